@@ -1,0 +1,27 @@
+#pragma once
+// The application object and the program's start.
+
+#include <QApplication>
+#include <string>
+
+// Prepares the process before the QApplication exists: libcurl, the web
+// view's sandbox (off only for root), quieter web engine logging.
+void PrepareProcess();
+
+// The error box's text: the message with "." appended when its last
+// character comes after "." in character order.
+std::string ErrorBoxText(const std::string &message);
+
+// Catches every exception that reaches the event loop: it ends only the
+// current action, and its message is shown in the error box.
+class TQuilletApplication : public QApplication {
+    Q_OBJECT
+public:
+    TQuilletApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+    // The handler itself, for code that catches on its own behalf.
+    static void ShowException(const std::exception &e);
+};
+
+// The program: creates the windows in their order and runs the loop.
+int RunQuillet(int argc, char **argv);

@@ -1,0 +1,9 @@
+#pragma once
+// The 19 meta-type icons (16 x 16), drawn by Quillet itself, in the order
+// of MetaTypeNames.
+
+#include <QIcon>
+#include <QPixmap>
+#include <vector>
+
+std::vector<QPixmap> MetaTypeImages();

@@ -1,0 +1,127 @@
+#include "forms/Prompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QString Q(const std::string &s) { return QString::fromStdString(s); }
+
+QMessageBox::StandardButton StandardButtonOf(int result) {
+    switch (result) {
+    case mrOk: return QMessageBox::Ok;
+    case mrCancel: return QMessageBox::Cancel;
+    case mrYes: return QMessageBox::Yes;
+    case mrNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+class TDesktopPrompts : public TPrompts {
+public:
+    int Message(QWidget *parent, const TMessageRequest &r) override {
+        QMessageBox box(parent ? parent : QApplication::activeWindow());
+        box.setWindowTitle(Q(AppTitle()));
+        box.setText(Q(r.Text));
+        switch (r.Icon) {
+        case TMsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case TMsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case TMsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case TMsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+        case TMsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        }
+        for (int b : r.Buttons) {
+            QAbstractButton *button = box.addButton(StandardButtonOf(b));
+            if (b == r.DefaultButton)
+                box.setDefaultButton(static_cast<QPushButton *>(button));
+            if (b == r.EscapeButton)
+                box.setEscapeButton(button);
+        }
+        box.exec();
+        QAbstractButton *clicked = box.clickedButton();
+        if (!clicked)
+            return r.EscapeButton;
+        for (int b : r.Buttons)
+            if (box.button(StandardButtonOf(b)) == clicked)
+                return b;
+        return r.EscapeButton;
+    }
+
+    std::optional<std::string> OpenFileName(QWidget *parent, const std::string &title,
+                                            const std::string &directory,
+                                            const std::string &filter) override {
+        QString name = QFileDialog::getOpenFileName(parent, Q(title), Q(directory), Q(filter));
+        if (name.isEmpty())
+            return std::nullopt;
+        return name.toStdString();
+    }
+
+    std::optional<QFont> ChooseFont(QWidget *parent, const QFont &initial) override {
+        bool ok = false;
+        QFont f = QFontDialog::getFont(&ok, initial, parent);
+        if (!ok)
+            return std::nullopt;
+        return f;
+    }
+
+    std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial,
+                                      const std::string &title) override {
+        QColor c = QColorDialog::getColor(initial, parent, Q(title));
+        if (!c.isValid())
+            return std::nullopt;
+        return c;
+    }
+
+    std::optional<TLoginAnswer> Login(QWidget *parent, const TLoginRequest &request) override {
+        QDialog dialog(parent);
+        dialog.setWindowTitle(Q(AppTitle()));
+        auto *form = new QFormLayout(&dialog);
+        form->addRow(new QLabel(QStringLiteral("The server %1 asks for a login (%2).")
+                                    .arg(Q(request.Host), Q(request.Realm))));
+        auto *user = new QLineEdit(&dialog);
+        auto *password = new QLineEdit(&dialog);
+        password->setEchoMode(QLineEdit::Password);
+        form->addRow(QStringLiteral("User name"), user);
+        form->addRow(QStringLiteral("Password"), password);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        form->addRow(buttons);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return TLoginAnswer{user->text().toStdString(), password->text().toStdString()};
+    }
+};
+
+TDesktopPrompts gDesktop;
+TPrompts *gPrompts = nullptr;
+
+}  // namespace
+
+TPrompts &Prompts() { return gPrompts ? *gPrompts : gDesktop; }
+
+void SetPrompts(TPrompts *prompts) { gPrompts = prompts; }
+
+std::string AppTitle() { return "Quillet"; }
+
+void ShowMessage(const std::string &text) {
+    Prompts().Message(nullptr, TMessageRequest{text, TMsgIcon::None, {mrOk}, mrOk, mrOk});
+}
+
+int AskYesNo(const std::string &text, int defaultButton) {
+    return Prompts().Message(nullptr,
+                             TMessageRequest{text, TMsgIcon::None, {mrYes, mrNo}, defaultButton, mrNo});
+}
+
+void ShowErrorBox(const std::string &text) {
+    Prompts().Message(nullptr, TMessageRequest{text, TMsgIcon::Error, {mrOk}, mrOk, mrOk});
+}

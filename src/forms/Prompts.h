@@ -1,0 +1,75 @@
+#pragma once
+// Every message box, question and small system dialog of Quillet goes
+// through TPrompts, so that tests can answer them.  The desktop
+// implementation shows the real Qt dialogs; tests install their own.
+
+#include <QColor>
+#include <QFont>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// Modal results, numbered as the desktop's message boxes number them.
+enum TModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrYes = 6,
+    mrNo = 7,
+    mrConnect = 16,  // the settings window's Connect
+    mrCopy = 13,     // the drag-and-drop dialog
+    mrMove = 14,
+};
+
+enum class TMsgIcon { None, Information, Warning, Error, Question };
+
+struct TMessageRequest {
+    std::string Text;
+    TMsgIcon Icon = TMsgIcon::None;
+    std::vector<int> Buttons{mrOk};  // in the order shown
+    int DefaultButton = mrOk;
+    int EscapeButton = mrOk;  // what Esc or the close box answers
+};
+
+struct TLoginRequest {
+    std::string Host;   // "host:port"
+    std::string Realm;
+};
+struct TLoginAnswer {
+    std::string UserName;
+    std::string Password;
+};
+
+class TPrompts {
+public:
+    virtual ~TPrompts() = default;
+    // Shows a message box captioned with the application's title; returns
+    // the result of the button pressed.
+    virtual int Message(QWidget *parent, const TMessageRequest &request) = 0;
+    // A file-open dialog; nothing when cancelled.  filter as Qt writes it.
+    virtual std::optional<std::string> OpenFileName(QWidget *parent, const std::string &title,
+                                                    const std::string &directory,
+                                                    const std::string &filter) = 0;
+    virtual std::optional<QFont> ChooseFont(QWidget *parent, const QFont &initial) = 0;
+    virtual std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial,
+                                              const std::string &title) = 0;
+    // The browser view's question for credentials of another server.
+    virtual std::optional<TLoginAnswer> Login(QWidget *parent, const TLoginRequest &request) = 0;
+};
+
+// The prompts in use; the desktop's by default.
+TPrompts &Prompts();
+// Installs other prompts (tests); nullptr restores the desktop's.
+void SetPrompts(TPrompts *prompts);
+
+// The application's title, the caption of every message box.
+std::string AppTitle();
+
+// Conveniences over Prompts().Message.
+void ShowMessage(const std::string &text);                    // OK, no icon
+int AskYesNo(const std::string &text, int defaultButton = mrYes);  // Esc answers No
+void ShowErrorBox(const std::string &text);                   // error icon, OK

@@ -1,0 +1,25 @@
+#pragma once
+// TMoveCopyDialog: asks whether a dropped node is copied or moved.
+// Modal results: 13 Copy, 14 Move, 2 Cancel or the close box.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+class TMoveCopyDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMoveCopyDialog(QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QPushButton *Copy = nullptr;
+    QPushButton *Move = nullptr;
+    QPushButton *Cancel = nullptr;
+
+    void CopyClick();
+    void MoveClick();
+    void CancelClick();
+};
+
+extern TMoveCopyDialog *MoveCopyDialog;

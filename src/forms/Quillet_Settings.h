@@ -1,0 +1,73 @@
+#pragma once
+// TSettings: the settings window.  Its controls are the settings: other
+// parts of the program read them by name at the moment of use.
+
+#include <QDialog>
+#include <vector>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+
+class TSettings : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSettings(QWidget *parent = nullptr);
+
+    // Controls, in the window's component order (the settings file visits
+    // them in this order).
+    QTabWidget *PageControl = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
+    QLineEdit *Hostname = nullptr;
+    QLineEdit *Port = nullptr;
+    QLineEdit *TheObject = nullptr;
+    QLineEdit *Username = nullptr;
+    QLineEdit *Password = nullptr;
+    QCheckBox *SavePassword = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QCheckBox *DisplayAfterEdit = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QLineEdit *EditorExecutable = nullptr;
+    QRadioButton *EditByExe = nullptr;
+    QRadioButton *EditByExtension = nullptr;
+    QLineEdit *DefaultExtension = nullptr;
+    QRadioButton *EditByTheEditor = nullptr;
+    QWidget *TabSheet3 = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QLineEdit *EditorFontName = nullptr;
+    QLineEdit *EditorFontSize = nullptr;
+    QLineEdit *EditorFontColor = nullptr;
+    QPushButton *Button3 = nullptr;
+    QLineEdit *EditorBackgroundColor = nullptr;
+    QPushButton *Exit = nullptr;
+    QPushButton *Save = nullptr;
+    QPushButton *Connect = nullptr;
+
+    // Every component the window owns, in component order.
+    const std::vector<QObject *> &Components() const { return ComponentList; }
+
+    // Handlers
+    void FormCreate();
+    void ExitClick();
+    void SaveClick();
+    void ConnectClick();
+    void BrowseClick();
+    void PasswordExit();
+    void DefaultExtensionExit();
+    void Button2Click();
+    void Button3Click();
+
+private:
+    std::vector<QObject *> ComponentList;
+};
+
+// The one settings window; made after the main window.
+extern TSettings *Settings;

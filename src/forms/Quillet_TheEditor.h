@@ -1,0 +1,65 @@
+#pragma once
+// TTheEditor: Quillet's own editor window for one object's source.
+
+#include <QMainWindow>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QMenu;
+class QMenuBar;
+class QAction;
+class QPlainTextEdit;
+class QStatusBar;
+class TTheEditor;
+
+// What an editor window needs of the main window.
+class TEditorHost {
+public:
+    virtual ~TEditorHost() = default;
+    // Stores the window's text; false when the server did not take it (the
+    // host has told the user why).
+    virtual bool EditorSave(TTheEditor *window) = 0;
+    // Forgets the window; the host destroys it once the window's own
+    // handler has returned.
+    virtual void EditorClosed(TTheEditor *window) = 0;
+};
+
+class TTheEditor : public QMainWindow {
+    Q_OBJECT
+public:
+    TTheEditor(TEditorHost *host, QWidget *parent = nullptr);
+
+    QMenuBar *MainMenu = nullptr;
+    QMenu *MainMenuOptions = nullptr;
+    QAction *Save = nullptr;
+    QAction *Exit = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QPlainTextEdit *Memo = nullptr;
+    QAction *CallFontDialog = nullptr;
+
+    bool Modified = false;
+    std::string ObjectPath;
+    int32_t EditorIndex = 0;
+    int32_t NodeIndex = 0;
+    uint64_t NodeSerial = 0;  // the edited object's node, for the whole run
+
+    void SetEditorObject(const std::string &path);
+    void LoadEditorText(const std::vector<std::string> &lines);
+    std::vector<std::string> EditorLines() const;
+
+    void FormCreate();
+    void MemoChange();
+    void CallFontDialogClick();
+    void SaveClick();
+    void ExitClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The closing question; true when the window may close.
+    bool CloseQuery();
+    TEditorHost *Host;
+    bool Closing = false;
+};

@@ -1,0 +1,313 @@
+#include "lib/StringLib.h"
+
+#include "lib/Errors.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+// Sort weight of a byte: punctuation, blanks and control characters first
+// (in byte order), then digits, then letters without case, then the bytes
+// above 127.  This is the order of the desktop's text comparison that the
+// listing relies on: "_id_x" before "datetime_x", "A" before "b".
+struct WeightTable {
+    std::array<uint16_t, 256> w{};
+    WeightTable() {
+        for (int c = 0; c < 256; ++c) {
+            uint16_t group;
+            int value = c;
+            if (c >= '0' && c <= '9')
+                group = 2;
+            else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+                group = 3;
+                value = LowerAscii(char(c));
+            } else if (c < 128)
+                group = 1;
+            else
+                group = 4;
+            w[c] = uint16_t((group << 8) | value);
+        }
+    }
+};
+const WeightTable kWeights;
+
+}  // namespace
+
+int ReadNumber(const std::string &text, long double &value) {
+    value = 0;
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+        if (i == n)
+            return int(n) + 1;  // ends directly after the sign
+    }
+    std::string intDigits, fracDigits, expDigits;
+    while (i < n && IsDigit(text[i]))
+        intDigits += text[i++];
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(text[i]))
+            fracDigits += text[i++];
+    }
+    bool expNegative = false;
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            expNegative = text[i] == '-';
+            ++i;
+        }
+        if (i == n)
+            return int(n) + 1;  // ends after the exponent letter or its sign
+        while (i < n && IsDigit(text[i]))
+            expDigits += text[i++];
+        if (expDigits.empty())
+            return int(i) + 1;
+    }
+    if (i < n)
+        return int(i) + 1;
+
+    std::string clean;
+    if (negative)
+        clean += '-';
+    clean += intDigits.empty() ? "0" : intDigits;
+    clean += '.';
+    clean += fracDigits.empty() ? "0" : fracDigits;
+    if (!expDigits.empty()) {
+        clean += 'e';
+        if (expNegative)
+            clean += '-';
+        clean += expDigits;
+    }
+    // strtold follows the C locale's decimal point, which Qt may have
+    // changed; parse in the "C" convention by hand through from_chars.
+    long double v = 0;
+    auto r = std::from_chars(clean.data(), clean.data() + clean.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Beyond the extended range: an infinity for large exponents (so that
+        // TextToInt reports the range error), 0 for tiny ones.
+        bool huge = !expDigits.empty() && !expNegative;
+        v = huge ? std::numeric_limits<long double>::infinity() : 0.0L;
+        if (negative)
+            v = -v;
+    }
+    value = v;
+    return 0;
+}
+
+long double TextToFloat(const std::string &text) {
+    std::string t = Trim(text);
+    if (t.empty())
+        t = "0";
+    long double value = 0;
+    int pos = ReadNumber(t, value);
+    if (pos > 0 && size_t(pos) <= t.size() && t[pos - 1] == ',') {
+        std::string swapped = t;
+        swapped[pos - 1] = '.';
+        pos = ReadNumber(swapped, value);
+    }
+    return pos != 0 ? 0.0L : value;
+}
+
+int32_t TextToInt(const std::string &text) {
+    long double v = std::trunc(TextToFloat(text));
+    if (!(v >= -2147483648.0L && v <= 2147483647.0L))
+        throw ERangeError();
+    return int32_t(v);
+}
+
+std::string IntToText(int32_t value) { return std::to_string(value); }
+
+std::string ReplaceAllText(const std::string &text, const std::string &pattern,
+                           const std::string &replacement) {
+    if (pattern.empty())
+        return text;
+    const std::string upperText = UpperCase(text);
+    const std::string upperPattern = UpperCase(pattern);
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (;;) {
+        size_t hit = upperText.find(upperPattern, from);
+        if (hit == std::string::npos)
+            break;
+        out.append(text, from, hit - from);
+        out += replacement;
+        from = hit + pattern.size();
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+std::string GetEnvVar(const std::string &name) {
+    const char *v = std::getenv(name.c_str());
+    return v ? std::string(v) : std::string();
+}
+
+bool TryStrToInt(const std::string &text, int32_t &value) {
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < n && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == n)
+        return false;
+    uint64_t acc = 0;
+    for (; i < n; ++i) {
+        char c = text[i];
+        int d;
+        if (IsDigit(c))
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
+        acc = acc * base + d;
+        if (acc > 0xFFFFFFFFull)
+            return false;
+    }
+    if (base == 16) {
+        // Hexadecimal covers the whole 32-bit pattern: $80000008 is negative.
+        int32_t v = int32_t(uint32_t(acc));
+        value = negative ? int32_t(0u - uint32_t(v)) : v;
+        return true;
+    }
+    if (negative) {
+        if (acc > 2147483648ull)
+            return false;
+        value = int32_t(-int64_t(acc));
+    } else {
+        if (acc > 2147483647ull)
+            return false;
+        value = int32_t(acc);
+    }
+    return true;
+}
+
+int32_t StrToInt(const std::string &text) {
+    int32_t v = 0;
+    if (!TryStrToInt(text, v))
+        throw EConvertError("'" + text + "' is not a valid integer value");
+    return v;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t end = text.find('\0');
+    if (end != std::string_view::npos)
+        text = text.substr(0, end);
+    size_t start = 0;
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
+                ++i;
+            ++i;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n)
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string> &lines) {
+    size_t total = 0;
+    for (const auto &l : lines)
+        total += l.size() + 2;
+    std::string out;
+    out.reserve(total);
+    for (const auto &l : lines) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string NormalizeLines(std::string_view text) { return JoinLines(SplitLines(text)); }
+
+int CompareText(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        uint16_t wa = kWeights.w[uint8_t(a[i])];
+        uint16_t wb = kWeights.w[uint8_t(b[i])];
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+std::string FoldCase(std::string_view text) {
+    std::string out(text);
+    for (char &c : out)
+        c = LowerAscii(c);
+    return out;
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string out(text);
+    for (char &c : out)
+        c = UpperAscii(c);
+    return out;
+}
+
+std::string Trim(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && uint8_t(text[b]) <= 32)
+        ++b;
+    while (e > b && uint8_t(text[e - 1]) <= 32)
+        --e;
+    return std::string(text.substr(b, e - b));
+}
+
+std::string FormatElapsed(double seconds) {
+    long long ms = std::llround(seconds * 1000.0);
+    if (ms < 0)
+        ms = 0;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02lld:%03lld", (ms / 1000) % 60, ms % 1000);
+    return buf;
+}

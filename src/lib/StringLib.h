@@ -1,0 +1,61 @@
+#pragma once
+// Text and number conversions, the list-of-lines rule and the
+// case-insensitive order.  Texts are byte strings, as on the wire.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The number a text holds; 0 for a text that is not a number.  A decimal
+// comma is accepted in place of the point.
+long double TextToFloat(const std::string &text);
+
+// TextToFloat cut toward zero; throws ERangeError outside the 32-bit range.
+int32_t TextToInt(const std::string &text);
+
+std::string IntToText(int32_t value);
+
+// Every occurrence of pattern (case ignored) replaced, left to right,
+// without overlapping and without searching a replacement again.
+std::string ReplaceAllText(const std::string &text, const std::string &pattern,
+                           const std::string &replacement);
+
+// The variable's value, or the empty text when it is unset.
+std::string GetEnvVar(const std::string &name);
+
+// The reader behind TextToFloat: 0 when the whole text is a number,
+// otherwise the 1-based position of the first character that does not fit.
+int ReadNumber(const std::string &text, long double &value);
+
+// The platform's plain integer conversion (decimal with an optional sign, or
+// hexadecimal after "$" or "0x"); false for any other text.
+bool TryStrToInt(const std::string &text, int32_t &value);
+// The same, throwing EConvertError "'%s' is not a valid integer value".
+int32_t StrToInt(const std::string &text);
+
+// --- List of lines ---------------------------------------------------------
+// A text is split at CR LF, at a lone CR and at a lone LF; a zero byte ends
+// it; an empty text gives no lines.
+std::vector<std::string> SplitLines(std::string_view text);
+// Every line followed by CR LF, the last one included.
+std::string JoinLines(const std::vector<std::string> &lines);
+// Both at once: what a text becomes after a trip through a list of lines.
+std::string NormalizeLines(std::string_view text);
+
+// --- Case-insensitive order --------------------------------------------------
+// Compares as the listing and the look-ups need: case ignored, and
+// punctuation (the underscore among it) before digits, digits before
+// letters.  Returns <0, 0, >0.  Texts that differ only in case compare 0.
+int CompareText(std::string_view a, std::string_view b);
+bool SameText(std::string_view a, std::string_view b);
+// A key for hashing: the text with ASCII letters in lower case.
+std::string FoldCase(std::string_view text);
+// ASCII letters in upper case, every other byte unchanged.
+std::string UpperCase(std::string_view text);
+
+// Blanks and control characters (codes up to 32) removed at both ends.
+std::string Trim(std::string_view text);
+
+// "ss:zzz" of a duration in seconds: seconds modulo 60 and milliseconds.
+std::string FormatElapsed(double seconds);

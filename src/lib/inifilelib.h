@@ -1,0 +1,51 @@
+#pragma once
+// TSettingsFile: settings.ini with the profile-string rules: section and key
+// names matched without case, a key written again replaced where it stands,
+// new keys appended to their section, new sections to the file, every read
+// and write going to the file at once.  The INI rules are plain C++; the
+// form adapters (LoadForm / SaveForm) visit a window's controls.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QObject;
+class QWidget;
+
+class TSettingsFile {
+public:
+    explicit TSettingsFile(const std::string &path);
+    virtual ~TSettingsFile();
+
+    const std::string &FilePath() const { return Path; }
+
+    // --- profile strings (plain C++) ---
+    bool SectionHasKeys(const std::string &section) const;
+    bool HasKey(const std::string &section, const std::string &key) const;
+    std::string ReadString(const std::string &section, const std::string &key,
+                           const std::string &def) const;
+    // Integer as decimal, "$"/"0x" hexadecimal; anything else gives def.
+    bool ReadBool(const std::string &section, const std::string &key, bool def) const;
+    // Throws EIniError "Unable to write to %s" when the file cannot be written.
+    void WriteString(const std::string &section, const std::string &key, const std::string &value);
+    void WriteBool(const std::string &section, const std::string &key, bool value);
+    void DeleteKey(const std::string &section, const std::string &key);
+
+    // --- the window's controls, in the window's component order ---
+    void LoadControl(QObject *component);
+    void SaveComponent(QObject *component);
+    void LoadForm(QWidget *window);
+    void SaveForm(QWidget *window);
+
+private:
+    std::string Path;
+};
+
+// The one instance the program uses; made before any window.
+extern TSettingsFile *SettingsFile;
+
+// Where settings.ini lives: the --settings file when given; otherwise
+// settings.ini beside the executable, unless that directory is not writable
+// and holds no settings.ini, then $XDG_CONFIG_HOME/Quillet/settings.ini
+// (~/.config/Quillet/settings.ini when unset).
+std::string ResolveSettingsPath(const std::string &exeDir, const std::string &commandLineFile);

@@ -1,0 +1,54 @@
+#pragma once
+// THTTP: plain HTTP GET of a path on the server, over libcurl.  Also the
+// transport that TXMLRPC posts through: one place for every request.
+//
+// Every request is HTTP/1.0 with a fresh handle, agent and "Accept: */*",
+// no cache, the proxy from the environment, and the credentials answering
+// the server's challenge.  One cookie store serves every request of the run.
+// A failed request, and an answer without Content-Length, give the empty
+// answer; the HTTP status is never looked at.
+
+#include <cstdint>
+#include <string>
+
+// Once per process, before any request (main does it).
+void HttpGlobalInit();
+// Forgets every cookie of the run (tests).
+void HttpClearCookies();
+
+// What one request needs.
+struct THttpRequest {
+    std::string Verb;        // "GET" or "POST"
+    std::string Host;
+    int32_t Port = 0;        // 0..65535; 0 means the default port 80
+    std::string Path;        // used unchanged
+    std::string Agent;
+    std::string UserName;
+    std::string Password;
+    std::string Body;        // POST only, sent with "Content-Type: text/xml"
+    long ConnectTimeoutMs = 60000;
+    long StallTimeoutMs = 60000;
+};
+
+// Sends one request and returns the body (empty on failure or without a
+// Content-Length header).  elapsedSeconds covers connecting, sending and
+// waiting for the answer's headers.  Throws ERangeError for a port outside
+// 0..65535, before connecting.
+std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds);
+
+class THTTP {
+public:
+    double Elapsed = 0;     // duration of the last request, in seconds
+    int32_t Port = 0;
+    std::string Host;
+    std::string Agent;
+    std::string UserName;
+    std::string Password;
+    std::string Path;
+    std::string Response;
+    // Give up connecting, or on an answer that stalls, after these.
+    long ConnectTimeoutMs = 60000;
+    long StallTimeoutMs = 60000;
+
+    std::string Get(const std::string &path);
+};

@@ -1,0 +1,57 @@
+#pragma once
+// XML-RPC for Quillet: TXMLRPC posts a request text to an object's path;
+// BuildMethodCall writes the request; EscapeMarkup / UnescapeMarkup convert
+// texts for the wire; ParsRawToParams reads an answer's values.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TXMLRPC {
+public:
+    double Elapsed = 0;     // duration of the last request, in seconds
+    int32_t Port = 0;
+    std::string Host;
+    std::string Agent;
+    std::string UserName;
+    std::string Password;
+    std::string Request;
+    std::string Path;
+    std::string Response;
+    long ConnectTimeoutMs = 60000;
+    long StallTimeoutMs = 60000;
+
+    std::string Post(const std::string &path, const std::string &request);
+};
+
+// The first text is the method name, each further one a string parameter,
+// inserted unchanged (callers escape).  An empty list gives the empty text.
+std::string BuildMethodCall(const std::vector<std::string> &list);
+
+// "&", "<" and ">" as entities, so that any text is well-formed inside a
+// string element.
+std::string EscapeMarkup(const std::string &text);
+// The XML entities (any case for &lt; and &gt;) and character references
+// decoded; anything else is left as it stands.
+std::string UnescapeMarkup(const std::string &text);
+
+// Result codes of the reader.
+enum : int32_t {
+    xrOk = 0,
+    xrFault = -1,      // the answer holds "<name>faultCode</name>"
+    xrCutOff = -2,     // the answer ended directly after a value's opening tag
+    xrNoAnswer = -3,   // empty, or an HTML page
+};
+
+// Reads an answer's typed values into params, in order, each as received
+// between its type tag and the next "<".  response is consumed: afterwards
+// it holds the part that was not read.  showMessage is called with the text
+// of the "error parsing" message.  Linear in the answer's length.
+int32_t ParsRawToParams(std::string &response, std::vector<std::string> &params,
+                        const std::function<void(const std::string &)> &showMessage);
+
+// The reader's two scanners; rest is shortened in place.
+int32_t TakeTag(std::string_view &rest, std::string_view &tag);
+int32_t TakeText(std::string_view &rest, std::string_view &text);

@@ -1,0 +1,65 @@
+#pragma once
+// Starts the Zope test double (tests/zope/zope_double.py) on a free
+// loopback port for the lifetime of the object, and talks to its control
+// interface (/__double__/...), which needs no credentials.
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class ZopeDouble {
+public:
+    struct Options {
+        std::string User = "admin";
+        std::string Password = "secret";
+        bool OldZope = false;   // publishes objectIds and document_src (Zope 2)
+        bool XmlRpc = true;     // false: answers as Zope 6.2 with XML-RPC off
+    };
+
+    ZopeDouble();
+    explicit ZopeDouble(const Options &options);
+    ~ZopeDouble();
+    ZopeDouble(const ZopeDouble &) = delete;
+    ZopeDouble &operator=(const ZopeDouble &) = delete;
+
+    int Port() const { return PortNumber; }
+    const Options &Opts() const { return Opt; }
+
+    // Replaces the server's whole tree below the root with this one:
+    // {"children": [{"id": "a", "meta_type": "Folder", "title": "",
+    //   "children": [...]}, {"id": "m", "meta_type": "DTML Method",
+    //   "title": "T", "source": "..."}, {"id": "f", "meta_type": "File",
+    //   "size": 12}]}
+    void Load(const QJsonObject &tree);
+    QJsonObject Tree();                       // the same shape, as it is now
+    // One object by path ("/a/m"); nothing when it does not exist.
+    std::optional<QJsonObject> Object(const std::string &path);
+    std::optional<std::string> Source(const std::string &path);
+    std::vector<std::string> ChildIds(const std::string &path);   // server order
+
+    // Every request since the last ResetLog, oldest first:
+    // {"method": "POST", "path": "/a", "xmlrpc_method": "manage_edit",
+    //  "params": ["...", "..."], "headers": {"User-Agent": "Quillet", ...},
+    //  "body": "<raw body>", "status": 200}
+    QJsonArray Requests();
+    void ResetLog();
+    // Short form of the log: "GET /a/QuilletProbe", "POST /a manage_edit", ...
+    std::vector<std::string> RequestLines();
+
+    // {"old_zope": bool, "xmlrpc": bool,
+    //  "refuse_next_edit": "401" | "400" | "fault" | "500" | null}
+    void Configure(const QJsonObject &config);
+    // The next request for path is answered with exactly these bytes
+    // (status line, headers and body as given), then the connection closes.
+    // hang = true: accept the request and never answer.
+    void Craft(const std::string &path, const std::string &rawAnswer, bool hang = false);
+
+private:
+    std::string Control(const std::string &verb, const std::string &what, const std::string &body);
+    Options Opt;
+    int PortNumber = 0;
+    long long Pid = 0;
+};
