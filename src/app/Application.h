@@ -23,5 +23,11 @@ public:
     static void ShowException(const std::exception &e);
 };
 
-// The program: creates the windows in their order and runs the loop.
+// Creates the settings file, then the windows in their order: MainForm,
+// Settings, FormObject (shown), NewObject, MoveCopyDialog.
+void CreateWindows(const std::string &settingsPath);
+// Destroys them (the main window last closes its session) and the file.
+void DestroyWindows();
+
+// The program: creates the windows and runs the loop.
 int RunQuillet(int argc, char **argv);

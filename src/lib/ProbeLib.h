@@ -1,1 +1,33 @@
 #pragma once
+// The probe: a small DTML document in the tree's root that lists the
+// objects of the folder it is requested through, five "key=value" lines per
+// object, in one answer.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The probe's id and its source (11 lines, each ended by a line feed).
+extern const char *const kProbeId;
+std::string ProbeText();
+
+// One object of a listing, as the probe describes it.
+struct TProbeEntry {
+    std::string Id;        // cut to 50 characters
+    std::string Title;
+    std::string DateTime;
+    std::string MetaType;  // "Broken Product" already applied
+    std::string SizeText;  // still text: the caller converts it
+};
+
+// Reads a probe answer.  -3 when it is no listing (empty, or not beginning
+// with "_id_"); otherwise 0 with the objects in the listing's order: lines
+// sorted without case (punctuation before digits before letters), one
+// object per "_id_" line, values found by key without case.
+int ParseProbeListing(std::string_view body, std::vector<TProbeEntry> &entries);
+
+// "Product" objects whose title begins with "BROKEN PRODUCT " (any case).
+std::string EffectiveMetaType(const std::string &metaType, const std::string &title);
+
+// The position of metaType in names, case ignored; 0 when absent.
+int MetaTypeIndex(const std::vector<std::string> &names, const std::string &metaType);

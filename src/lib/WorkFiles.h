@@ -1,1 +1,49 @@
 #pragma once
+// The per-run working directory, working-file names, file reading and
+// writing as the program needs them, and local date-times.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// TEMP, else TMPDIR, else /tmp.
+std::string TempDirectory();
+
+// A name "QLET" + a number (0..99998) under temp that is free: no entry of
+// that name, and no file whose name begins with it.
+std::string MakeWorkDirName(const std::string &temp);
+// Creates the working directory with mode 0700.  A name that is taken when
+// the directory is made (someone was faster) is drawn anew; an existing
+// directory is never reused.  Returns the path even when creation failed
+// for another reason (the writes of working files then fail).
+std::string CreateWorkDir(const std::string &temp);
+// Deletes every file in dir, then dir; failures are ignored.
+void RemoveWorkDir(const std::string &dir);
+
+// index + "_" + id + extension, with every character that a file name
+// cannot hold (or that could lead out of the directory) replaced by "_".
+std::string WorkFileName(int32_t index, const std::string &id, const std::string &extension);
+
+// Whole-file reading and writing, bytes as they are.  Errors:
+// EFileError "Cannot open file %s" / "Cannot create file %s".
+std::string ReadFileBytes(const std::string &path);
+// Creates or truncates; never follows a symbolic link at path.
+void WriteFileBytes(const std::string &path, const std::string &bytes);
+// Writes a new file beside path and renames it over path, so a link or file
+// planted at that name is replaced, never written through.
+void WriteFileReplacing(const std::string &path, const std::string &bytes);
+bool FileExists(const std::string &path);
+
+// Local date-times as days since 1899-12-30, the fraction being the time.
+double DateTimeNow();
+// A file's last-write time as a local date-time, rounded down to an even
+// second (the resolution the watcher compares at); 0 when it cannot be read.
+double FileDateTime(const std::string &path);
+
+struct TDirEntry {
+    std::string Name;
+    double Time = 0;  // FileDateTime
+};
+// Entries of dir whose names end in extension (case ignored; every entry
+// when it is empty), in the order the file system gives them.
+std::vector<TDirEntry> ListEntries(const std::string &dir, const std::string &extension);

@@ -23,6 +23,11 @@ public:
     long ConnectTimeoutMs = 60000;
     long StallTimeoutMs = 60000;
 
+    // HTTP status of the last answer; 0 when there was none.  Only for
+    // telling the user why something failed; callers never branch on it
+    // for the protocol itself.
+    int Status = 0;
+
     std::string Post(const std::string &path, const std::string &request);
 };
 
