@@ -1,1 +1,110 @@
-int main() { return 0; }
+// Lists a folder of 10,000 DTML Methods from the Zope test double and
+// prints how the time splits: the raw GET of the probe, the whole
+// ListChildren (request, parsing, sorting, tree and status bar), and the
+// client's own part (the whole minus the request).  Median of several runs,
+// for both ways of letting pending messages through.
+//
+//   quillet_bench [objects] [runs]
+
+#include "app/Application.h"
+#include "app/Quillet_Main.h"
+#include "forms/Quillet_Settings.h"
+#include "lib/ProbeLib.h"
+#include "support/ZopeDouble.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+QJsonObject Named(const QString &id, const QString &type) {
+    QJsonObject o;
+    o[QStringLiteral("id")] = id;
+    o[QStringLiteral("meta_type")] = type;
+    o[QStringLiteral("title")] = QStringLiteral("Title of ") + id;
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const int objects = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PrepareProcess();
+    TQuilletApplication app(argc, argv);
+
+    QTemporaryDir temp;
+    setenv("TEMP", temp.path().toLocal8Bit().constData(), 1);
+    ZopeDouble zope;
+    QJsonArray children;
+    for (int i = 0; i < objects; ++i) {
+        QJsonObject m = Named(QStringLiteral("method_%1").arg(i), QStringLiteral("DTML Method"));
+        m[QStringLiteral("source")] = QStringLiteral("<dtml-var standard_html_header>");
+        children.append(m);
+    }
+    QJsonObject big = Named(QStringLiteral("big"), QStringLiteral("Folder"));
+    big[QStringLiteral("children")] = children;
+    QJsonObject probe = Named(QStringLiteral("QuilletProbe"), QStringLiteral("DTML Document"));
+    probe[QStringLiteral("title")] = QString();
+    probe[QStringLiteral("source")] = QString::fromStdString(ProbeText());
+    QJsonObject root;
+    root[QStringLiteral("children")] = QJsonArray{probe, big};
+    zope.Load(root);
+
+    CreateWindows(temp.path().toStdString() + "/settings.ini");
+    MainForm->show();
+    Settings->Hostname->setText(QStringLiteral("127.0.0.1"));
+    Settings->Port->setText(QString::number(zope.Port()));
+    Settings->Username->setText(QStringLiteral("admin"));
+    Settings->Password->setText(QStringLiteral("secret"));
+    MainForm->ConnectToServer();
+    QTreeWidgetItem *folder = MainForm->NodeByPath("/big");
+    if (!folder) {
+        std::fprintf(stderr, "no /big in the tree\n");
+        return 1;
+    }
+
+    std::printf("Listing a folder of %d objects (median of %d runs)\n", objects, runs);
+    std::printf("%-34s %10s %10s %10s\n", "messages processed", "GET ms", "whole ms", "client ms");
+    for (int slice : {20, 0}) {
+        MainForm->ListingSliceMs = slice;
+        std::vector<double> gets, wholes, clients;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer t;
+            t.start();
+            const std::string body = MainForm->Http.Get("/big/QuilletProbe");
+            const double get = t.nsecsElapsed() / 1e6;
+            MainForm->DeleteChildren(folder);
+            t.restart();
+            MainForm->ListChildren(folder);
+            const double whole = t.nsecsElapsed() / 1e6;
+            // The raw GET, body included, stands for the listing's request.
+            gets.push_back(get);
+            wholes.push_back(whole);
+            clients.push_back(whole - get);
+            if (body.empty() || folder->childCount() != objects) {
+                std::fprintf(stderr, "listing failed: %d children\n", folder->childCount());
+                return 1;
+            }
+        }
+        std::printf("%-34s %10.1f %10.1f %10.1f\n",
+                    slice ? "every 20 ms (time slice)" : "after every child", Median(gets), Median(wholes),
+                    Median(clients));
+    }
+    DestroyWindows();
+    return 0;
+}

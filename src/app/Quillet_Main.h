@@ -99,6 +99,9 @@ public:
     // True while a folder listing runs (it lets other handlers run between
     // children; those must not take the tree apart under it).
     bool Listing() const { return ListingDepth > 0; }
+    // How often a listing lets pending messages be processed, in ms of
+    // work; 0 processes them after every child.
+    int ListingSliceMs = 20;
 
     // --- tree commands ---
     void TreeViewClick();

@@ -20,6 +20,8 @@ public:
     void CopyClick();
     void MoveClick();
     void CancelClick();
+    // Esc and the close box answer Cancel's result.
+    void reject() override;
 };
 
 extern TMoveCopyDialog *MoveCopyDialog;

@@ -1,1 +1,143 @@
-// to be written
+#include "forms/Quillet_NewObject.h"
+
+#include "forms/Prompts.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+TNewObject *NewObject = nullptr;
+
+namespace {
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const char *text, int x, int y) {
+    auto *label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setGeometry(x, y, 120, 16);
+    return label;
+}
+
+QLineEdit *MakeEdit(QWidget *parent, const char *name, int x, int y, int w) {
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromUtf8(name));
+    edit->setGeometry(x, y, w, 22);
+    return edit;
+}
+
+// The dialog closes only through its buttons or its close box, so no button
+// may answer Enter on its own.
+QPushButton *MakeButton(QWidget *parent, const char *name, const char *text, int x, int y) {
+    auto *button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(x, y, 75, 25);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+}  // namespace
+
+TNewObject::TNewObject(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("NewObject"));
+    setWindowTitle(QStringLiteral("NewObject"));
+    setFixedSize(338, 261);
+    setModal(true);
+
+    Label1 = MakeLabel(this, "Label1", "Id", 16, 60);
+    Label2 = MakeLabel(this, "Label2", "Title", 16, 108);
+    Label3 = MakeLabel(this, "Label3", "File", 16, 156);
+    Label4 = MakeLabel(this, "Label4", "Object", 16, 12);
+    Id = MakeEdit(this, "Id", 16, 76, 305);
+    Title = MakeEdit(this, "Title", 16, 124, 305);
+    Ok = MakeButton(this, "Ok", "Ok", 246, 220);
+    Cancel = MakeButton(this, "Cancel", "Cancel", 162, 220);
+    Filename = MakeEdit(this, "Filename", 16, 172, 222);
+    Button1 = MakeButton(this, "Button1", "Browse", 246, 171);
+
+    NewObject = new QComboBox(this);
+    NewObject->setObjectName(QStringLiteral("NewObject"));
+    NewObject->setGeometry(16, 28, 305, 22);
+    NewObject->setEditable(true);
+    // Enter in the box must not grow the list with whatever was typed.
+    NewObject->setInsertPolicy(QComboBox::NoInsert);
+    NewObject->addItems({QStringLiteral("DTML Method"), QStringLiteral("DTML Document"),
+                         QStringLiteral("Folder")});
+    NewObject->setCurrentText(QStringLiteral("DTML Method"));
+
+    setTabOrder(NewObject, Id);
+    setTabOrder(Id, Title);
+    setTabOrder(Title, Filename);
+    setTabOrder(Filename, Button1);
+    setTabOrder(Button1, Cancel);
+    setTabOrder(Cancel, Ok);
+
+    connect(Ok, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(Cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TNewObject::FormShow() {
+    Cancelled = false;
+    Id->clear();
+    Title->clear();
+    Filename->clear();
+}
+
+void TNewObject::OkClick() {
+    if (Id->text().isEmpty()) {
+        ShowMessage("Must have id !");
+        return;
+    }
+    done(mrOk);
+}
+
+void TNewObject::CancelClick() {
+    Cancelled = true;
+    done(mrCancel);
+}
+
+void TNewObject::Button1Click() {
+    const auto name = Prompts().OpenFileName(this, std::string(), std::string(), std::string());
+    if (name)
+        Filename->setText(QString::fromStdString(*name));
+}
+
+void TNewObject::reject() {
+    Cancelled = true;
+    done(mrCancel);
+}
+
+void TNewObject::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    // A window restored by the desktop is not a new use of the dialog.
+    if (event->spontaneous())
+        return;
+    FormShow();
+    if (!FocusedOnce) {
+        FocusedOnce = true;
+        Id->setFocus();
+    }
+}
+
+void TNewObject::closeEvent(QCloseEvent *event) {
+    reject();
+    event->accept();
+}
+
+void TNewObject::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

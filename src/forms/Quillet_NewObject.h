@@ -28,11 +28,16 @@ public:
     void OkClick();
     void CancelClick();
     void Button1Click();
+    // Any other way of dismissing the dialog counts as Cancel.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;  // neither Enter nor Esc closes it
+
+private:
+    bool FocusedOnce = false;
 };
 
 extern TNewObject *NewObject;

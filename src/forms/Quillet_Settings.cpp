@@ -1,1 +1,314 @@
-// to be written
+#include "forms/Quillet_Settings.h"
+
+#include "forms/Colors.h"
+#include "forms/Prompts.h"
+#include "lib/StringLib.h"
+#include "lib/inifilelib.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TSettings *Settings = nullptr;
+
+namespace {
+
+QString Q(const char *text) { return QString::fromUtf8(text); }
+QString Q(const std::string &text) { return QString::fromStdString(text); }
+std::string S(const QString &text) { return text.toStdString(); }
+
+// The font and colour settings are kept in edit boxes that the user never
+// sees: they are set only through the Font and Background buttons.
+QLineEdit *HiddenBox(QWidget *parent, const char *text) {
+    auto *box = new QLineEdit(Q(text), parent);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->hide();
+    return box;
+}
+
+// A focus change that merely follows the window (another window activated,
+// a menu popped up) is not the user leaving the box.
+bool LeavesBox(const QEvent *event) {
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+TSettings::TSettings(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Settings"));
+    setWindowTitle(QStringLiteral("Settings for Quillet"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(478, 383);
+
+    auto named = [this](auto *object, const char *name) {
+        object->setObjectName(Q(name));
+        ComponentList.push_back(object);
+        return object;
+    };
+
+    PageControl = named(new QTabWidget(this), "PageControl");
+
+    // --- Server ---
+    TabSheet1 = named(new QWidget(PageControl), "TabSheet1");
+    Label1 = named(new QLabel(QStringLiteral("Host"), TabSheet1), "Label1");
+    Label2 = named(new QLabel(QStringLiteral("Port"), TabSheet1), "Label2");
+    Label3 = named(new QLabel(QStringLiteral("Object"), TabSheet1), "Label3");
+    Label4 = named(new QLabel(QStringLiteral("Username"), TabSheet1), "Label4");
+    Label5 = named(new QLabel(QStringLiteral("Password"), TabSheet1), "Label5");
+    Hostname = named(new QLineEdit(QStringLiteral("127.0.0.1"), TabSheet1), "Hostname");
+    Port = named(new QLineEdit(QStringLiteral("8080"), TabSheet1), "Port");
+    TheObject = named(new QLineEdit(QStringLiteral("/"), TabSheet1), "TheObject");
+    Username = named(new QLineEdit(QStringLiteral("username"), TabSheet1), "Username");
+    Password = named(new QLineEdit(TabSheet1), "Password");
+    SavePassword = named(
+        new QCheckBox(QStringLiteral("Save password in settings file (security risk!)"), TabSheet1),
+        "SavePassword");
+    Password->setEchoMode(QLineEdit::Password);
+    Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    Port->setMaximumWidth(80);
+    Label1->setBuddy(Hostname);
+    Label2->setBuddy(Port);
+    Label3->setBuddy(TheObject);
+    Label4->setBuddy(Username);
+    Label5->setBuddy(Password);
+    {
+        auto *grid = new QGridLayout(TabSheet1);
+        grid->addWidget(Label1, 0, 0);
+        grid->addWidget(Label2, 0, 1);
+        grid->addWidget(Hostname, 1, 0);
+        grid->addWidget(Port, 1, 1);
+        grid->addWidget(Label3, 2, 0, 1, 2);
+        grid->addWidget(TheObject, 3, 0, 1, 2);
+        grid->addWidget(Label4, 4, 0, 1, 2);
+        grid->addWidget(Username, 5, 0, 1, 2);
+        grid->addWidget(Label5, 6, 0, 1, 2);
+        grid->addWidget(Password, 7, 0, 1, 2);
+        grid->addWidget(SavePassword, 8, 0, 1, 2);
+        grid->setRowStretch(9, 1);
+        grid->setColumnStretch(0, 1);
+    }
+    PageControl->addTab(TabSheet1, QStringLiteral("Server"));
+
+    // --- Editor ---
+    TabSheet2 = named(new QWidget(PageControl), "TabSheet2");
+    DisplayAfterEdit = named(new QCheckBox(QStringLiteral("Show page in browser after save"), TabSheet2),
+                             "DisplayAfterEdit");
+    DisplayAfterEdit->setToolTip(
+        QStringLiteral("When enabled Quillet will display a newly saved document in the browser"));
+    GroupBox1 = named(new QGroupBox(QStringLiteral("How to invoke an editor"), TabSheet2), "GroupBox1");
+    Button1 = named(new QPushButton(QStringLiteral("Browse"), GroupBox1), "Button1");
+    EditorExecutable = named(new QLineEdit(QStringLiteral("notepad.exe"), GroupBox1), "EditorExecutable");
+    EditByExe = named(new QRadioButton(QStringLiteral("Editor executable"), GroupBox1), "EditByExe");
+    EditByExtension = named(
+        new QRadioButton(QStringLiteral("Default handler for specific file extension"), GroupBox1),
+        "EditByExtension");
+    DefaultExtension = named(new QLineEdit(QStringLiteral(".html"), GroupBox1), "DefaultExtension");
+    EditByTheEditor = named(new QRadioButton(QStringLiteral("Use the build-in TheEditor"), GroupBox1),
+                            "EditByTheEditor");
+    {
+        auto *group = new QButtonGroup(this);
+        group->setExclusive(true);
+        group->addButton(EditByExe);
+        group->addButton(EditByExtension);
+        group->addButton(EditByTheEditor);
+        EditByTheEditor->setChecked(true);
+
+        auto *grid = new QGridLayout(GroupBox1);
+        grid->addWidget(EditByExe, 0, 0, 1, 2);
+        grid->addWidget(EditorExecutable, 1, 0);
+        grid->addWidget(Button1, 1, 1);
+        grid->addWidget(EditByExtension, 2, 0, 1, 2);
+        grid->addWidget(DefaultExtension, 3, 0);
+        grid->addWidget(EditByTheEditor, 4, 0, 1, 2);
+        grid->setColumnStretch(0, 1);
+
+        auto *page = new QVBoxLayout(TabSheet2);
+        page->addWidget(DisplayAfterEdit);
+        page->addWidget(GroupBox1);
+        page->addStretch(1);
+    }
+    PageControl->addTab(TabSheet2, QStringLiteral("Editor"));
+
+    // --- TheEditor ---
+    TabSheet3 = named(new QWidget(PageControl), "TabSheet3");
+    GroupBox2 = named(new QGroupBox(QStringLiteral("Settings for build-in TheEditor "), TabSheet3),
+                      "GroupBox2");
+    Button2 = named(new QPushButton(QStringLiteral("Font"), GroupBox2), "Button2");
+    EditorFontName = named(HiddenBox(GroupBox2, "MS Sans Serif"), "EditorFontName");
+    EditorFontSize = named(HiddenBox(GroupBox2, "8"), "EditorFontSize");
+    EditorFontColor = named(HiddenBox(GroupBox2, "-2147483640"), "EditorFontColor");
+    Button3 = named(new QPushButton(QStringLiteral("Background"), GroupBox2), "Button3");
+    EditorBackgroundColor =
+        named(HiddenBox(GroupBox2, "16777215"), "EditorBackgroundColor");
+    {
+        Button2->setMinimumWidth(100);
+        Button3->setMinimumWidth(100);
+        auto *row = new QHBoxLayout(GroupBox2);
+        row->addWidget(Button2);
+        row->addWidget(Button3);
+        row->addStretch(1);
+
+        auto *page = new QVBoxLayout(TabSheet3);
+        page->addWidget(GroupBox2);
+        page->addStretch(1);
+    }
+    PageControl->addTab(TabSheet3, QStringLiteral("TheEditor"));
+
+    // --- Buttons ---
+    Exit = named(new QPushButton(QStringLiteral("E&xit"), this), "Exit");
+    Save = named(new QPushButton(QStringLiteral("&Save"), this), "Save");
+    Connect = named(new QPushButton(QStringLiteral("&Connect"), this), "Connect");
+    {
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(Save);
+        buttons->addWidget(Connect);
+        buttons->addWidget(Exit);
+        auto *window = new QVBoxLayout(this);
+        window->addWidget(PageControl, 1);
+        window->addLayout(buttons);
+    }
+    setTabOrder(Save, Connect);
+    setTabOrder(Connect, Exit);
+
+    // Enter presses the button that has the focus and nothing else, so no
+    // button takes Enter away from the edit boxes.
+    for (QPushButton *button : {Button1, Button2, Button3, Exit, Save, Connect}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    connect(Exit, &QPushButton::clicked, this, &TSettings::ExitClick);
+    connect(Save, &QPushButton::clicked, this, &TSettings::SaveClick);
+    connect(Connect, &QPushButton::clicked, this, &TSettings::ConnectClick);
+    connect(Button1, &QPushButton::clicked, this, &TSettings::BrowseClick);
+    connect(Button2, &QPushButton::clicked, this, &TSettings::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TSettings::Button3Click);
+    Password->installEventFilter(this);
+    DefaultExtension->installEventFilter(this);
+
+    FormCreate();
+    Hostname->setFocus();
+}
+
+void TSettings::FormCreate() {
+    PageControl->setCurrentWidget(TabSheet1);
+    if (SettingsFile)
+        SettingsFile->LoadForm(this);
+}
+
+void TSettings::ExitClick() { done(mrOk); }
+
+void TSettings::ConnectClick() { done(mrConnect); }
+
+void TSettings::reject() { done(mrCancel); }
+
+void TSettings::SaveClick() {
+    Password->setProperty("Tag", SavePassword->isChecked() ? 0 : 1);
+    if (SettingsFile)
+        SettingsFile->SaveForm(this);
+}
+
+void TSettings::BrowseClick() {
+    const auto file = Prompts().OpenFileName(this, "Select an editor for the source files", "/usr/bin",
+                                             "Executables (*)");
+    if (file)
+        EditorExecutable->setText(Q(*file));
+}
+
+void TSettings::PasswordExit() {
+    if (focusWidget() != Connect)
+        Connect->setFocus(Qt::OtherFocusReason);
+}
+
+void TSettings::DefaultExtensionExit() {
+    if (!DefaultExtension->isModified())
+        return;
+    const std::string text = S(DefaultExtension->text());
+    if (Trim(text).empty())
+        DefaultExtension->setText(QStringLiteral(".html"));
+    else if (text[0] != '.')
+        DefaultExtension->setText(Q("." + text));
+    DefaultExtension->setModified(false);
+}
+
+void TSettings::Button2Click() {
+    // Both numbers are checked before the dialog opens: a bad value must
+    // not leave the user choosing a font that cannot be stored.
+    const int32_t color = StrToInt(S(EditorFontColor->text()));
+    const int32_t size = StrToInt(S(EditorFontSize->text()));
+
+    QFont initial(EditorFontName->text());
+    if (size > 0)
+        initial.setPointSize(size);
+    const auto font = Prompts().ChooseFont(this, initial);
+    if (!font)
+        return;
+    const auto chosenColor = Prompts().ChooseColor(this, ColorFromValue(color), "Font colour");
+    if (!chosenColor)
+        return;
+
+    int points = font->pointSize();
+    if (points <= 0)
+        points = qRound(font->pointSizeF());
+    if (points <= 0 && font->pixelSize() > 0)
+        points = qRound(font->pixelSize() * 72.0 / logicalDpiY());
+    EditorFontName->setText(font->family());
+    EditorFontSize->setText(Q(IntToText(points)));
+    EditorFontColor->setText(Q(IntToText(ValueFromColor(*chosenColor))));
+}
+
+void TSettings::Button3Click() {
+    const int32_t color = StrToInt(S(EditorBackgroundColor->text()));
+    const auto chosen = Prompts().ChooseColor(this, ColorFromValue(color), "Background colour");
+    if (chosen)
+        EditorBackgroundColor->setText(Q(IntToText(ValueFromColor(*chosen))));
+}
+
+bool TSettings::eventFilter(QObject *watched, QEvent *event) {
+    if (LeavesBox(event)) {
+        if (watched == Password)
+            PasswordExit();
+        else if (watched == DefaultExtension)
+            DefaultExtensionExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TSettings::keyPressEvent(QKeyEvent *event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == 0) {
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TSettings::showEvent(QShowEvent *event) {
+    // Centred on the screen each time it opens, whatever window owns it.
+    if (!event->spontaneous()) {
+        if (QScreen *display = screen()) {
+            const QRect area = display->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+    QDialog::showEvent(event);
+}

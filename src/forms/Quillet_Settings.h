@@ -6,6 +6,9 @@
 #include <vector>
 
 class QCheckBox;
+class QEvent;
+class QKeyEvent;
+class QShowEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -64,6 +67,14 @@ public:
     void DefaultExtensionExit();
     void Button2Click();
     void Button3Click();
+
+    // The close box and Esc answer 2, as the desktop's cancel does.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     std::vector<QObject *> ComponentList;

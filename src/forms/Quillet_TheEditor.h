@@ -1,6 +1,7 @@
 #pragma once
 // TTheEditor: Quillet's own editor window for one object's source.
 
+#include <QColor>
 #include <QMainWindow>
 #include <cstdint>
 #include <string>
@@ -46,7 +47,12 @@ public:
 
     void SetEditorObject(const std::string &path);
     void LoadEditorText(const std::vector<std::string> &lines);
+    // The text box's lines.  An empty box has no lines; a text that ends in
+    // a line break ends with an empty line, so that joining the lines (each
+    // followed by CR LF) gives back what the box shows.
     std::vector<std::string> EditorLines() const;
+    // The text box's font and background colours.
+    void SetEditorColors(const QColor &text, const QColor &background);
 
     void FormCreate();
     void MemoChange();
@@ -56,6 +62,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // The closing question; true when the window may close.

@@ -4,8 +4,9 @@
 
 #include <string>
 
-// The program text may carry its own options (split as a shell would, but
-// no shell runs); the argument is passed as one argument.  Throws EOSError
+// The program text may carry its own options: it is split into words at
+// blanks, double quotes keeping blanks inside a word, and no shell runs.
+// The argument is passed as one argument.  Throws EOSError
 // with the reason when the program cannot be started.
 void RunProgram(const std::string &program, const std::string &argument);
 // Opens the file with the desktop's default application (xdg-open); a

@@ -3,6 +3,7 @@
 #include "lib/Errors.h"
 #include "lib/StringLib.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -26,20 +27,21 @@ std::string DrawWorkDirName() {
     return "QLET" + IntToText(dist(Random()));
 }
 
-bool NameBeginsAnEntry(const std::string &temp, const std::string &name) {
-    DIR *d = opendir(temp.c_str());
-    if (!d)
-        return false;
-    bool found = false;
-    while (dirent *e = readdir(d)) {
-        std::string entry = e->d_name;
-        if (entry.compare(0, name.size(), name) == 0) {
-            found = true;
-            break;
-        }
+// The names in dir, sorted, for prefix look-ups.
+std::vector<std::string> SortedNames(const std::string &dir) {
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            names.emplace_back(e->d_name);
+        closedir(d);
     }
-    closedir(d);
-    return found;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool SomeNameBeginsWith(const std::vector<std::string> &sorted, const std::string &prefix) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), prefix);
+    return it != sorted.end() && it->compare(0, prefix.size(), prefix) == 0;
 }
 
 double LocalDays(time_t seconds, long nanos) {
@@ -79,16 +81,21 @@ std::string TempDirectory() {
 }
 
 std::string MakeWorkDirName(const std::string &temp) {
-    for (;;) {
+    const std::vector<std::string> names = SortedNames(temp);
+    std::string path;
+    // Every name taken is not a state to hang in: after enough draws the
+    // last one is returned, and creating it fails.
+    for (int draw = 0; draw < 10000000; ++draw) {
         std::string name = DrawWorkDirName();
-        std::string path = temp + "/" + name;
+        path = temp + "/" + name;
         struct stat st {};
         if (lstat(path.c_str(), &st) == 0)
             continue;  // taken, by a directory or anything else
-        if (NameBeginsAnEntry(temp, name))
+        if (SomeNameBeginsWith(names, name))
             continue;
         return path;
     }
+    return path;
 }
 
 std::string CreateWorkDir(const std::string &temp) {

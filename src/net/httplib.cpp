@@ -1,1 +1,259 @@
-// to be written
+#include "net/httplib.h"
+
+#include "lib/Errors.h"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <mutex>
+
+namespace {
+
+// The one cookie store of the run.  Every handle joins it, so a cookie that
+// one answer sets goes out with every later request, whichever client sends
+// it; pasting after a cut or copy depends on that.
+struct TCookieShare {
+    CURLSH *Share = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> Locks;
+};
+
+TCookieShare &Cookies() {
+    static TCookieShare share;
+    return share;
+}
+
+void LockShare(CURL *, curl_lock_data data, curl_lock_access, void *user) {
+    static_cast<TCookieShare *>(user)->Locks[data].lock();
+}
+
+void UnlockShare(CURL *, curl_lock_data data, void *user) {
+    static_cast<TCookieShare *>(user)->Locks[data].unlock();
+}
+
+std::once_flag gInitOnce;
+
+void InitOnce() {
+    std::call_once(gInitOnce, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        TCookieShare &c = Cookies();
+        c.Share = curl_share_init();
+        if (c.Share) {
+            curl_share_setopt(c.Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+            curl_share_setopt(c.Share, CURLSHOPT_LOCKFUNC, LockShare);
+            curl_share_setopt(c.Share, CURLSHOPT_UNLOCKFUNC, UnlockShare);
+            curl_share_setopt(c.Share, CURLSHOPT_USERDATA, &c);
+        }
+    });
+}
+
+// Owns one easy handle and the header list that must outlive the transfer.
+struct TEasy {
+    CURL *Handle = curl_easy_init();
+    curl_slist *Headers = nullptr;
+    ~TEasy() {
+        if (Handle)
+            curl_easy_cleanup(Handle);
+        curl_slist_free_all(Headers);
+    }
+    void AddHeader(const char *line) {
+        if (curl_slist *grown = curl_slist_append(Headers, line))
+            Headers = grown;
+    }
+};
+
+size_t AppendBody(char *data, size_t size, size_t count, void *user) {
+    static_cast<std::string *>(user)->append(data, size * count);
+    return size * count;
+}
+
+// The path goes out as given, except for the bytes that cannot stand in a
+// request line at all (blanks and control characters, bytes above 127) and
+// "#", which would cut the path short as a fragment.  Zope ids may hold
+// blanks; the server decodes these escapes back into the same id.
+std::string RequestTarget(const std::string &path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size() + 1);
+    if (path.empty() || path[0] != '/')
+        out += '/';
+    for (char ch : path) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c <= 32 || c >= 127 || c == '#') {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::string BaseUrl(const std::string &host, int32_t port) {
+    std::string url = "http://";
+    // A bare IPv6 address needs its brackets in a URL.
+    if (host.find(':') != std::string::npos && (host.empty() || host[0] != '['))
+        url += '[' + host + ']';
+    else
+        url += host;
+    if (port != 0)
+        url += ':' + std::to_string(port);
+    return url;
+}
+
+// Whether a WWW-Authenticate value names this scheme (given in lower case).
+bool SchemeIs(const char *value, const char *scheme) {
+    for (; *scheme; ++value, ++scheme)
+        if (*value == '\0' || (*value | 0x20) != *scheme)
+            return false;
+    return *value == '\0' || *value == ' ' || *value == ',';
+}
+
+struct TOutcome {
+    std::string Body;
+    bool HasContentLength = false;
+    long Status = 0;
+    bool DigestChallenge = false;   // the server asks for Digest and not for Basic
+    double Elapsed = 0;
+};
+
+TOutcome Perform(const THttpRequest &request, long authMethods) {
+    TOutcome out;
+    TEasy easy;
+    CURL *h = easy.Handle;
+    if (!h)
+        return out;
+
+    const std::string url = BaseUrl(request.Host, request.Port) + RequestTarget(request.Path);
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    if (!request.Agent.empty())
+        curl_easy_setopt(h, CURLOPT_USERAGENT, request.Agent.c_str());
+
+    easy.AddHeader("Accept: */*");
+    if (request.Verb == "POST") {
+        easy.AddHeader("Content-Type: text/xml");
+        // The body goes in one piece with the request; no interim answer.
+        easy.AddHeader("Expect:");
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.Body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.Body.data());
+    } else if (request.Verb == "GET") {
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.Verb.c_str());
+    }
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, easy.Headers);
+
+    if (!request.UserName.empty() || !request.Password.empty()) {
+        curl_easy_setopt(h, CURLOPT_USERNAME, request.UserName.c_str());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, request.Password.c_str());
+        curl_easy_setopt(h, CURLOPT_HTTPAUTH, authMethods);
+    }
+
+    if (CURLSH *share = Cookies().Share)
+        curl_easy_setopt(h, CURLOPT_SHARE, share);
+    // Switches the cookie engine on for this handle; without it the shared
+    // cookies are kept but never sent.
+    curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.ConnectTimeoutMs > 0 ? request.ConnectTimeoutMs : 1L);
+    // Less than one byte a second for this long counts as a stalled answer.
+    const long stallSeconds = request.StallTimeoutMs > 0 ? (request.StallTimeoutMs + 999) / 1000 : 1L;
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &out.Body);
+
+    const CURLcode rc = curl_easy_perform(h);
+    (void)rc;   // a failure shows as a missing Content-Length below
+
+    // Time to the answer's first byte: connecting, sending and waiting for
+    // the headers, not reading the body.  A request that never got an
+    // answer counts until it gave up.
+    curl_off_t firstByte = 0, total = 0;
+    curl_easy_getinfo(h, CURLINFO_STARTTRANSFER_TIME_T, &firstByte);
+    curl_easy_getinfo(h, CURLINFO_TOTAL_TIME_T, &total);
+    out.Elapsed = double(firstByte > 0 ? firstByte : total) / 1e6;
+
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &out.Status);
+    curl_header *header = nullptr;
+    out.HasContentLength =
+        out.Status != 0 &&
+        curl_easy_header(h, "Content-Length", 0, CURLH_HEADER, -1, &header) == CURLHE_OK;
+
+    if (out.Status == 401) {
+        bool basic = false, digest = false;
+        size_t count = 1;
+        for (size_t i = 0; i < count; ++i) {
+            header = nullptr;
+            if (curl_easy_header(h, "WWW-Authenticate", i, CURLH_HEADER, -1, &header) != CURLHE_OK)
+                break;
+            count = header->amount;
+            basic = basic || SchemeIs(header->value, "basic");
+            digest = digest || SchemeIs(header->value, "digest");
+        }
+        out.DigestChallenge = digest && !basic;
+    }
+    return out;
+}
+
+}  // namespace
+
+void HttpGlobalInit() { InitOnce(); }
+
+void HttpClearCookies() {
+    InitOnce();
+    CURLSH *share = Cookies().Share;
+    if (!share)
+        return;
+    TEasy easy;
+    if (!easy.Handle)
+        return;
+    curl_easy_setopt(easy.Handle, CURLOPT_SHARE, share);
+    curl_easy_setopt(easy.Handle, CURLOPT_COOKIELIST, "ALL");
+}
+
+std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds) {
+    if (request.Port < 0 || request.Port > 65535)
+        throw ERangeError();
+    InitOnce();
+
+    // Basic goes with the first request: Zope answers anonymous requests
+    // that it permits without a challenge, and would then act for Anonymous.
+    // A server that only asks for Digest gets a second request that answers
+    // its challenge.
+    TOutcome out = Perform(request, CURLAUTH_BASIC);
+    double elapsed = out.Elapsed;
+    if (out.DigestChallenge && !request.UserName.empty()) {
+        out = Perform(request, CURLAUTH_DIGEST);
+        elapsed += out.Elapsed;
+    }
+    elapsedSeconds = elapsed;
+    if (!out.HasContentLength)
+        return std::string();
+    return std::move(out.Body);
+}
+
+std::string THTTP::Get(const std::string &path) {
+    Response.clear();
+    Path = path;
+    THttpRequest request;
+    request.Verb = "GET";
+    request.Host = Host;
+    request.Port = Port;
+    request.Path = Path;
+    request.Agent = Agent;
+    request.UserName = UserName;
+    request.Password = Password;
+    request.ConnectTimeoutMs = ConnectTimeoutMs;
+    request.StallTimeoutMs = StallTimeoutMs;
+    Response = HttpTransfer(request, Elapsed);
+    return Response;
+}

@@ -1,0 +1,25 @@
+#!/bin/sh
+# Installs the Debian packages Quillet needs to build, run and test.
+# Run as root (or through sudo).
+set -eu
+if [ "$(id -u)" -ne 0 ]; then
+    echo "deps.sh: run as root or with sudo" >&2
+    exit 1
+fi
+PACKAGES="cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev qt6-webengine-dev libgl-dev libgl1-mesa-dri fonts-dejavu-core
+  libcurl4-openssl-dev libsimpleini-dev libicu-dev libsodium-dev
+  xvfb xauth xdg-utils"
+if [ "${1:-}" = "--tests" ]; then
+    PACKAGES="$PACKAGES libgtest-dev python3"
+fi
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing
+fi

@@ -1,0 +1,288 @@
+// Connecting to a server, the probe, and the folder listing.
+
+#include "Session.h"
+
+#include "forms/Quillet_ObjectInfo.h"
+#include "forms/Quillet_TextFiles.h"
+#include "lib/ProbeLib.h"
+#include "lib/StringLib.h"
+#include "lib/WorkFiles.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QTimer>
+#include <QWebEngineView>
+
+namespace {
+
+// Quillet's own requests: the browser view's carry another Accept header.
+std::vector<std::string> QuilletRequests(ZopeDouble &zope) {
+    std::vector<std::string> out;
+    for (const auto &v : zope.Requests()) {
+        const QJsonObject r = v.toObject();
+        if (r[QStringLiteral("headers")].toObject()[QStringLiteral("Accept")].toString() != QStringLiteral("*/*"))
+            continue;
+        std::string line = r[QStringLiteral("method")].toString().toStdString() + " " +
+                           r[QStringLiteral("path")].toString().toStdString();
+        const QString m = r[QStringLiteral("xmlrpc_method")].toString();
+        if (!m.isEmpty())
+            line += " " + m.toStdString();
+        out.push_back(line);
+    }
+    return out;
+}
+
+// A loopback port with nobody listening on it.
+int FreePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+}  // namespace
+
+TEST_F(SessionTest, ConnectingToAnEmptyServerInstallsTheProbeAndListsTheRoot) {
+    Zope().ResetLog();
+    Connect();
+    EXPECT_EQ(QuilletRequests(Zope()),
+              (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe", "POST / manage_addDTMLDocument",
+                                        "POST //QuilletProbe manage_edit", "GET //QuilletProbe"}));
+    EXPECT_EQ(Zope().Source("/QuilletProbe"), ProbeText());
+    QTreeWidgetItem *root = MainForm->TreeView->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->text(0), QStringLiteral("/"));
+    EXPECT_EQ(Captions(root), std::vector<std::string>{"QuilletProbe"});
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_TRUE(MainForm->TreeView->isEnabled());
+    EXPECT_EQ(MainForm->PanelText(0), "http://127.0.0.1:" + std::to_string(Zope().Port()) + "/");
+    EXPECT_EQ(MainForm->PanelText(1), "Total objects: 2");
+    EXPECT_EQ(MainForm->PanelText(4), " ");
+    EXPECT_EQ(Record("/QuilletProbe")->MetaType, "DTML Document");
+    EXPECT_EQ(Record("/QuilletProbe")->Size, int(ProbeText().size()));
+    EXPECT_TRUE(Answers->Messages.empty());
+
+    // Again: the probe is found and nothing is installed.
+    Zope().ResetLog();
+    Connect();
+    EXPECT_EQ(QuilletRequests(Zope()),
+              (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe", "GET //QuilletProbe"}));
+    EXPECT_EQ(MainForm->NodeCount(), 2);
+}
+
+TEST_F(SessionTest, OlderServersAnswerObjectIdsAndAProbeInOtherCaseCounts) {
+    ZopeDouble::Options old;
+    old.OldZope = true;
+    Zope(old).Load(Root({Document("quilletPROBE", ProbeText())}));
+    Zope().ResetLog();
+    Connect();
+    const auto requests = QuilletRequests(Zope());
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.front(), "POST / objectIds");
+    for (const auto &r : requests)
+        EXPECT_EQ(r.find("manage_add"), std::string::npos) << r;
+}
+
+TEST_F(SessionTest, FailedConnectionsLeaveTheRootAloneAndSayWhyInPanelFour) {
+    struct Case {
+        const char *name;
+        std::function<void(SessionTest &)> point;
+        std::string panel4;
+    };
+    const std::vector<Case> cases = {
+        {"unreachable", [](SessionTest &t) { t.PointSettingsAt(FreePort()); }, "Cannot reach"},
+        {"login refused", [](SessionTest &t) { t.PointSettingsAt(t.Zope().Port(), "admin", "wrong"); }, "Login refused"},
+    };
+    for (const Case &c : cases) {
+        c.point(*this);
+        MainForm->ConnectToServer();
+        QTreeWidgetItem *root = MainForm->TreeView->topLevelItem(0);
+        ASSERT_NE(root, nullptr) << c.name;
+        EXPECT_EQ(root->childCount(), 0) << c.name;
+        EXPECT_TRUE(MainForm->TreeView->isEnabled()) << c.name;
+        EXPECT_EQ(MainForm->PanelText(0), "http://127.0.0.1:" + Settings->Port->text().toStdString() + "/") << c.name;
+        EXPECT_EQ(MainForm->PanelText(4).rfind(c.panel4, 0), 0u) << c.name << ": " << MainForm->PanelText(4);
+        EXPECT_TRUE(Answers->Messages.empty()) << c.name;
+    }
+    // The next connection that works clears the reason.
+    PointSettingsAt(Zope().Port());
+    MainForm->ConnectToServer();
+    EXPECT_EQ(MainForm->PanelText(4), " ");
+}
+
+TEST_F(SessionTest, AServerWithXmlRpcSwitchedOffIsNamedInPanelFour) {
+    ZopeDouble::Options off;
+    off.XmlRpc = false;
+    Zope(off);
+    Connect();
+    EXPECT_NE(MainForm->PanelText(4).find("enable-xmlrpc"), std::string::npos) << MainForm->PanelText(4);
+}
+
+TEST_F(SessionTest, ListingSortsWithoutCaseCutsIdsAndPicksIcons) {
+    const std::string longId(60, 'x');
+    Zope().Load(Root({Folder("sub", {Folder("b"), Folder("A"), Folder("c"), Folder("_under"),
+                                     Other(longId, "File", 7),
+                                     Other("bp", "Product", 0, "bRoKeN pRoDuCt here"),
+                                     Other("notbroken", "Product", 0, "A broken product "),
+                                     Other("script", "Script (Python)", 0), Other("lower", "folder", 0),
+                                     Other("img", "Image", 1234)}),
+                      Folder("empty")}));
+    Connect();
+    QTreeWidgetItem *sub = Node("/sub");
+    ASSERT_NE(sub, nullptr);
+    MainForm->Select(sub);
+    MainForm->TreeViewDblClick();
+    EXPECT_EQ(Captions(sub), (std::vector<std::string>{"_under", "A", "b", "bp", "c", "img", "lower", "notbroken",
+                                                       "script", std::string(50, 'x')}));
+    EXPECT_TRUE(sub->isExpanded());
+    struct Row {
+        std::string path, metaType;
+        int icon;
+        int size;
+    };
+    const std::vector<Row> rows = {
+        {"/sub/bp", "Broken Product", 17, 0},
+        {"/sub/notbroken", "Product", 16, 0},
+        {"/sub/script", "Script (Python)", 0, 0},
+        {"/sub/lower", "folder", 1, 0},
+        {"/sub/img", "Image", 9, 1234},
+        {"/sub/" + std::string(50, 'x'), "", 0, 0},
+    };
+    for (const Row &r : rows) {
+        QTreeWidgetItem *n = Node(r.path);
+        ASSERT_NE(n, nullptr) << r.path;
+        EXPECT_EQ(RecordOf(n)->MetaType, r.metaType) << r.path;
+        EXPECT_EQ(RecordOf(n)->Size, r.size) << r.path;
+        EXPECT_EQ(n->icon(0).pixmap(16, 16).toImage(), QIcon(MainForm->ImageList1[size_t(r.icon)]).pixmap(16, 16).toImage())
+            << r.path;
+    }
+    EXPECT_EQ(Record("/sub/bp")->DateTime, "problem!");
+    EXPECT_EQ(MainForm->PanelText(1), "Total objects: " + std::to_string(MainForm->NodeCount()));
+
+    // An empty folder: no listing, no children, but marked as listed.
+    QTreeWidgetItem *empty = Node("/empty");
+    EXPECT_EQ(MainForm->ListChildren(empty), -3);
+    EXPECT_EQ(empty->childCount(), 0);
+    EXPECT_TRUE(RecordOf(empty)->Listed);
+}
+
+TEST_F(SessionTest, TreeCommandsSendExactlyTheirRequests) {
+    Zope().Load(Root({Folder("a", {Folder("b"), Method("m", "<p>hi</p>")}), Folder("z")}));
+    Connect();
+    QTreeWidgetItem *a = Node("/a");
+    ASSERT_NE(a, nullptr);
+
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+        std::vector<std::string> requests;
+    };
+    const std::vector<Step> steps = {
+        {"click", [&] { SelectPath("/a"); MainForm->TreeViewClick(); }, {}},
+        {"double click on an unlisted folder", [&] { SelectPath("/a"); MainForm->TreeViewDblClick(); },
+         {"GET /a/QuilletProbe"}},
+        {"double click on a listed folder with children", [&] { SelectPath("/a"); MainForm->TreeViewDblClick(); }, {}},
+        {"Return on an empty folder", [&] { SelectPath("/z"); MainForm->TreeViewKeyUp(13); },
+         {"GET /z/QuilletProbe"}},
+        {"Return again lists it again", [&] { SelectPath("/z"); MainForm->TreeViewKeyUp(13); },
+         {"GET /z/QuilletProbe"}},
+        {"rebuild", [&] { SelectPath("/a"); MainForm->RebuildObjectExecute(); }, {"GET /a/QuilletProbe"}},
+        {"manage", [&] { SelectPath("/a"); MainForm->Manage_browserExecute(); }, {}},
+        {"other keys", [&] { MainForm->TreeViewKeyUp(40); }, {}},
+    };
+    for (const Step &s : steps) {
+        Zope().ResetLog();
+        s.run();
+        EXPECT_EQ(QuilletRequests(Zope()), s.requests) << s.what;
+    }
+    EXPECT_EQ(Captions(Node("/a")), (std::vector<std::string>{"b", "m"}));
+    EXPECT_TRUE(Node("/a")->isExpanded());
+
+    // With nothing selected, commands do nothing.
+    MainForm->TreeView->setCurrentItem(nullptr);
+    Zope().ResetLog();
+    MainForm->TreeViewDblClick();
+    MainForm->RebuildObjectExecute();
+    MainForm->TreeViewKeyUp(46);
+    MainForm->TreeViewKeyUp(45);
+    MainForm->EditExecute();
+    EXPECT_TRUE(QuilletRequests(Zope()).empty());
+    EXPECT_TRUE(Answers->Messages.empty());
+}
+
+TEST_F(SessionTest, RebuildShowsWhatTheServerNowHolds) {
+    Zope().Load(Root({Folder("a", {Folder("old")})}));
+    Connect();
+    SelectPath("/a");
+    MainForm->TreeViewDblClick();
+    EXPECT_EQ(Captions(Node("/a")), std::vector<std::string>{"old"});
+    Zope().Load(Root({Folder("a", {Folder("new1"), Folder("new2")}), Document("QuilletProbe", ProbeText())}));
+    MainForm->RebuildNode(Node("/a"));
+    EXPECT_EQ(Captions(Node("/a")), (std::vector<std::string>{"new1", "new2"}));
+    EXPECT_TRUE(Node("/a")->isExpanded());
+}
+
+TEST_F(SessionTest, BrowserAddressesFollowTheSettingsWindow) {
+    struct Case {
+        std::string host, port, path, view, manage;
+    };
+    const std::vector<Case> cases = {
+        {"127.0.0.1", "8080", "/", "http://127.0.0.1:8080/", "http://127.0.0.1:8080///manage_workspace"},
+        {"127.0.0.1", "8080", "/images", "http://127.0.0.1:8080//images", "http://127.0.0.1:8080//images/manage_workspace"},
+        {"zope.example", "80", "/site//images", "http://zope.example:80//site//images",
+         "http://zope.example:80//site//images/manage_workspace"},
+        {"h", "", "", "http://h:", "http://h://manage_workspace"},
+        {"h", "1", "/a/", "http://h:1//a", "http://h:1//a//manage_workspace"},
+    };
+    for (const Case &c : cases) {
+        Settings->Hostname->setText(QString::fromStdString(c.host));
+        Settings->Port->setText(QString::fromStdString(c.port));
+        EXPECT_EQ(MainForm->ViewAddress(c.path), c.view);
+        EXPECT_EQ(MainForm->ManageAddress(c.path), c.manage);
+    }
+}
+
+TEST_F(SessionTest, FirstActivationWithExitStillPlacesTheObjectWindowAndShowsHelp) {
+    WhenModal([](QWidget *w) { static_cast<QDialog *>(w)->done(1); });
+    MainForm->FormActivate();
+    EXPECT_TRUE(MainForm->WatchTimer->isActive());
+    EXPECT_EQ(MainForm->TreeView->topLevelItemCount(), 0);
+    EXPECT_FALSE(MainForm->TreeView->isEnabled());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = FormObject->frameGeometry();
+    EXPECT_EQ(frame.right() + 1, screen.width() - 20);
+    EXPECT_EQ(frame.bottom() + 1, screen.height() - 20);
+    EXPECT_TRUE(FormObject->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(MainForm->Browser->url(), QUrl::fromLocalFile(QString::fromStdString(MainForm->HelpPageFile())));
+
+    // A later activation does nothing more; the menu connects.
+    MainForm->FormActivate();
+    PointSettingsAt(Zope().Port());
+    WhenModal([](QWidget *w) { static_cast<QDialog *>(w)->done(16); });
+    MainForm->MenuItem_PrefsClick();
+    ASSERT_EQ(MainForm->TreeView->topLevelItemCount(), 1);
+    EXPECT_TRUE(MainForm->TreeView->isEnabled());
+}
+
+TEST_F(SessionTest, ObjectWindowShowsTheClickedRecord) {
+    Zope().Load(Root({Method("m", "abc", "The <title>")}));
+    Connect();
+    SelectPath("/m");
+    MainForm->TreeViewClick();
+    EXPECT_EQ(FormObject->InfoValues[1], "m");
+    EXPECT_EQ(FormObject->InfoValues[2], "The <title>");
+    EXPECT_EQ(FormObject->InfoValues[3], "DTML Method");
+    EXPECT_EQ(FormObject->InfoValues[4], "3 bytes");
+    EXPECT_EQ(MainForm->Browser->url().toString().toStdString(),
+              "http://127.0.0.1:" + std::to_string(Zope().Port()) + "//m");
+}

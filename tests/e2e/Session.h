@@ -1,0 +1,53 @@
+#pragma once
+// A whole Quillet session for end-to-end tests: the real windows, made as
+// the program makes them, with TEMP, the key file and settings.ini in a
+// temporary directory, and a Zope test double to connect to.
+
+#include "app/Application.h"
+#include "app/Quillet_Main.h"
+#include "forms/Quillet_Settings.h"
+#include "support/TestPrompts.h"
+#include "support/ZopeDouble.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A JSON tree node for ZopeDouble::Load.
+QJsonObject Folder(const std::string &id, const QJsonArray &children = {}, const std::string &title = "");
+QJsonObject Method(const std::string &id, const std::string &source = "", const std::string &title = "");
+QJsonObject Document(const std::string &id, const std::string &source = "", const std::string &title = "");
+QJsonObject Other(const std::string &id, const std::string &metaType, int size, const std::string &title = "");
+QJsonObject Root(const QJsonArray &children);
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the double (once per test unless options change).
+    ZopeDouble &Zope(const ZopeDouble::Options &options = {});
+    // Fills the settings window for the double, then connects.
+    void Connect();
+    void PointSettingsAt(int port, const std::string &user = "admin", const std::string &password = "secret");
+
+    QTreeWidgetItem *Node(const std::string &path) const;
+    std::vector<std::string> Captions(QTreeWidgetItem *node) const;
+    TItem *Record(const std::string &path) const;
+    // Selects the node of path as a click would, without the click's view.
+    QTreeWidgetItem *SelectPath(const std::string &path);
+
+    QTemporaryDir Temp;
+    std::unique_ptr<TTestPrompts> Answers;
+    std::unique_ptr<ZopeDouble> Server;
+    std::string SavedTemp;
+    bool HadTemp = false;
+};

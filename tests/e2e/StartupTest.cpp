@@ -1,0 +1,210 @@
+// Start-up, the main window's frame, the working directory, the help page,
+// the error box and the tree's records.
+
+#include "Session.h"
+
+#include "forms/Quillet_TextFiles.h"
+#include "lib/Errors.h"
+#include "lib/StringLib.h"
+#include "lib/WorkFiles.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+mode_t ModeOf(const std::string &path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return 0;
+    return st.st_mode;
+}
+
+}  // namespace
+
+TEST_F(SessionTest, MainWindowHasItsCaptionSizeAndDesignTexts) {
+    const QString date = QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Quillet - 0.5B ") + date);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(MainForm->width(), int(screen.width() * 0.8));
+    EXPECT_EQ(MainForm->height(), int(screen.height() * 0.8));
+    EXPECT_FALSE(MainForm->TreeView->isEnabled());
+    EXPECT_EQ(MainForm->TreeView->topLevelItemCount(), 0);
+    const std::vector<std::string> design = {"Root", "Object count", "Total object size", "Speed", " "};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(MainForm->PanelText(i), design[size_t(i)]) << "panel " << i;
+    EXPECT_EQ(MainForm->MetaTypes.size(), 19u);
+    EXPECT_EQ(MainForm->ImageList1.size(), 19u);
+    EXPECT_EQ(MainForm->XmlRpc.Agent, "Quillet");
+    EXPECT_EQ(MainForm->Http.Agent, "Quillet");
+    EXPECT_FALSE(MainForm->WatchTimer->isActive());
+    EXPECT_EQ(MainForm->WatchTimer->interval(), 3000);
+    EXPECT_EQ(MainForm->Browser->page()->profile()->httpUserAgent(), QStringLiteral("Quillet"));
+}
+
+TEST_F(SessionTest, WorkingDirectoryIsPrivateAndGoesAtExit) {
+    const std::string dir = MainForm->WorkDir;
+    EXPECT_EQ(dir.rfind(Temp.path().toStdString() + "/QLET", 0), 0u) << dir;
+    EXPECT_TRUE(S_ISDIR(ModeOf(dir)));
+    EXPECT_EQ(ModeOf(dir) & 0777, 0700u);
+    // A file an outside editor left behind goes with the directory.
+    WriteFileBytes(dir + "/3_index_html.html", "x");
+    DestroyWindows();
+    EXPECT_EQ(ModeOf(dir), 0u) << "still there: " << dir;
+    CreateWindows(Temp.path().toStdString() + "/settings.ini");
+}
+
+TEST(WorkDirectory, NamesTakenByAnyEntryAreDrawnAgain) {
+    QTemporaryDir temp;
+    const std::string t = temp.path().toStdString();
+    // Every name but QLET4711 (and the five-digit names it begins) is
+    // taken: by files, directories, links, or files that begin with it.
+    for (int n = 0; n <= 99998; ++n) {
+        if (n == 4711 || (n >= 47110 && n <= 47119))
+            continue;
+        const std::string p = t + "/QLET" + std::to_string(n);
+        switch (n % 3) {
+        case 0: ::close(::open(p.c_str(), O_CREAT | O_WRONLY, 0600)); break;
+        case 1: ::mkdir(p.c_str(), 0755); break;
+        default: ::symlink("/nonexistent", p.c_str()); break;
+        }
+    }
+    // A file whose name only begins with a name blocks it too.
+    for (int n = 47110; n <= 47119; ++n)
+        ::close(::open((t + "/QLET" + std::to_string(n) + ".tmp").c_str(), O_CREAT | O_WRONLY, 0600));
+    ::close(::open((t + "/QLET4711x").c_str(), O_CREAT | O_WRONLY, 0600));
+    ::unlink((t + "/QLET4711x").c_str());
+
+    const std::string dir = CreateWorkDir(t);
+    ASSERT_EQ(dir, t + "/QLET4711");
+    EXPECT_TRUE(S_ISDIR(ModeOf(dir)));
+    EXPECT_EQ(ModeOf(dir) & 0777, 0700u);
+}
+
+TEST(WorkDirectory, TempFallsBackToTmpdirThenTmp) {
+    struct Case {
+        const char *temp;
+        const char *tmpdir;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"/x/temp", "/x/tmpdir", "/x/temp"},
+        {"", "/x/tmpdir", "/x/tmpdir"},
+        {nullptr, "/x/tmpdir/", "/x/tmpdir"},
+        {nullptr, nullptr, "/tmp"},
+        {"", "", "/tmp"},
+    };
+    const std::string savedTemp = GetEnvVar("TEMP"), savedTmpdir = GetEnvVar("TMPDIR");
+    for (const Case &c : cases) {
+        c.temp ? setenv("TEMP", c.temp, 1) : unsetenv("TEMP");
+        c.tmpdir ? setenv("TMPDIR", c.tmpdir, 1) : unsetenv("TMPDIR");
+        EXPECT_EQ(TempDirectory(), c.expected) << (c.temp ? c.temp : "(unset)");
+    }
+    savedTemp.empty() ? unsetenv("TEMP") : setenv("TEMP", savedTemp.c_str(), 1);
+    savedTmpdir.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", savedTmpdir.c_str(), 1);
+}
+
+TEST_F(SessionTest, HelpPageIsWrittenBesideALinkPlantedAtItsName) {
+    const std::string file = Temp.path().toStdString() + "/QuilletHelp.html";
+    const std::string victim = Temp.path().toStdString() + "/victim";
+    WriteFileBytes(victim, "precious");
+    ASSERT_EQ(::symlink(victim.c_str(), file.c_str()), 0);
+
+    MainForm->MenuItem_AboutClick();
+
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+    EXPECT_TRUE(S_ISREG(ModeOf(file)));
+    EXPECT_EQ(ReadFileBytes(file), JoinLines(SplitLines(HelpPageText())));
+    EXPECT_EQ(MainForm->Browser->url(), QUrl::fromLocalFile(QString::fromStdString(file)));
+}
+
+TEST_F(SessionTest, HelpPageThatCannotBeWrittenEndsInTheErrorBox) {
+    const std::string missing = Temp.path().toStdString() + "/no/such/dir";
+    setenv("TEMP", missing.c_str(), 1);
+    const QUrl before = MainForm->Browser->url();
+    // Through the event loop, as a menu command runs.
+    QTimer::singleShot(0, MainForm, [] { MainForm->MenuItem_AboutClick(); });
+    ASSERT_TRUE(WaitFor([&] { return !Answers->Messages.empty(); }));
+    EXPECT_EQ(Answers->Messages[0].Text, "Cannot create file " + missing + "/QuilletHelp.html.");
+    EXPECT_EQ(Answers->Messages[0].Icon, TMsgIcon::Error);
+    EXPECT_EQ(MainForm->Browser->url(), before);
+}
+
+TEST_F(SessionTest, AnExceptionEndsOnlyItsActionAndShowsTheErrorBox) {
+    bool after = false;
+    QTimer::singleShot(0, MainForm, [] { TextToInt("2147483648"); });
+    QTimer::singleShot(5, MainForm, [&] { after = true; });
+    ASSERT_TRUE(WaitFor([&] { return after; }));
+    ASSERT_EQ(Answers->Texts(), std::vector<std::string>{"Range check error."});
+}
+
+TEST(ErrorBox, PeriodIsAppendedAfterCharactersAboveIt) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Range check error", "Range check error."},
+        {"Must have id !", "Must have id !"},
+        {"Unable to write to /x/settings.ini", "Unable to write to /x/settings.ini."},
+        {"done.", "done."},
+        {"why ?", "why ?."},
+        {"", ""},
+        {"a-", "a-"},
+    };
+    for (const auto &[message, shown] : cases)
+        EXPECT_EQ(ErrorBoxText(message), shown) << message;
+}
+
+TEST(TreePaths, ChildPathsReduceOnlyALeadingPairOfSlashes) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"/", "images", "/images"},
+        {"/images", "logo", "/images/logo"},
+        {"/site", "images", "/site/images"},
+        {"/site/", "images", "/site//images"},
+        {"", "images", "/images"},
+    };
+    for (const auto &[parent, id, path] : cases)
+        EXPECT_EQ(ChildPath(parent, id), path) << parent << " + " << id;
+}
+
+TEST(RecordTable, ReleasingAFolderReleasesItsSubtreeOnly) {
+    TRecordTable table;
+    bool isNew = false;
+    for (const char *p : {"/a", "/a/b", "/a/b/c", "/ab", "/b"})
+        table.RecordFor(p, isNew);
+    const uint64_t ab = table.RecordFor("/ab", isNew)->Serial;
+    EXPECT_FALSE(isNew);
+    table.Release("/a");
+    EXPECT_EQ(table.RecordCount(), 2u);
+    EXPECT_NE(table.Find(ab), nullptr);
+    table.RecordFor("/a/b", isNew);
+    EXPECT_TRUE(isNew) << "a released path is a new object";
+}
+
+TEST_F(SessionTest, DeletingANodeReleasesItsWholeSubtreeAndIndicesFollowTheWalk) {
+    QTreeWidgetItem *root = MainForm->AddObjectNode(nullptr, "/");
+    QTreeWidgetItem *a = MainForm->AddObjectNode(root, "a");
+    QTreeWidgetItem *b = MainForm->AddObjectNode(a, "b");
+    MainForm->AddObjectNode(b, "c");
+    QTreeWidgetItem *d = MainForm->AddObjectNode(root, "d");
+    EXPECT_EQ(MainForm->NodeCount(), 5);
+    EXPECT_EQ(MainForm->NodePath(d), "/d");
+    EXPECT_EQ(RecordOf(b)->Path, "/a/b");
+    EXPECT_EQ(RecordOf(root)->MetaType, "Folder");
+    EXPECT_EQ(MainForm->TreeView->AbsoluteIndex(d), 4);
+    EXPECT_EQ(MainForm->TreeView->NodeAt(2), b);
+
+    const uint64_t serials[] = {RecordOf(a)->Serial, RecordOf(b)->Serial};
+    MainForm->DeleteNode(a);
+    EXPECT_EQ(MainForm->NodeCount(), 2);
+    for (uint64_t s : serials)
+        EXPECT_EQ(MainForm->NodeOf(s), nullptr);
+    EXPECT_EQ(MainForm->TreeView->AbsoluteIndex(d), 1);
+}

@@ -1,0 +1,11 @@
+# End-to-end tests: the real main window and its dialogs against the Zope
+# test double over loopback.
+add_library(quillet_e2e_session STATIC ${CMAKE_CURRENT_LIST_DIR}/Session.h ${CMAKE_CURRENT_LIST_DIR}/Session.cpp)
+target_link_libraries(quillet_e2e_session PUBLIC quillet_testsupport)
+
+foreach(t StartupTest ConnectTest BrowseTest EditTest ObjectsTest)
+  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp)
+    quillet_add_test(e2e_${t} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp GUI)
+    target_link_libraries(e2e_${t} PRIVATE quillet_e2e_session)
+  endif()
+endforeach()
