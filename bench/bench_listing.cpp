@@ -33,7 +33,7 @@ QJsonObject Named(const QString &id, const QString &type) {
     QJsonObject o;
     o[QStringLiteral("id")] = id;
     o[QStringLiteral("meta_type")] = type;
-    o[QStringLiteral("title")] = QStringLiteral("Title of ") + id;
+    o[QStringLiteral("title")] = QString(QStringLiteral("Title of ") + id);
     return o;
 }
 

@@ -302,6 +302,8 @@ void TMainForm::CallXmlRpc(const std::string &path, const std::string &request, 
     SetPanelText(3, "waiting");
     QApplication::processEvents();
     answer = XmlRpc.Post(path, request);
+    if (XmlRpc.Status == 401)
+        ++LoginRefusals;
     SetPanelText(3, FormatElapsed(XmlRpc.Elapsed));
     unsetCursor();
 }
@@ -310,6 +312,8 @@ void TMainForm::CallHttp(const std::string &path, std::string &answer) {
     setCursor(Qt::WaitCursor);
     SetPanelText(3, "waiting");
     answer = Http.Get(path);
+    if (Http.Status == 401)
+        ++LoginRefusals;
     SetPanelText(3, FormatElapsed(Http.Elapsed));
     unsetCursor();
 }
@@ -351,18 +355,20 @@ void TMainForm::ConnectToServer() {
     const uint64_t rootSerial = RecordOf(root)->Serial;
     const std::string rootPath = NodePath(root);
 
-    if (!ProbeInstalled(rootPath))
+    // What the server says on the way tells, if nothing comes, why.
+    const int refusalsBefore = LoginRefusals;
+    const bool installed = ProbeInstalled(rootPath);
+    const int rpcStatus = XmlRpc.Status;
+    const bool rpcOff = XmlRpc.Response.find("Unsupported request type") != std::string::npos;
+    if (!installed)
         InstallProbe(root);
 
     root = NodeOf(rootSerial);
     if (!root)
         return;
     std::string problem;
-    if (ListChildren(root) != 0) {
-        std::string answer;
-        CallHttp(rootPath + "/QuilletProbe", answer);
-        problem = ConnectionProblem(answer);
-    }
+    if (ListChildren(root) != 0)
+        problem = ConnectionProblem(rpcStatus, LoginRefusals != refusalsBefore, rpcOff);
     SetPanelText(4, problem.empty() ? " " : problem);
     Panels[4]->setToolTip(Q(problem));
 
@@ -375,17 +381,15 @@ void TMainForm::ConnectToServer() {
                         S(Settings->TheObject->text()));
 }
 
-std::string TMainForm::ConnectionProblem(const std::string &probeAnswer) const {
-    // The transport keeps the last answer's status; an empty listing of a
-    // folder that answers 200 is no problem at all (an empty root).
-    const int status = Http.Status;
-    if (status == 200 && probeAnswer.empty())
+std::string TMainForm::ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const {
+    // An empty folder as the root answers 200 with nothing: no problem.
+    if (Http.Status == 200 && Http.Response.empty())
         return {};
-    if (status == 0)
+    if (Http.Status == 0 && rpcStatus == 0)
         return "Cannot reach " + Http.Host + ":" + IntToText(Http.Port);
-    if (status == 401)
+    if (refused)
         return "Login refused";
-    if (XmlRpc.Response.find("Unsupported request type") != std::string::npos)
+    if (rpcOff)
         return "XML-RPC is off on the server (enable-xmlrpc)";
     return "The probe could not be installed";
 }

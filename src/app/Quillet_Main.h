@@ -158,7 +158,15 @@ private:
     void Refresh(QTreeWidgetItem *node, bool expand);
     bool StoreSourceAt(const std::string &path, const std::string &title, const std::string &text);
     std::string StoreFailure(const std::string &answer) const;
-    std::string ConnectionProblem(const std::string &probeAnswer) const;
+    std::string ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const;
+
+    // Members used only by Quillet_Main_Editing.cpp go here.
+    // (editing: begin)
+    // (editing: end)
+
+    // Members used only by Quillet_Main_Objects.cpp go here.
+    // (objects: begin)
+    // (objects: end)
 
     TRecordTable Records;
     int Nodes = 0;
@@ -170,6 +178,7 @@ private:
     int32_t NextEditorNumber = 0;
     std::map<std::string, uint64_t> WorkFileOwners;  // working file name -> record serial
     int LoginAttempts = 0;
+    int LoginRefusals = 0;  // answers of 401 so far, for telling the user why
     QLabel *Panels[5] = {};
 };
 

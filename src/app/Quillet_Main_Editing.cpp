@@ -77,6 +77,39 @@ std::string PlainText(const std::string &html) {
     return Trim(UnescapeMarkup(folded));
 }
 
+// The box's content: its lines with CR LF between them, and nothing added
+// at the end, so the server gets exactly what the box shows.
+std::string BoxText(const std::vector<std::string> &lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            text += "\r\n";
+        text += lines[i];
+    }
+    return text;
+}
+
+// True when the object's folder has been listed since and the object was
+// not among its children: it is gone from the server.  An object whose
+// folder has no node, or has not been listed again, may well still exist.
+bool GoneFromItsFolder(const TMainForm &form, const TItem &record) {
+    if (form.NodeOf(record.Serial))
+        return false;
+    std::vector<QTreeWidgetItem *> stack;
+    for (int i = 0; i < form.TreeView->topLevelItemCount(); ++i)
+        stack.push_back(form.TreeView->topLevelItem(i));
+    while (!stack.empty()) {
+        QTreeWidgetItem *n = stack.back();
+        stack.pop_back();
+        const TItem *r = RecordOf(n);
+        if (r->Listed && ChildPath(r->Path, record.Id) == record.Path)
+            return true;
+        for (int i = 0; i < n->childCount(); ++i)
+            stack.push_back(n->child(i));
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -93,6 +126,12 @@ int32_t TMainForm::FetchSource(QTreeWidgetItem *node, std::vector<std::string> &
     }
     if (!answered) {
         // Zope 4 and later publish manage_DAVget instead of document_src.
+        // It answers for every object (a folder's is empty, a file's is its
+        // data), while document_src served DTML sources only, the ones
+        // manage_edit takes back: other objects have no source here.
+        const std::string type = RecordOf(node)->MetaType;
+        if (type != "DTML Method" && type != "DTML Document")
+            return result;
         CallXmlRpc(path, BuildMethodCall({"manage_DAVget"}), Response);
         answered = IsXmlRpcAnswer(Response);
         result = ParsRawToParams();
@@ -142,13 +181,18 @@ int32_t TMainForm::EditSource(QTreeWidgetItem *node) {
     if (!node)
         return xrOk;
 
-    std::string name =
-        WorkFileName(TreeView->AbsoluteIndex(node), record->Id, S(Settings->DefaultExtension->text()));
-    // The index in a name can come round again for another object; its
-    // file is then kept, and this one gets a name of its own.
-    for (int n = 2; WorkFileOwner(name) != 0 && WorkFileOwner(name) != serial; ++n)
-        name = WorkFileName(TreeView->AbsoluteIndex(node), record->Id + "(" + IntToText(n) + ")",
-                            S(Settings->DefaultExtension->text()));
+    const int32_t index = TreeView->AbsoluteIndex(node);
+    const std::string extension = S(Settings->DefaultExtension->text());
+    // The index in a name can come round again for another object, and a
+    // file of an earlier connection can lie there: such a file stays with
+    // its object, and this one gets a name of its own.
+    auto taken = [&](const std::string &candidate) {
+        const uint64_t owner = WorkFileOwner(candidate);
+        return owner != serial && (owner != 0 || FileExists(WorkDir + "/" + candidate));
+    };
+    std::string name = WorkFileName(index, record->Id, extension);
+    for (int n = 2; taken(name); ++n)
+        name = WorkFileName(index, record->Id + "(" + IntToText(n) + ")", extension);
     record->EditFile = name;
     const std::string file = WorkDir + "/" + name;
     WriteFileBytes(file, JoinLines(source));
@@ -192,6 +236,10 @@ void TMainForm::WatchTimerTick() {
             continue;  // not ours, or the object is gone
         if (!(entry.Time > record->LastOpened))
             continue;
+        // Deleted on the server behind our back: nothing to store into.
+        // LastOpened stays, so the file goes should the object come back.
+        if (GoneFromItsFolder(*this, *record))
+            continue;
         // A list of its own: Scratch may hold another operation's text.
         const std::vector<std::string> lines = SplitLines(ReadFileBytes(WorkDir + "/" + entry.Name));
         const std::string text = EscapeMarkup(JoinLines(lines));
@@ -216,18 +264,27 @@ bool TMainForm::StoreSource(QTreeWidgetItem *node, const std::string &text) {
 }
 
 bool TMainForm::StoreSourceAt(const std::string &path, const std::string &title, const std::string &text) {
-    CallXmlRpc(path, BuildMethodCall({"manage_edit", text, EscapeMarkup(title)}), Response);
+    // Copies: the callers pass a record's fields, and the record can go
+    // while the call lets other handlers run.
+    const std::string where = path;
+    const std::string request = BuildMethodCall({"manage_edit", text, EscapeMarkup(title)});
+    CallXmlRpc(where, request, Response);
     const std::string why = StoreFailure(Response);
     if (why.empty())
         return true;
-    Prompts().Message(this, TMessageRequest{"The source of " + path + " was not stored: " + why,
+    Prompts().Message(this, TMessageRequest{"The source of " + where + " was not stored: " + why,
                                             TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
     return false;
 }
 
 std::string TMainForm::StoreFailure(const std::string &answer) const {
-    if (answer.empty())
+    if (answer.empty()) {
+        if (XmlRpc.Status == 401)
+            return "the server refused the login (401 Unauthorized).";
+        if (XmlRpc.Status != 0)
+            return "the server answered " + IntToText(XmlRpc.Status) + " without a body.";
         return "the server did not answer (no connection, or the login was refused).";
+    }
     const std::string head = UpperCase(std::string_view(answer).substr(0, 14));
     if (head.rfind("<HTML", 0) == 0 || head.rfind("<!DOCTYPE HTML", 0) == 0) {
         std::string detail = PlainText(Between(answer, "Error Value:", "</"));
@@ -257,20 +314,33 @@ TTheEditor *TMainForm::EditorByNumber(int32_t number) const {
 }
 
 int32_t TMainForm::OpenInTheEditor(QTreeWidgetItem *node) {
+    if (!node)
+        return xrNoAnswer;
     TItem *record = RecordOf(node);
     const uint64_t serial = record->Serial;
-    if (IsEditorTag(record->EditFile)) {
-        const int32_t number = TextToInt(record->EditFile.substr(std::string(kEditorTag).size(), 5));
-        if (TTheEditor *w = EditorByNumber(number)) {
-            w->show();
-            w->raise();
-            w->activateWindow();
-            return xrOk;
-        }
+    TTheEditor *open = nullptr;
+    if (IsEditorTag(record->EditFile))
+        open = EditorByNumber(TextToInt(record->EditFile.substr(std::string(kEditorTag).size(), 5)));
+    // A window stays the object's own while an outside editor took the
+    // object's EditFile meanwhile: still one window per object.
+    if (!open || open->NodeSerial != serial)
+        for (TTheEditor *w : Editors)
+            if (w->NodeSerial == serial)
+                open = w;
+    if (open && open->NodeSerial == serial) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return xrOk;
     }
     const int32_t result = FetchSource(node, Scratch);
     if (result != xrOk)
         return result;
+    // The box shows every line followed by a line break, as the source
+    // came; a save of the unchanged text gives the same source back.
+    std::vector<std::string> shown = Scratch;
+    if (!shown.empty())
+        shown.emplace_back();
     if (!(record = Records.Find(serial)))
         return xrOk;
     node = NodeOf(serial);
@@ -284,7 +354,7 @@ int32_t TMainForm::OpenInTheEditor(QTreeWidgetItem *node) {
     w->EditorIndex = number;
     w->NodeIndex = node ? TreeView->AbsoluteIndex(node) : -1;
     w->NodeSerial = serial;
-    w->LoadEditorText(Scratch);
+    w->LoadEditorText(shown);
     w->SetEditorObject(record->Path);
 
     QFont font(Q(S(Settings->EditorFontName->text())));
@@ -311,7 +381,7 @@ bool TMainForm::EditorSave(TTheEditor *window) {
                                                 TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
         return false;
     }
-    const std::string text = EscapeMarkup(JoinLines(window->EditorLines()));
+    const std::string text = EscapeMarkup(BoxText(window->EditorLines()));
     const uint64_t serial = record->Serial;
     const bool stored = StoreSourceAt(record->Path, record->Title, text);
     if (Settings->DisplayAfterEdit->isChecked()) {

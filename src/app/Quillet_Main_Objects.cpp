@@ -5,51 +5,39 @@
 
 #include "app/MainHelpers.h"
 
-#include "forms/Colors.h"
-#include "forms/Icons.h"
 #include "forms/Prompts.h"
 #include "forms/Quillet_MoveCopyDialog.h"
 #include "forms/Quillet_NewObject.h"
-#include "forms/Quillet_ObjectInfo.h"
-#include "forms/Quillet_Settings.h"
-#include "forms/Quillet_TextFiles.h"
-#include "lib/Errors.h"
-#include "lib/ProbeLib.h"
-#include "lib/RunCmd.h"
 #include "lib/StringLib.h"
 #include "lib/WorkFiles.h"
 
-#include <QApplication>
-#include <QAuthenticator>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QRadioButton>
-#include <QScreen>
-#include <QSplitter>
-#include <QStatusBar>
-#include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
+#include <sys/stat.h>
 
 using namespace mainform;
 
+namespace {
+
+// Whether anything at all stands under that name.  A directory counts: it
+// is there, but reading it as a file fails, and that failure is the user's
+// to see in the error box rather than a "not found" that is not true.
+bool NameExists(const std::string &name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
-// Object management
+// Creating
 
 void TMainForm::Add_objectExecute() {
     if (Connecting || Listing() || !Selected())
         return;
+    // The kind is the one left in the box by the previous use of the dialog;
+    // what is chosen while it is open counts for the next command.
     const std::string kind = S(NewObject->NewObject->currentText());
     if (kind == "DTML Method")
         AddDTMLMethod();
@@ -77,6 +65,8 @@ void TMainForm::AddObject(const std::string &caption, const std::string &addMeth
         node = node->parent();
         Select(node);
     }
+    // The dialog's loop lets other handlers run; the folder is found again
+    // by its record afterwards.
     const uint64_t serial = RecordOf(node)->Serial;
     NewObject->setWindowTitle(Q(caption));
     NewObject->exec();
@@ -92,9 +82,11 @@ void TMainForm::AddObject(const std::string &caption, const std::string &addMeth
 
     CallXmlRpc(path, BuildMethodCall({addMethod, EscapeMarkup(id), EscapeMarkup(title)}), Response);
     if (withFile && !file.empty()) {
-        if (!FileExists(file)) {
+        if (!NameExists(file)) {
             ShowMessage("File not found: '" + file + "'");
         } else {
+            // A file that cannot be read ends the command here, in the error
+            // box; the folder is not listed anew.
             Scratch = SplitLines(ReadFileBytes(file));
             CallXmlRpc(ChildPath(path, id),
                        BuildMethodCall({"manage_edit", EscapeMarkup(JoinLines(Scratch)), EscapeMarkup(title)}),
@@ -104,6 +96,9 @@ void TMainForm::AddObject(const std::string &caption, const std::string &addMeth
     if ((node = NodeOf(serial)))
         Refresh(node, true);
 }
+
+// ---------------------------------------------------------------------------
+// Deleting
 
 void TMainForm::Del_objectExecute() { DeleteObject(Selected()); }
 
@@ -129,6 +124,9 @@ void TMainForm::DeleteObject(QTreeWidgetItem *node) {
         ViewInBrowser(parent, false);
 }
 
+// ---------------------------------------------------------------------------
+// Copying and moving
+
 void TMainForm::TreeViewDragDrop(const QPoint &position) {
     if (Connecting || Listing())
         return;
@@ -144,11 +142,10 @@ void TMainForm::TreeViewDragDrop(const QPoint &position) {
         return;
     if (!(source = NodeOf(sourceSerial)) || !(target = NodeOf(targetSerial)) || !source->parent())
         return;
-    if (result == mrCopy) {
+    if (result == mrCopy)
         CopyObject(source);
-    } else {
+    else
         CutObject(source);
-    }
     if ((target = NodeOf(targetSerial)))
         PasteObjects(target);
 }
@@ -158,11 +155,12 @@ void TMainForm::CutObject(QTreeWidgetItem *node) {
     if (!parent)
         return;
     const uint64_t parentSerial = RecordOf(parent)->Serial;
-    CallXmlRpc(NodePath(parent), BuildMethodCall({"manage_cutObjects", EscapeMarkup(RecordOf(node)->Id)}),
-               Response);
+    const std::string path = RecordOf(node)->Path;
+    const std::string id = RecordOf(node)->Id;
+    CallXmlRpc(NodePath(parent), BuildMethodCall({"manage_cutObjects", EscapeMarkup(id)}), Response);
     CutParent = NodeOf(parentSerial);
-    CutPath = RecordOf(node)->Path;
-    CutId = RecordOf(node)->Id;
+    CutPath = path;
+    CutId = id;
 }
 
 void TMainForm::CopyObject(QTreeWidgetItem *node) {
@@ -176,26 +174,48 @@ void TMainForm::CopyObject(QTreeWidgetItem *node) {
 void TMainForm::PasteObjects(QTreeWidgetItem *target) {
     const uint64_t targetSerial = RecordOf(target)->Serial;
     const std::string targetPath = NodePath(target);
+
+    // Where a moved object's records (working file, editor window) may
+    // follow it.  The server keeps the id only when the target holds no
+    // object of that name; otherwise it names the object anew, and records
+    // bound to the old name would then send the moved object's source to
+    // another object.  So they follow only into a folder whose listing is
+    // known and holds no such id.
+    std::string movedFrom, movedTo;
+    if (CutParent && !CutPath.empty()) {
+        const std::string newPath = ChildPath(targetPath, CutId);
+        if (newPath != CutPath && RecordOf(target)->Listed && !NodeByPath(newPath)) {
+            movedFrom = CutPath;
+            movedTo = newPath;
+        }
+    }
+    CutPath.clear();
+    CutId.clear();
+
     CallXmlRpc(targetPath, BuildMethodCall({"manage_pasteObjects"}), Response);
+    bool followed = false;
     if (CutParent) {
         QTreeWidgetItem *source = CutParent;
         CutParent = nullptr;
         const uint64_t sourceSerial = RecordOf(source)->Serial;
         Refresh(source, false);
-        // When the object has left its folder, its records (working files,
-        // editor windows) follow it to the target.
-        if (!CutPath.empty() && !NodeByPath(CutPath) && NodeOf(sourceSerial))
-            Records.Move(CutPath, ChildPath(Records.Find(targetSerial) ? Records.Find(targetSerial)->Path
-                                                                         : targetPath,
-                                            CutId));
-        CutPath.clear();
-        CutId.clear();
+        // The records move before the target is listed, so that its new
+        // node takes them up by their path.
+        if (!movedFrom.empty() && NodeOf(sourceSerial) && !NodeByPath(movedFrom)) {
+            Records.Move(movedFrom, movedTo);
+            followed = true;
+        }
     }
     // Listing the source folder may have made a new node for the target;
     // its record, found by the target's path, leads to it.
     target = NodeOf(targetSerial);
-    if (!target)
-        return;
-    Select(target);
-    Refresh(target, true);
+    if (target) {
+        Select(target);
+        Refresh(target, true);
+    }
+    // The object did not arrive where it was expected (a target that is no
+    // folder passes the paste on to its own folder): its records stay with
+    // the old path rather than name an object that is not there.
+    if (followed && !NodeByPath(movedTo))
+        Records.Move(movedTo, movedFrom);
 }

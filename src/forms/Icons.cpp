@@ -1,8 +1,7 @@
 #include "forms/Icons.h"
 
 #include <QPainter>
-#include <QPainterPath>
-#include <QPolygonF>
+#include <QPolygon>
 
 #include <functional>
 

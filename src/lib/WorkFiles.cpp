@@ -82,12 +82,11 @@ std::string TempDirectory() {
 
 std::string MakeWorkDirName(const std::string &temp) {
     const std::vector<std::string> names = SortedNames(temp);
-    std::string path;
-    // Every name taken is not a state to hang in: after enough draws the
-    // last one is returned, and creating it fails.
-    for (int draw = 0; draw < 10000000; ++draw) {
+    // With (nearly) every name taken, give up after many more draws than
+    // there are names: the empty text says so.
+    for (int draw = 0; draw < 1000000; ++draw) {
         std::string name = DrawWorkDirName();
-        path = temp + "/" + name;
+        std::string path = temp + "/" + name;
         struct stat st {};
         if (lstat(path.c_str(), &st) == 0)
             continue;  // taken, by a directory or anything else
@@ -95,12 +94,14 @@ std::string MakeWorkDirName(const std::string &temp) {
             continue;
         return path;
     }
-    return path;
+    return std::string();
 }
 
 std::string CreateWorkDir(const std::string &temp) {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
         std::string path = MakeWorkDirName(temp);
+        if (path.empty())
+            break;
         if (::mkdir(path.c_str(), 0700) == 0) {
             ::chmod(path.c_str(), 0700);  // whatever the umask said
             return path;
@@ -108,7 +109,7 @@ std::string CreateWorkDir(const std::string &temp) {
         if (errno != EEXIST)
             return path;  // not writable: start-up goes on, writes fail later
     }
-    return MakeWorkDirName(temp);
+    return temp + "/QLET";  // no free name: the writes of working files fail later
 }
 
 void RemoveWorkDir(const std::string &dir) {

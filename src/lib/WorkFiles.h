@@ -10,7 +10,7 @@
 std::string TempDirectory();
 
 // A name "QLET" + a number (0..99998) under temp that is free: no entry of
-// that name, and no file whose name begins with it.
+// that name, and no file whose name begins with it.  Empty when none is.
 std::string MakeWorkDirName(const std::string &temp);
 // Creates the working directory with mode 0700.  A name that is taken when
 // the directory is made (someone was faster) is drawn anew; an existing

@@ -102,7 +102,8 @@ bool ReplaceFile(const std::string &path, const std::string &data) {
     struct stat old;
     bool exists = stat(path.c_str(), &old) == 0;
     if (exists) {
-        if (!S_ISREG(old.st_mode))
+        // A file the user made read-only stays as it is.
+        if (!S_ISREG(old.st_mode) || access(path.c_str(), W_OK) != 0)
             return false;
         if (char *real = realpath(path.c_str(), nullptr)) {
             target = real;

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -92,7 +93,7 @@ std::string RequestTarget(const std::string &path) {
 std::string BaseUrl(const std::string &host, int32_t port) {
     std::string url = "http://";
     // A bare IPv6 address needs its brackets in a URL.
-    if (host.find(':') != std::string::npos && (host.empty() || host[0] != '['))
+    if (std::count(host.begin(), host.end(), ':') >= 2 && host[0] != '[')
         url += '[' + host + ']';
     else
         url += host;
@@ -220,7 +221,9 @@ void HttpClearCookies() {
     curl_easy_setopt(easy.Handle, CURLOPT_COOKIELIST, "ALL");
 }
 
-std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds) {
+std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status) {
+    if (status)
+        *status = 0;
     if (request.Port < 0 || request.Port > 65535)
         throw ERangeError();
     InitOnce();
@@ -236,6 +239,8 @@ std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds) {
         elapsed += out.Elapsed;
     }
     elapsedSeconds = elapsed;
+    if (status)
+        *status = int(out.Status);
     if (!out.HasContentLength)
         return std::string();
     return std::move(out.Body);
@@ -254,6 +259,6 @@ std::string THTTP::Get(const std::string &path) {
     request.Password = Password;
     request.ConnectTimeoutMs = ConnectTimeoutMs;
     request.StallTimeoutMs = StallTimeoutMs;
-    Response = HttpTransfer(request, Elapsed);
+    Response = HttpTransfer(request, Elapsed, &Status);
     return Response;
 }

@@ -34,7 +34,8 @@ struct THttpRequest {
 // Content-Length header).  elapsedSeconds covers connecting, sending and
 // waiting for the answer's headers.  Throws ERangeError for a port outside
 // 0..65535, before connecting.
-std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds);
+// status, when given, receives the answer's HTTP status (0 when none came).
+std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status = nullptr);
 
 class THTTP {
 public:

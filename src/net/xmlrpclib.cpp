@@ -19,7 +19,7 @@ std::string TXMLRPC::Post(const std::string &path, const std::string &request) {
     r.Body = Request;
     r.ConnectTimeoutMs = ConnectTimeoutMs;
     r.StallTimeoutMs = StallTimeoutMs;
-    Response = HttpTransfer(r, Elapsed);
+    Response = HttpTransfer(r, Elapsed, &Status);
     return Response;
 }
 

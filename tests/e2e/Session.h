@@ -29,7 +29,7 @@ QJsonObject Other(const std::string &id, const std::string &metaType, int size, 
 QJsonObject Root(const QJsonArray &children);
 
 class SessionTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 

@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <fcntl.h>
@@ -67,10 +69,13 @@ TEST_F(SessionTest, WorkingDirectoryIsPrivateAndGoesAtExit) {
 TEST(WorkDirectory, NamesTakenByAnyEntryAreDrawnAgain) {
     QTemporaryDir temp;
     const std::string t = temp.path().toStdString();
-    // Every name but QLET4711 (and the five-digit names it begins) is
-    // taken: by files, directories, links, or files that begin with it.
+    // Every name is taken (by files, directories and links) but QLET4711
+    // and the ten five-digit names that begin with it.  A file
+    // QLET47115.txt then blocks QLET47115 and QLET4711 too, whose names it
+    // begins with.
+    auto free = [](int n) { return n == 4711 || (n >= 47110 && n <= 47119); };
     for (int n = 0; n <= 99998; ++n) {
-        if (n == 4711 || (n >= 47110 && n <= 47119))
+        if (free(n))
             continue;
         const std::string p = t + "/QLET" + std::to_string(n);
         switch (n % 3) {
@@ -79,14 +84,13 @@ TEST(WorkDirectory, NamesTakenByAnyEntryAreDrawnAgain) {
         default: ::symlink("/nonexistent", p.c_str()); break;
         }
     }
-    // A file whose name only begins with a name blocks it too.
-    for (int n = 47110; n <= 47119; ++n)
-        ::close(::open((t + "/QLET" + std::to_string(n) + ".tmp").c_str(), O_CREAT | O_WRONLY, 0600));
-    ::close(::open((t + "/QLET4711x").c_str(), O_CREAT | O_WRONLY, 0600));
-    ::unlink((t + "/QLET4711x").c_str());
+    ::close(::open((t + "/QLET47115.txt").c_str(), O_CREAT | O_WRONLY, 0600));
 
     const std::string dir = CreateWorkDir(t);
-    ASSERT_EQ(dir, t + "/QLET4711");
+    const std::string name = dir.substr(t.size() + 1);
+    ASSERT_EQ(name.rfind("QLET", 0), 0u) << dir;
+    const int n = std::stoi(name.substr(4));
+    EXPECT_TRUE(n >= 47110 && n <= 47119 && n != 47115) << dir;
     EXPECT_TRUE(S_ISDIR(ModeOf(dir)));
     EXPECT_EQ(ModeOf(dir) & 0777, 0700u);
 }

@@ -59,7 +59,9 @@ public:
 
 private:
     std::string Control(const std::string &verb, const std::string &what, const std::string &body);
+    void Stop();   // closes the double's stdin, sends SIGTERM and reaps it
     Options Opt;
     int PortNumber = 0;
     long long Pid = 0;
+    int StdinFd = -1;   // write end of the double's stdin; its end of file stops the double
 };

@@ -1,0 +1,245 @@
+// The object window, the new-object dialog and the drag-and-drop dialog.
+
+#include "forms/Quillet_MoveCopyDialog.h"
+#include "forms/Quillet_NewObject.h"
+#include "forms/Quillet_ObjectInfo.h"
+#include "lib/ObjectRecord.h"
+#include "support/TestPrompts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Column(QTableWidget *grid, int column) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        texts.push_back(grid->item(row, column)->text().toStdString());
+    return texts;
+}
+
+void PressKey(QWidget *target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// Runs the dialog modally; act works on it while it is open.  Returns the
+// modal result, or nothing when act left the dialog open (it is then
+// cancelled, so the loop ends).
+template <class TDialog>
+std::optional<int> RunModal(TDialog &dialog, const std::function<void(TDialog &)> &act,
+                            std::function<void(TDialog &)> end) {
+    bool leftOpen = false;
+    WhenModal([&](QWidget *) {
+        act(dialog);
+        QApplication::processEvents();
+        leftOpen = dialog.isVisible();
+        if (leftOpen) {
+            if (end)
+                end(dialog);
+            else
+                dialog.done(-1);
+        }
+    });
+    const int result = dialog.exec();
+    if (leftOpen)
+        return std::nullopt;
+    return result;
+}
+
+}  // namespace
+
+// --- object window ----------------------------------------------------------
+
+TEST(ObjectWindow, showsTheRecordRowByRow) {
+    TFormObject form;
+    struct Case {
+        int32_t size;
+        std::string sizeText;
+    };
+    for (const Case &c : std::vector<Case>{{12, "12 bytes"}, {-7, "-7 bytes"}, {0, "0 bytes"}}) {
+        TItem item;
+        item.Id = "index_html";
+        item.Title = "Start page";
+        item.MetaType = "DTML Method";
+        item.Size = c.size;
+        item.DateTime = "2024/01/02 03:04:05";
+        item.EditFile = "TheEditor_0";
+        form.ShowObject(item);
+        EXPECT_EQ(Column(form.Info, 0),
+                  (std::vector<std::string>{"", "id", "title", "meta type", "size", "last edit",
+                                            "filename"}));
+        const std::vector<std::string> values = {"",
+                                                 "index_html",
+                                                 "Start page",
+                                                 "DTML Method",
+                                                 c.sizeText,
+                                                 "2024/01/02 03:04:05",
+                                                 "TheEditor_0"};
+        EXPECT_EQ(Column(form.Info, 1), values);
+        EXPECT_EQ(form.InfoValues, values);
+    }
+}
+
+TEST(ObjectWindow, rightColumnFillsTheGridWhateverItsWidth) {
+    TFormObject form;
+    form.show();
+    ASSERT_TRUE(WaitFor([&] { return form.Info->width() > 100; }));
+    EXPECT_EQ(form.Info->columnWidth(1), form.Info->width() - 75 - 2);
+
+    form.setFixedSize(400, 155);
+    ASSERT_TRUE(WaitFor([&] { return form.Info->width() > 300; }));
+    EXPECT_EQ(form.Info->columnWidth(0), 75);
+    EXPECT_EQ(form.Info->columnWidth(1), form.Info->width() - 75 - 2);
+}
+
+// --- new-object dialog -----------------------------------------------------
+
+TEST(NewObjectDialog, closesOnlyThroughOkWithAnIdCancelOrTheCloseBox) {
+    struct Case {
+        const char *name;
+        std::function<void(TNewObject &)> act;
+        std::optional<int> result;  // nothing: the dialog is still open
+        bool cancelled;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"empty id is refused", [](TNewObject &d) { d.Ok->click(); }, std::nullopt, false,
+         {"Must have id !"}},
+        {"blanks are an id",
+         [](TNewObject &d) {
+             d.Id->setText(QStringLiteral("  "));
+             d.Ok->click();
+         },
+         1, false, {}},
+        {"Cancel", [](TNewObject &d) { d.Cancel->click(); }, 2, true, {}},
+        {"close box",
+         [](TNewObject &d) {
+             d.Id->setText(QStringLiteral("x"));
+             d.close();
+         },
+         2, true, {}},
+        {"Esc in a field", [](TNewObject &d) { PressKey(d.Title, Qt::Key_Escape); },
+         std::nullopt, false, {}},
+        {"Enter in the id",
+         [](TNewObject &d) {
+             d.Id->setText(QStringLiteral("x"));
+             PressKey(d.Id, Qt::Key_Return);
+         },
+         std::nullopt, false, {}},
+        {"Enter on the focused Ok button",
+         [](TNewObject &d) {
+             d.Id->setText(QStringLiteral("x"));
+             d.Ok->setFocus();
+             PressKey(d.Ok, Qt::Key_Enter);
+         },
+         std::nullopt, false, {}},
+        {"Enter in the combo box",
+         [](TNewObject &d) {
+             d.Id->setText(QStringLiteral("x"));
+             d.NewObject->setCurrentText(QStringLiteral("folder"));
+             PressKey(d.NewObject, Qt::Key_Return);
+         },
+         std::nullopt, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestPrompts prompts;
+        TNewObject dialog;
+        bool cancelledWhileOpen = true;
+        const auto result = RunModal<TNewObject>(
+            dialog, c.act, [&](TNewObject &d) {
+                cancelledWhileOpen = d.Cancelled;
+                d.Cancel->click();
+            });
+        EXPECT_EQ(result, c.result);
+        if (c.result)
+            EXPECT_EQ(dialog.Cancelled, c.cancelled);
+        else
+            EXPECT_FALSE(cancelledWhileOpen);
+        EXPECT_EQ(prompts.Texts(), c.messages);
+        EXPECT_EQ(dialog.NewObject->count(), 3) << "nothing typed joins the list";
+    }
+}
+
+TEST(NewObjectDialog, eachShowEmptiesTheFieldsAndKeepsTheChosenKind) {
+    TTestPrompts prompts;
+    TNewObject dialog;
+    EXPECT_EQ(dialog.NewObject->currentText(), QStringLiteral("DTML Method"));
+
+    RunModal<TNewObject>(
+        dialog,
+        [](TNewObject &d) {
+            EXPECT_EQ(QApplication::focusWidget(), d.Id) << "the id has the focus first";
+            d.Id->setText(QStringLiteral("old"));
+            d.Title->setText(QStringLiteral("Old title"));
+            d.Filename->setText(QStringLiteral("/tmp/old.html"));
+            d.NewObject->setCurrentText(QStringLiteral("Folder"));
+            d.Cancel->click();
+        },
+        {});
+    ASSERT_TRUE(dialog.Cancelled);
+
+    RunModal<TNewObject>(
+        dialog,
+        [](TNewObject &d) {
+            EXPECT_FALSE(d.Cancelled);
+            EXPECT_TRUE(d.Id->text().isEmpty());
+            EXPECT_TRUE(d.Title->text().isEmpty());
+            EXPECT_TRUE(d.Filename->text().isEmpty());
+            EXPECT_EQ(d.NewObject->currentText(), QStringLiteral("Folder"));
+            d.Id->setText(QStringLiteral("new"));
+            d.Ok->click();
+        },
+        {});
+    EXPECT_FALSE(dialog.Cancelled);
+    EXPECT_EQ(dialog.Id->text(), QStringLiteral("new")) << "the caller reads the fields after Ok";
+}
+
+TEST(NewObjectDialog, browsePutsTheChosenFileIntoTheFileField) {
+    TTestPrompts prompts;
+    TNewObject dialog;
+    dialog.Filename->setText(QStringLiteral("typed.html"));
+    prompts.FileAnswers = {std::nullopt, std::string("/home/u/page.html")};
+    dialog.Button1->click();
+    EXPECT_EQ(dialog.Filename->text(), QStringLiteral("typed.html")) << "cancelled";
+    dialog.Button1->click();
+    EXPECT_EQ(dialog.Filename->text(), QStringLiteral("/home/u/page.html"));
+}
+
+// --- drag-and-drop dialog ----------------------------------------------------
+
+TEST(MoveCopyDialog, answersCopyMoveOrCancel) {
+    struct Case {
+        const char *name;
+        std::function<void(TMoveCopyDialog &)> act;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"Copy", [](TMoveCopyDialog &d) { d.Copy->click(); }, 13},
+        {"Move", [](TMoveCopyDialog &d) { d.Move->click(); }, 14},
+        {"Cancel", [](TMoveCopyDialog &d) { d.Cancel->click(); }, 2},
+        {"close box", [](TMoveCopyDialog &d) { d.close(); }, 2},
+        {"Esc", [](TMoveCopyDialog &d) { PressKey(&d, Qt::Key_Escape); }, 2},
+    };
+    TMoveCopyDialog dialog;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = RunModal<TMoveCopyDialog>(
+            dialog, c.act, [](TMoveCopyDialog &d) { d.done(-1); });
+        EXPECT_EQ(result, c.result);
+    }
+}

@@ -1,0 +1,314 @@
+// The HTTP transport against a raw loopback server: what goes on the wire,
+// how answers are framed, and how failures turn into the empty answer.
+
+#include "RawServer.h"
+
+#include "lib/Errors.h"
+#include "net/httplib.h"
+#include "net/xmlrpclib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+namespace {
+
+struct TWireRequest {
+    std::string RequestLine;
+    std::multimap<std::string, std::string> Headers;   // names in lower case
+    std::string Body;
+};
+
+TWireRequest ParseRequest(const std::string &raw) {
+    TWireRequest r;
+    const size_t headEnd = raw.find("\r\n\r\n");
+    const std::string head = raw.substr(0, headEnd);
+    r.Body = headEnd == std::string::npos ? std::string() : raw.substr(headEnd + 4);
+    size_t pos = head.find("\r\n");
+    r.RequestLine = head.substr(0, pos);
+    while (pos != std::string::npos) {
+        const size_t start = pos + 2;
+        pos = head.find("\r\n", start);
+        const std::string line = head.substr(start, pos == std::string::npos ? std::string::npos : pos - start);
+        const size_t colon = line.find(':');
+        std::string name = line.substr(0, colon);
+        for (char &c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        std::string value = colon == std::string::npos ? std::string() : line.substr(colon + 1);
+        while (!value.empty() && value.front() == ' ')
+            value.erase(0, 1);
+        r.Headers.emplace(name, value);
+    }
+    return r;
+}
+
+std::optional<std::string> Header(const TWireRequest &r, const std::string &name) {
+    auto it = r.Headers.find(name);
+    if (it == r.Headers.end())
+        return std::nullopt;
+    return it->second;
+}
+
+// One request through either client; both go through the one transport.
+enum class TVerb { Get, Post };
+
+struct TClientResult {
+    std::string Returned;
+    std::string Response;
+    double Elapsed = -1;
+};
+
+TClientResult Send(TVerb verb, int port, const std::string &path, const std::string &body = "",
+                   const std::string &host = "127.0.0.1", long stallMs = 60000) {
+    TClientResult out;
+    if (verb == TVerb::Get) {
+        THTTP http;
+        http.Host = host;
+        http.Port = port;
+        http.Agent = "Quillet";
+        http.UserName = "admin";
+        http.Password = "secret";
+        http.StallTimeoutMs = stallMs;
+        http.Elapsed = -1;
+        out.Returned = http.Get(path);
+        out.Response = http.Response;
+        out.Elapsed = http.Elapsed;
+    } else {
+        TXMLRPC rpc;
+        rpc.Host = host;
+        rpc.Port = port;
+        rpc.Agent = "Quillet";
+        rpc.UserName = "admin";
+        rpc.Password = "secret";
+        rpc.StallTimeoutMs = stallMs;
+        rpc.Elapsed = -1;
+        out.Returned = rpc.Post(path, body);
+        out.Response = rpc.Response;
+        out.Elapsed = rpc.Elapsed;
+    }
+    return out;
+}
+
+std::string Bytes(const char *data, size_t n) { return std::string(data, n); }
+
+std::string PatternBody(size_t n) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i)
+        s[i] = char('a' + i % 26);
+    return s;
+}
+
+std::string Reply(const std::string &status, const std::string &headers, const std::string &body) {
+    return "HTTP/1.0 " + status + "\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+std::string Ok(const std::string &body) { return Reply("200 OK", "Content-Type: text/xml\r\n", body); }
+
+}  // namespace
+
+TEST(Transport, answersAreFramedByContentLengthAlone) {
+    const std::string zeros = Bytes("a\0b\0\0c", 6);
+    struct Row {
+        const char *Name;
+        std::string Answer;
+        std::string Expected;
+        bool Hang = false;
+    };
+    const std::vector<Row> rows = {
+        {"body without Content-Length", "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n<x/>", ""},
+        {"Content-Length 0", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", ""},
+        {"exactly 1025 bytes", Ok(PatternBody(1025)), PatternBody(1025)},
+        {"zero bytes kept", Ok(zeros), zeros},
+        {"header name in lower case", "HTTP/1.0 200 OK\r\ncontent-length: 3\r\n\r\nabc", "abc"},
+        {"two MiB", Ok(PatternBody(2 << 20)), PatternBody(2 << 20)},
+        {"401 with a body", Reply("401 Unauthorized", "WWW-Authenticate: basic realm=\"Zope\"\r\n", "denied"),
+         "denied"},
+        {"404 page", Reply("404 Not Found", "Content-Type: text/html\r\n", "<!DOCTYPE html>\n<html>\n"),
+         "<!DOCTYPE html>\n<html>\n"},
+        {"500 text", Reply("500 Internal Server Error", "", "Internal Server Error"), "Internal Server Error"},
+        {"connection closed part-way", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc", "abc"},
+        {"stall part-way", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc", "abc", true},
+    };
+    for (TVerb verb : {TVerb::Get, TVerb::Post}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.Name) + (verb == TVerb::Get ? " (GET)" : " (POST)"));
+            RawServer server;
+            server.Queue(RawServer::Answer{row.Answer, row.Hang});
+            TClientResult r = Send(verb, server.Port(), "/a/m", "<x/>", "127.0.0.1", 1000);
+            EXPECT_EQ(r.Returned.size(), row.Expected.size());
+            EXPECT_TRUE(r.Returned == row.Expected);
+            EXPECT_TRUE(r.Response == r.Returned);
+            EXPECT_GE(r.Elapsed, 0.0);
+        }
+    }
+}
+
+TEST(Transport, requestCarriesExactlyTheHeadersOfItsKind) {
+    RawServer server;
+    const std::string body = Bytes("<?xml version=\"1.0\"?>\0\xc3\xa9\r\n\n", 28);
+    Send(TVerb::Get, server.Port(), "/a/QuilletProbe");
+    Send(TVerb::Post, server.Port(), "/a/m", body);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+
+    const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+    const std::string basic = "Basic YWRtaW46c2VjcmV0";   // admin:secret
+
+    TWireRequest get = ParseRequest(requests[0]);
+    EXPECT_EQ(get.RequestLine, "GET /a/QuilletProbe HTTP/1.0");
+    const std::multimap<std::string, std::string> getHeaders = {
+        {"host", host}, {"authorization", basic}, {"user-agent", "Quillet"}, {"accept", "*/*"}};
+    EXPECT_EQ(get.Headers, getHeaders);
+    EXPECT_EQ(get.Body, "");
+
+    TWireRequest post = ParseRequest(requests[1]);
+    EXPECT_EQ(post.RequestLine, "POST /a/m HTTP/1.0");
+    const std::multimap<std::string, std::string> postHeaders = {
+        {"host", host},           {"authorization", basic},      {"user-agent", "Quillet"},
+        {"accept", "*/*"},        {"content-type", "text/xml"},
+        {"content-length", std::to_string(body.size())}};
+    EXPECT_EQ(post.Headers, postHeaders);
+    EXPECT_TRUE(post.Body == body);
+}
+
+TEST(Transport, withoutCredentialsNoAuthorizationIsSent) {
+    RawServer server;
+    THTTP http;
+    http.Host = "127.0.0.1";
+    http.Port = server.Port();
+    http.Agent = "Quillet";
+    http.Get("/x");
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(Header(ParseRequest(requests[0]), "authorization").has_value());
+}
+
+TEST(Transport, pathGoesOutUnchanged) {
+    struct Row {
+        std::string Path;
+        std::string Target;
+    };
+    const std::vector<Row> rows = {
+        {"/", "/"},
+        {"//QuilletProbe", "//QuilletProbe"},
+        {"/a//images/manage_workspace", "/a//images/manage_workspace"},
+        {"/a/../b/./c", "/a/../b/./c"},
+        {"/a/b?x=1&y=%41", "/a/b?x=1&y=%41"},
+        // Bytes that cannot stand in a request line travel as escapes, which
+        // the server decodes to the same id.
+        {"/my folder/x#1", "/my%20folder/x%231"},
+        {"/caf\xc3\xa9", "/caf%C3%A9"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Path);
+        RawServer server;
+        Send(TVerb::Post, server.Port(), row.Path, "<x/>");
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(ParseRequest(requests[0]).RequestLine, "POST " + row.Target + " HTTP/1.0");
+    }
+}
+
+TEST(Transport, portOutsideSixteenBitsIsARangeError) {
+    RawServer server;
+    for (int32_t port : {70000, 65536, -1, int32_t(-2147483647 - 1)}) {
+        SCOPED_TRACE(port);
+        THTTP http;
+        http.Host = "127.0.0.1";
+        http.Port = port;
+        http.Response = "old";
+        try {
+            http.Get("/x");
+            ADD_FAILURE() << "no error";
+        } catch (const ERangeError &e) {
+            EXPECT_STREQ(e.what(), "Range check error");
+        }
+        EXPECT_EQ(http.Response, "");
+
+        TXMLRPC rpc;
+        rpc.Host = "127.0.0.1";
+        rpc.Port = port;
+        EXPECT_THROW(rpc.Post("/x", "<x/>"), ERangeError);
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST(Transport, proxyComesFromTheEnvironment) {
+    RawServer proxy;
+    const std::optional<std::string> saved = [] () -> std::optional<std::string> {
+        const char *v = std::getenv("http_proxy");
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    }();
+    ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
+    ::unsetenv("no_proxy");
+
+    Send(TVerb::Get, 8080, "/a/QuilletProbe", "", "zope.invalid");
+    // Port 0 leaves the choice to the client: the default HTTP port.
+    Send(TVerb::Post, 0, "/a", "<x/>", "zope.invalid");
+    ::setenv("no_proxy", "zope.invalid", 1);
+    const TClientResult direct = Send(TVerb::Get, 8080, "/a/QuilletProbe", "", "zope.invalid");
+
+    if (saved)
+        ::setenv("http_proxy", saved->c_str(), 1);
+    else
+        ::unsetenv("http_proxy");
+    ::unsetenv("no_proxy");
+
+    const auto requests = proxy.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(ParseRequest(requests[0]).RequestLine, "GET http://zope.invalid:8080/a/QuilletProbe HTTP/1.0");
+    EXPECT_EQ(ParseRequest(requests[1]).RequestLine, "POST http://zope.invalid/a HTTP/1.0");
+    EXPECT_EQ(direct.Returned, "");
+}
+
+TEST(Transport, oneCookieStoreServesBothClients) {
+    HttpClearCookies();
+    RawServer server;
+    server.Queue("HTTP/1.0 200 OK\r\nSet-Cookie: __cp=eJy%0A; Path=/\r\nContent-Length: 2\r\n\r\nok");
+    Send(TVerb::Post, server.Port(), "/a", "<cut/>");
+    Send(TVerb::Post, server.Port(), "/b", "<paste/>");
+    Send(TVerb::Get, server.Port(), "/b/QuilletProbe");
+    HttpClearCookies();
+    Send(TVerb::Post, server.Port(), "/b", "<paste/>");
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_FALSE(Header(ParseRequest(requests[0]), "cookie").has_value());
+    EXPECT_EQ(Header(ParseRequest(requests[1]), "cookie"), std::optional<std::string>("__cp=eJy%0A"));
+    EXPECT_EQ(Header(ParseRequest(requests[2]), "cookie"), std::optional<std::string>("__cp=eJy%0A"));
+    EXPECT_FALSE(Header(ParseRequest(requests[3]), "cookie").has_value());
+}
+
+TEST(Transport, digestChallengeIsAnswered) {
+    RawServer server;
+    const std::string challenge =
+        "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"Zope\", nonce=\"0123456789abcdef\", "
+        "qop=\"auth\"\r\nContent-Length: 0\r\n\r\n";
+    server.Queue(challenge);
+    server.Queue(challenge);
+    server.Queue(Ok("granted"));
+    const TClientResult r = Send(TVerb::Post, server.Port(), "/a/m", "<x/>");
+    EXPECT_EQ(r.Returned, "granted");
+    const auto requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    const auto auth = Header(ParseRequest(requests.back()), "authorization");
+    ASSERT_TRUE(auth.has_value());
+    EXPECT_EQ(auth->rfind("Digest username=\"admin\"", 0), 0u) << *auth;
+}
+
+TEST(Transport, failedConnectionsGiveTheEmptyAnswer) {
+    const int closed = RawServer::ClosedPort();
+    for (TVerb verb : {TVerb::Get, TVerb::Post}) {
+        const TClientResult r = Send(verb, closed, "/a", "<x/>");
+        EXPECT_EQ(r.Returned, "");
+        EXPECT_GE(r.Elapsed, 0.0);
+    }
+    // A server that takes the request and never answers.
+    RawServer server;
+    server.Queue(RawServer::Answer{"", true});
+    EXPECT_EQ(Send(TVerb::Post, server.Port(), "/a", "<x/>", "127.0.0.1", 1000).Returned, "");
+    EXPECT_EQ(server.Requests().size(), 1u);
+}

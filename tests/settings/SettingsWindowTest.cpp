@@ -1,0 +1,233 @@
+// The settings window driven as a user drives it, on the offscreen platform.
+
+#include "SettingsFixture.h"
+
+#include "lib/Errors.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+QString Q(const char *text) { return QString::fromUtf8(text); }
+
+std::string Text(const QLineEdit *edit) { return edit->text().toStdString(); }
+
+void ShowActive(TSettings *window) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+}  // namespace
+
+TEST_F(SettingsTest, window_opensOnTheServerPage_withTheFocusOnHostname) {
+    auto window = Start();
+    window->PageControl->setCurrentWidget(window->TabSheet3);
+    window->FormCreate();
+    EXPECT_EQ(window->PageControl->currentWidget(), window->TabSheet1);
+    ShowActive(window.get());
+    EXPECT_EQ(window->focusWidget(), window->Hostname);
+    EXPECT_EQ(window->windowTitle().toStdString(), "Settings for Quillet");
+    EXPECT_EQ(window->size(), QSize(478, 383));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->windowType(), Qt::Tool);
+    EXPECT_EQ(window->Password->echoMode(), QLineEdit::Password);
+    // Save, Connect and Exit from left to right.
+    EXPECT_LT(window->Save->x(), window->Connect->x());
+    EXPECT_LT(window->Connect->x(), window->Exit->x());
+    for (QLineEdit *box : {window->EditorFontName, window->EditorFontSize, window->EditorFontColor,
+                           window->EditorBackgroundColor}) {
+        window->PageControl->setCurrentWidget(window->TabSheet3);
+        EXPECT_FALSE(box->isVisible()) << box->objectName().toStdString();
+        EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+TEST_F(SettingsTest, leavingDefaultExtension_normalisesOnlyWhatTheUserChanged) {
+    struct Case {
+        const char *Start;
+        const char *Typed;  // nullptr: focus passes through without typing
+        const char *Expected;
+    };
+    auto window = Start();
+    ShowActive(window.get());
+    window->PageControl->setCurrentWidget(window->TabSheet2);
+    for (const Case &c : std::vector<Case>{{".html", "htm", ".htm"},
+                                           {".txt", "", ".html"},
+                                           {".txt", "   ", ".html"},
+                                           {".html", " htm", ". htm"},
+                                           {".html", ".txt", ".txt"},
+                                           {"", nullptr, ""},
+                                           {"htm", nullptr, "htm"}}) {
+        SCOPED_TRACE(std::string("'") + c.Start + "' / '" + (c.Typed ? c.Typed : "-") + "'");
+        QLineEdit *box = window->DefaultExtension;
+        box->setText(Q(c.Start));
+        box->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitFor([&] { return box->hasFocus(); }));
+        if (c.Typed) {
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, Q(c.Typed));
+        }
+        QTest::keyClick(box, Qt::Key_Tab);
+        ASSERT_FALSE(box->hasFocus());
+        EXPECT_EQ(Text(box), c.Expected);
+
+        // Coming back and leaving again without typing changes nothing more.
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(Text(box), c.Expected);
+    }
+}
+
+TEST_F(SettingsTest, leavingThePassword_givesTheFocusToConnect) {
+    struct Case {
+        const char *Name;
+        std::function<void(TSettings *)> Leave;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"tab key", [](TSettings *w) { QTest::keyClick(w->Password, Qt::Key_Tab); }},
+             {"back tab", [](TSettings *w) { QTest::keyClick(w->Password, Qt::Key_Backtab); }},
+             {"click on Hostname", [](TSettings *w) { QTest::mouseClick(w->Hostname, Qt::LeftButton); }},
+             {"click on SavePassword",
+              [](TSettings *w) { QTest::mouseClick(w->SavePassword, Qt::LeftButton); }}}) {
+        SCOPED_TRACE(c.Name);
+        auto window = Start();
+        ShowActive(window.get());
+        QTest::keyClicks(window->Password, QStringLiteral("pw"));
+        window->Password->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitFor([&] { return window->Password->hasFocus(); }));
+        c.Leave(window.get());
+        EXPECT_TRUE(WaitFor([&] { return window->focusWidget() == window->Connect; }))
+            << (window->focusWidget() ? window->focusWidget()->objectName().toStdString() : "none");
+        // Nothing pulls the focus away again.
+        QTest::qWait(20);
+        EXPECT_EQ(window->focusWidget(), window->Connect);
+        // And it leaves Connect as usual.
+        QTest::keyClick(window->Connect, Qt::Key_Tab);
+        EXPECT_EQ(window->focusWidget(), window->Exit);
+    }
+}
+
+TEST_F(SettingsTest, window_answersConnect16_Exit1_andClosing2_withoutSaving) {
+    struct Case {
+        const char *Name;
+        std::function<void(TSettings *)> Close;
+        int Result;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"Connect", [](TSettings *w) { QTest::mouseClick(w->Connect, Qt::LeftButton); }, 16},
+             {"Connect by its key", [](TSettings *w) { QTest::keyClick(w, Qt::Key_C, Qt::AltModifier); }, 16},
+             {"Enter on Connect",
+              [](TSettings *w) {
+                  w->Connect->setFocus();
+                  QTest::keyClick(w->Connect, Qt::Key_Return);
+              },
+              16},
+             {"Exit", [](TSettings *w) { QTest::mouseClick(w->Exit, Qt::LeftButton); }, 1},
+             {"close box", [](TSettings *w) { w->close(); }, 2},
+             {"Esc", [](TSettings *w) { QTest::keyClick(w, Qt::Key_Escape); }, 2}}) {
+        SCOPED_TRACE(c.Name);
+        auto window = Start();
+        window->Hostname->setText(QStringLiteral("changed.example"));
+        TSettings *w = window.get();
+        WhenModal([&](QWidget *) { c.Close(w); });
+        EXPECT_EQ(window->exec(), c.Result);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(IniPath)));
+    }
+}
+
+TEST_F(SettingsTest, enterInAnEditBox_pressesNoButton) {
+    auto window = Start();
+    ShowActive(window.get());
+    QTest::keyClick(window->Hostname, Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(IniPath)));
+    window->Password->setFocus();
+    QTest::keyClick(window->Password, Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(SettingsTest, browse_putsTheChosenProgram_andCancelKeepsTheOldOne) {
+    auto window = Start();
+    window->Button1->click();
+    EXPECT_EQ(Text(window->EditorExecutable), "notepad.exe");
+    Answers.FileAnswers.push_back(std::string("/usr/bin/vi"));
+    window->Button1->click();
+    EXPECT_EQ(Text(window->EditorExecutable), "/usr/bin/vi");
+}
+
+TEST_F(SettingsTest, font_isStoredOnlyWhenFontAndColourAreConfirmed) {
+    const QFont chosen(QStringLiteral("DejaVu Sans"), 12);
+    struct Case {
+        const char *Name;
+        std::optional<QFont> Font;
+        std::optional<QColor> Color;
+        const char *Name_, *Size, *ColorValue;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"font cancelled", std::nullopt, QColor(1, 2, 3), "MS Sans Serif", "8", "-2147483640"},
+             {"colour cancelled", chosen, std::nullopt, "MS Sans Serif", "8", "-2147483640"},
+             {"both chosen", chosen, QColor(0x11, 0x22, 0x33), "DejaVu Sans", "12", "3351057"}}) {
+        SCOPED_TRACE(c.Name);
+        auto window = Start();
+        Answers.FontAnswers = {c.Font};
+        Answers.ColorAnswers = {c.Color};
+        window->Button2->click();
+        EXPECT_EQ(Text(window->EditorFontName), c.Name_);
+        EXPECT_EQ(Text(window->EditorFontSize), c.Size);
+        EXPECT_EQ(Text(window->EditorFontColor), c.ColorValue);
+    }
+}
+
+TEST_F(SettingsTest, background_isStoredAsRedInTheLowestByte_andCancelKeepsIt) {
+    struct Case {
+        std::optional<QColor> Color;
+        const char *Expected;
+    };
+    for (const Case &c : std::vector<Case>{{std::nullopt, "16777215"},
+                                           {QColor(255, 0, 0), "255"},
+                                           {QColor(0, 0, 255), "16711680"},
+                                           {QColor(0x12, 0x34, 0x56), "5649426"}}) {
+        auto window = Start();
+        Answers.ColorAnswers = {c.Color};
+        window->Button3->click();
+        EXPECT_EQ(Text(window->EditorBackgroundColor), c.Expected);
+    }
+}
+
+TEST_F(SettingsTest, badNumberInAHiddenBox_failsBeforeAnyDialogOpens) {
+    struct Case {
+        QLineEdit *TSettings::*Box;
+        const char *Value;
+        QPushButton *TSettings::*Button;
+    };
+    for (const Case &c : std::vector<Case>{{&TSettings::EditorFontSize, "abc", &TSettings::Button2},
+                                           {&TSettings::EditorFontColor, "12.5", &TSettings::Button2},
+                                           {&TSettings::EditorFontSize, "", &TSettings::Button2},
+                                           {&TSettings::EditorBackgroundColor, "white", &TSettings::Button3}}) {
+        SCOPED_TRACE(c.Value);
+        auto window = Start();
+        (window.get()->*c.Box)->setText(Q(c.Value));
+        Answers.FontAnswers = {QFont(QStringLiteral("DejaVu Sans"), 12)};
+        Answers.ColorAnswers = {QColor(1, 2, 3)};
+        try {
+            (window.get()->*c.Button)->click();
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError &e) {
+            EXPECT_EQ(std::string(e.what()), std::string("'") + c.Value + "' is not a valid integer value");
+        }
+        EXPECT_EQ(Answers.FontAnswers.size(), 1u);
+        EXPECT_EQ(Answers.ColorAnswers.size(), 1u);
+        EXPECT_EQ(Text(window->EditorFontName), "MS Sans Serif");
+    }
+}

@@ -1,0 +1,1 @@
+quillet_add_test(unit_stringlib_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/stringlib_test.cpp)
