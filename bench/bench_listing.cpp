@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -66,6 +67,9 @@ int main(int argc, char **argv) {
     zope.Load(root);
 
     CreateWindows(temp.path().toStdString() + "/settings.ini");
+    // Shown, so that the tree's painting counts; with the watcher already
+    // running, the first activation does not open the settings window.
+    MainForm->WatchTimer->start();
     MainForm->show();
     Settings->Hostname->setText(QStringLiteral("127.0.0.1"));
     Settings->Port->setText(QString::number(zope.Port()));
@@ -79,6 +83,19 @@ int main(int argc, char **argv) {
     }
 
     std::printf("Listing a folder of %d objects (median of %d runs)\n", objects, runs);
+    {
+        const std::string body = MainForm->Http.Get("/big/QuilletProbe");
+        std::vector<double> parses;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer t;
+            t.start();
+            std::vector<TProbeEntry> entries;
+            ParseProbeListing(body, entries);
+            parses.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("answer of %zu bytes; reading it alone (split, sort, look-ups): %.1f ms\n", body.size(),
+                    Median(parses));
+    }
     std::printf("%-34s %10s %10s %10s\n", "messages processed", "GET ms", "whole ms", "client ms");
     for (int slice : {20, 0}) {
         MainForm->ListingSliceMs = slice;
@@ -92,10 +109,10 @@ int main(int argc, char **argv) {
             t.restart();
             MainForm->ListChildren(folder);
             const double whole = t.nsecsElapsed() / 1e6;
-            // The raw GET, body included, stands for the listing's request.
             gets.push_back(get);
             wholes.push_back(whole);
-            clients.push_back(whole - get);
+            // The listing's own request, body included, as libcurl timed it.
+            clients.push_back(whole - MainForm->Http.Total * 1000.0);
             if (body.empty() || folder->childCount() != objects) {
                 std::fprintf(stderr, "listing failed: %d children\n", folder->childCount());
                 return 1;

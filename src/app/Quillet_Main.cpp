@@ -197,6 +197,8 @@ void TMainForm::FormCreate() {
     Scratch.clear();
     MetaTypes = SplitLines(MetaTypeNames());
     ImageList1 = MetaTypeImages();
+    for (const QPixmap &p : ImageList1)
+        Icons.emplace_back(p);
     Editors.clear();
     XmlRpc.Agent = "Quillet";
     Http.Agent = "Quillet";
@@ -427,7 +429,7 @@ void TMainForm::InstallProbe(QTreeWidgetItem *folder) {
 // ---------------------------------------------------------------------------
 // The tree
 
-QTreeWidgetItem *TMainForm::AddObjectNode(QTreeWidgetItem *parent, const std::string &name) {
+TTreeNode *TMainForm::MakeNode(QTreeWidgetItem *parent, const std::string &name) {
     const std::string path = parent ? ChildPath(RecordOf(parent)->Path, name) : name;
     bool isNew = false;
     TItem *record = Records.RecordFor(path, isNew);
@@ -443,23 +445,26 @@ QTreeWidgetItem *TMainForm::AddObjectNode(QTreeWidgetItem *parent, const std::st
         record->EditFile.clear();
         record->LastOpened = 0.0;
     }
-
     auto *node = new TTreeNode(record);
     node->setText(0, Q(name));
-    node->setIcon(0, QIcon(ImageList1[0]));
-    if (parent)
-        parent->addChild(node);
-    else
-        TreeView->addTopLevelItem(node);
+    node->setIcon(0, Icons[0]);
     Records.Attach(record, node);
     ++Nodes;
+    return node;
+}
 
-    if (!parent) {
-        record->MetaType = "Folder";
-        node->setIcon(0, QIcon(ImageList1[1]));
-        if (FormObject)
-            FormObject->ShowObject(*record);
+QTreeWidgetItem *TMainForm::AddObjectNode(QTreeWidgetItem *parent, const std::string &name) {
+    TTreeNode *node = MakeNode(parent, name);
+    if (parent) {
+        parent->addChild(node);
+        return node;
     }
+    TreeView->addTopLevelItem(node);
+    TItem *record = node->Data();
+    record->MetaType = "Folder";
+    node->setIcon(0, Icons[1]);
+    if (FormObject)
+        FormObject->ShowObject(*record);
     return node;
 }
 
@@ -496,24 +501,40 @@ int32_t TMainForm::ListChildren(QTreeWidgetItem *node) {
         return -3;
 
     TDepthGuard listing(ListingDepth);
+    // Children go into the tree in batches, each time the window gets its
+    // turn: the tree and the status bar look the same as if every child
+    // were shown on its own, at a fraction of the cost.
+    QList<QTreeWidgetItem *> batch;
+    auto flush = [&] {
+        node->addChildren(batch);
+        batch.clear();
+        SetPanelText(1, "Total objects: " + IntToText(Nodes));
+    };
     QElapsedTimer slice;
     slice.start();
-    for (const TProbeEntry &e : entries) {
-        QTreeWidgetItem *child = AddObjectNode(node, e.Id);
-        TItem *r = RecordOf(child);
-        r->Title = e.Title;
-        r->DateTime = e.DateTime;
-        r->MetaType = e.MetaType;
-        child->setIcon(0, QIcon(ImageList1[size_t(MetaTypeIndex(MetaTypes, r->MetaType))]));
-        r->Size = TextToInt(e.SizeText);
-        SetPanelText(1, "Total objects: " + IntToText(Nodes));
-        // Let the window redraw and take input while a long listing goes on,
-        // on a short time slice rather than after every child.
-        if (slice.elapsed() >= ListingSliceMs) {
-            QApplication::processEvents();
-            slice.restart();
+    try {
+        for (const TProbeEntry &e : entries) {
+            TTreeNode *child = MakeNode(node, e.Id);
+            batch.append(child);
+            TItem *r = child->Data();
+            r->Title = e.Title;
+            r->DateTime = e.DateTime;
+            r->MetaType = e.MetaType;
+            child->setIcon(0, Icons[size_t(MetaTypeIndex(MetaTypes, r->MetaType))]);
+            r->Size = TextToInt(e.SizeText);
+            // Let the window redraw and take input while a long listing goes
+            // on, on a short time slice rather than after every child.
+            if (slice.elapsed() >= ListingSliceMs) {
+                flush();
+                QApplication::processEvents();
+                slice.restart();
+            }
         }
+    } catch (...) {
+        flush();  // what was listed so far stays, as it would have
+        throw;
     }
+    flush();
     return 0;
 }
 

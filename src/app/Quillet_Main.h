@@ -8,6 +8,7 @@
 #include "net/httplib.h"
 #include "net/xmlrpclib.h"
 
+#include <QIcon>
 #include <QMainWindow>
 
 #include <cstdint>
@@ -39,6 +40,7 @@ public:
     QWebEngineView *Browser = nullptr;
     QStatusBar *StatusBar = nullptr;
     std::vector<QPixmap> ImageList1;
+    std::vector<QIcon> Icons;  // ImageList1 as the tree shows them
     QMenu *Settings1 = nullptr;
     QAction *MenuItem_Prefs = nullptr, *MenuItem_About = nullptr, *MenuItem_Exit = nullptr;
     QMenu *PopupMenu1 = nullptr;
@@ -85,6 +87,8 @@ public:
 
     // --- the tree ---
     QTreeWidgetItem *AddObjectNode(QTreeWidgetItem *parent, const std::string &name);
+    // A node for a child of parent with its record, not yet in the tree.
+    TTreeNode *MakeNode(QTreeWidgetItem *parent, const std::string &name);
     std::string NodePath(QTreeWidgetItem *node) const;
     void TreeViewDeletion(QTreeWidgetItem *node);
     void DeleteNode(QTreeWidgetItem *node);

@@ -102,6 +102,9 @@ TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent) {
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::CopyAction);
     setExpandsOnDoubleClick(true);
+    // Every row has the same height: the view need not measure 10,000 of
+    // them to lay out a long folder.
+    setUniformRowHeights(true);
 }
 
 int TTreeView::AbsoluteIndex(QTreeWidgetItem *node) const {

@@ -37,52 +37,84 @@ bool IsIdLine(std::string_view line) { return line.size() >= 4 && line.compare(0
 
 }  // namespace
 
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// Hashing and equality of keys without case, on views into the answer, so
+// that 50,000 keys cost no allocation.
+struct TFoldHash {
+    size_t operator()(std::string_view s) const {
+        size_t h = 1469598103934665603ull;
+        for (char c : s)
+            h = (h ^ uint8_t(Lower(c))) * 1099511628211ull;
+        return h;
+    }
+};
+struct TFoldEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
+};
+
+bool FoldedIdLine(std::string_view line) { return line.size() >= 4 && SameText(line.substr(0, 4), "_id_"); }
+
+}  // namespace
+
 int ParseProbeListing(std::string_view body, std::vector<TProbeEntry> &entries) {
     entries.clear();
     if (body.empty() || !IsIdLine(body))
         return -3;
 
-    // Split without copying: the views point into body.
-    std::vector<std::string_view> lines;
-    lines.reserve(body.size() / 24);
+    // The objects are the listing's lines sorted without case, the "_id_"
+    // lines first; a value is that of the first line, in the same order,
+    // with the wanted key.  Both follow without sorting every line: the
+    // lines beginning "_id_" (any case) stand together in the sorted order,
+    // so only they are sorted, and of the lines of one key the first in
+    // sorted order is the least by CompareText (the earlier on a tie).
+    std::vector<std::string_view> idLines;
+    std::unordered_map<std::string_view, std::string_view, TFoldHash, TFoldEqual> firstLine;
+    firstLine.reserve(body.size() / 20);
+    auto take = [&](std::string_view line) {
+        if (FoldedIdLine(line))
+            idLines.push_back(line);
+        auto [it, added] = firstLine.emplace(KeyOf(line), line);
+        if (!added && CompareText(line, it->second) < 0)
+            it->second = line;
+    };
     size_t start = 0;
     for (size_t i = 0; i < body.size(); ++i) {
         char c = body[i];
         if (c == '\r' || c == '\n') {
-            lines.push_back(body.substr(start, i - start));
+            take(body.substr(start, i - start));
             if (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < body.size())
-        lines.push_back(body.substr(start));
+        take(body.substr(start));
 
-    std::stable_sort(lines.begin(), lines.end(),
+    std::stable_sort(idLines.begin(), idLines.end(),
                      [](std::string_view a, std::string_view b) { return CompareText(a, b) < 0; });
 
-    // The first line of each key in sorted order answers the look-ups.
-    std::unordered_map<std::string, std::string_view> values;
-    values.reserve(lines.size());
-    for (std::string_view line : lines)
-        values.emplace(FoldCase(KeyOf(line)), ValueOf(line));
-    auto lookup = [&values](const std::string &key) {
-        auto it = values.find(FoldCase(key));
-        return it == values.end() ? std::string() : std::string(it->second);
+    std::string key;
+    auto lookup = [&](std::string_view prefix, const std::string &id) {
+        key.assign(prefix);
+        key += id;
+        auto it = firstLine.find(key);
+        return it == firstLine.end() ? std::string() : std::string(ValueOf(it->second));
     };
 
-    // A title holding a line break can put a stray line (even an empty one)
-    // in front of the "_id_" lines; the objects begin at the first of those.
-    auto first = std::find_if(lines.begin(), lines.end(), IsIdLine);
-    entries.reserve(size_t(std::count_if(first, lines.end(), IsIdLine)));
-    for (auto it = first; it != lines.end() && IsIdLine(*it); ++it) {
-        std::string_view key = KeyOf(*it);
+    // A title holding a line break can put a stray line in front of the
+    // "_id_" lines; the objects begin at the first of those.
+    auto first = std::find_if(idLines.begin(), idLines.end(), IsIdLine);
+    entries.reserve(size_t(idLines.end() - first));
+    for (auto it = first; it != idLines.end() && IsIdLine(*it); ++it) {
         TProbeEntry e;
-        e.Id = std::string(key.substr(4, 50));
-        e.Title = lookup("title_" + e.Id);
-        e.DateTime = lookup("datetime_" + e.Id);
-        e.MetaType = EffectiveMetaType(lookup("type_" + e.Id), e.Title);
-        e.SizeText = lookup("size_" + e.Id);
+        e.Id = std::string(KeyOf(*it).substr(4, 50));
+        e.Title = lookup("title_", e.Id);
+        e.DateTime = lookup("datetime_", e.Id);
+        e.MetaType = EffectiveMetaType(lookup("type_", e.Id), e.Title);
+        e.SizeText = lookup("size_", e.Id);
         entries.push_back(std::move(e));
     }
     return 0;

@@ -116,6 +116,7 @@ struct TOutcome {
     long Status = 0;
     bool DigestChallenge = false;   // the server asks for Digest and not for Basic
     double Elapsed = 0;
+    double Total = 0;   // the whole request, body included
 };
 
 TOutcome Perform(const THttpRequest &request, long authMethods) {
@@ -182,6 +183,7 @@ TOutcome Perform(const THttpRequest &request, long authMethods) {
     curl_easy_getinfo(h, CURLINFO_STARTTRANSFER_TIME_T, &firstByte);
     curl_easy_getinfo(h, CURLINFO_TOTAL_TIME_T, &total);
     out.Elapsed = double(firstByte > 0 ? firstByte : total) / 1e6;
+    out.Total = double(total) / 1e6;
 
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &out.Status);
     curl_header *header = nullptr;
@@ -221,7 +223,7 @@ void HttpClearCookies() {
     curl_easy_setopt(easy.Handle, CURLOPT_COOKIELIST, "ALL");
 }
 
-std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status) {
+std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status, double *totalSeconds) {
     if (status)
         *status = 0;
     if (request.Port < 0 || request.Port > 65535)
@@ -234,13 +236,17 @@ std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, in
     // its challenge.
     TOutcome out = Perform(request, CURLAUTH_BASIC);
     double elapsed = out.Elapsed;
+    double total = out.Total;
     if (out.DigestChallenge && !request.UserName.empty()) {
         out = Perform(request, CURLAUTH_DIGEST);
         elapsed += out.Elapsed;
+        total += out.Total;
     }
     elapsedSeconds = elapsed;
     if (status)
         *status = int(out.Status);
+    if (totalSeconds)
+        *totalSeconds = total;
     if (!out.HasContentLength)
         return std::string();
     return std::move(out.Body);
@@ -259,6 +265,6 @@ std::string THTTP::Get(const std::string &path) {
     request.Password = Password;
     request.ConnectTimeoutMs = ConnectTimeoutMs;
     request.StallTimeoutMs = StallTimeoutMs;
-    Response = HttpTransfer(request, Elapsed, &Status);
+    Response = HttpTransfer(request, Elapsed, &Status, &Total);
     return Response;
 }

@@ -34,8 +34,10 @@ struct THttpRequest {
 // Content-Length header).  elapsedSeconds covers connecting, sending and
 // waiting for the answer's headers.  Throws ERangeError for a port outside
 // 0..65535, before connecting.
-// status, when given, receives the answer's HTTP status (0 when none came).
-std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status = nullptr);
+// status, when given, receives the answer's HTTP status (0 when none came);
+// totalSeconds the whole request's duration, body included.
+std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status = nullptr,
+                         double *totalSeconds = nullptr);
 
 class THTTP {
 public:
@@ -55,6 +57,8 @@ public:
     // telling the user why something failed; callers never branch on it
     // for the protocol itself.
     int Status = 0;
+
+    double Total = 0;       // the last request with its body, in seconds
 
     std::string Get(const std::string &path);
 };
