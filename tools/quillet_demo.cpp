@@ -1,0 +1,122 @@
+// Sets Quillet up in one of a few scenes against the Zope test double and
+// leaves it running, for the README's screenshots (scripts/screenshots.sh).
+//
+//   quillet_demo startup|connected|editor|dragdrop
+
+#include "app/Application.h"
+#include "app/Quillet_Main.h"
+#include "forms/Quillet_MoveCopyDialog.h"
+#include "forms/Quillet_ObjectInfo.h"
+#include "forms/Quillet_Settings.h"
+#include "forms/Quillet_TheEditor.h"
+#include "lib/ProbeLib.h"
+#include "support/ZopeDouble.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+QJsonObject Obj(const char *id, const char *type, const char *title, const char *source = nullptr) {
+    QJsonObject o;
+    o[QStringLiteral("id")] = QString::fromUtf8(id);
+    o[QStringLiteral("meta_type")] = QString::fromUtf8(type);
+    o[QStringLiteral("title")] = QString::fromUtf8(title);
+    if (source)
+        o[QStringLiteral("source")] = QString::fromUtf8(source);
+    return o;
+}
+
+QJsonObject Site() {
+    const char *page = "<dtml-var standard_html_header>\n<h1><dtml-var title></h1>\n"
+                       "<p>Welcome to our shop. Fresh coffee, roasted every morning.</p>\n"
+                       "<dtml-var standard_html_footer>\n";
+    const char *header = "<html><head><title>Shop</title></head>\n"
+                         "<body style=\"font-family: sans-serif; background: #f4f1ea\">\n";
+    const char *footer = "<hr><p><small>Served by Zope</small></p></body></html>\n";
+    QJsonObject images = Obj("images", "Folder", "Pictures");
+    QJsonObject logo = Obj("logo_png", "Image", "Logo");
+    logo[QStringLiteral("size")] = 4711;
+    images[QStringLiteral("children")] = QJsonArray{logo, Obj("banner_jpg", "File", "Banner")};
+    QJsonObject shop = Obj("shop", "Folder", "The shop");
+    shop[QStringLiteral("children")] = QJsonArray{Obj("index_html", "DTML Document", "Our coffee", page),
+                                                  Obj("prices", "DTML Method", "Price list", "<p>Prices</p>\n"),
+                                                  images};
+    QJsonObject probe = Obj("QuilletProbe", "DTML Document", "", ProbeText().c_str());
+    QJsonObject root;
+    root[QStringLiteral("children")] = QJsonArray{
+        probe, Obj("standard_html_header", "DTML Method", "Header", header),
+        Obj("standard_html_footer", "DTML Method", "Footer", footer), shop, Obj("acl_users", "User Folder", "")};
+    return root;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const char *scene = argc > 1 ? argv[1] : "connected";
+    PrepareProcess();
+    TQuilletApplication app(argc, argv);
+    QTemporaryDir temp;
+    setenv("TEMP", temp.path().toLocal8Bit().constData(), 1);
+    setenv("QUILLET_KEY_FILE", (temp.path() + QStringLiteral("/key")).toLocal8Bit().constData(), 1);
+    auto zope = std::make_unique<ZopeDouble>();
+    zope->Load(Site());
+
+    CreateWindows(temp.path().toStdString() + "/settings.ini");
+    Settings->Hostname->setText(QStringLiteral("127.0.0.1"));
+    Settings->Port->setText(QString::number(zope->Port()));
+    Settings->Username->setText(QStringLiteral("admin"));
+    Settings->Password->setText(QStringLiteral("secret"));
+
+    if (std::strcmp(scene, "startup") == 0) {
+        // The settings window of the first activation, answered with Exit.
+        QTimer::singleShot(1500, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                static_cast<QDialog *>(w)->done(1);
+        });
+        MainForm->show();
+        return app.exec();
+    }
+
+    MainForm->WatchTimer->start();  // no settings window: we connect here
+    MainForm->show();
+    FormObject->show();
+    QTimer::singleShot(300, [scene] {
+        MainForm->ConnectToServer();
+        MainForm->ShowHelpPage();
+        QTreeWidgetItem *shop = MainForm->NodeByPath("/shop");
+        MainForm->Select(shop);
+        MainForm->TreeViewDblClick();
+        MainForm->Select(MainForm->NodeByPath("/shop/images"));
+        MainForm->TreeViewDblClick();
+        MainForm->Select(MainForm->NodeByPath("/shop/index_html"));
+        MainForm->TreeViewClick();
+        const QRect s = MainForm->screen()->geometry();
+        FormObject->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        FormObject->show();
+        FormObject->move(s.width() - FormObject->frameGeometry().width() - 20,
+                         s.height() - FormObject->frameGeometry().height() - 20);
+        if (std::strcmp(scene, "editor") == 0) {
+            MainForm->Select(MainForm->NodeByPath("/shop/index_html"));
+            MainForm->EditSource(MainForm->NodeByPath("/shop/index_html"));
+            if (!MainForm->Editors.empty()) {
+                TTheEditor *e = MainForm->Editors.back();
+                e->resize(620, 440);
+                e->move(s.width() - 660, 120);
+            }
+        } else if (std::strcmp(scene, "dragdrop") == 0) {
+            MainForm->Select(MainForm->NodeByPath("/shop/prices"));
+            MoveCopyDialog->show();
+            MoveCopyDialog->move(MainForm->TreeView->mapToGlobal(QPoint(40, 120)));
+        }
+    });
+    return app.exec();
+}
