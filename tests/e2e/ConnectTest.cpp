@@ -20,23 +20,6 @@
 
 namespace {
 
-// Quillet's own requests: the browser view's carry another Accept header.
-std::vector<std::string> QuilletRequests(ZopeDouble &zope) {
-    std::vector<std::string> out;
-    for (const auto &v : zope.Requests()) {
-        const QJsonObject r = v.toObject();
-        if (r[QStringLiteral("headers")].toObject()[QStringLiteral("Accept")].toString() != QStringLiteral("*/*"))
-            continue;
-        std::string line = r[QStringLiteral("method")].toString().toStdString() + " " +
-                           r[QStringLiteral("path")].toString().toStdString();
-        const QString m = r[QStringLiteral("xmlrpc_method")].toString();
-        if (!m.isEmpty())
-            line += " " + m.toStdString();
-        out.push_back(line);
-    }
-    return out;
-}
-
 // A loopback port with nobody listening on it.
 int FreePort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -44,23 +44,6 @@ QJsonObject Served(QJsonArray children) {
     return Root(children);
 }
 
-// Quillet's own requests ("POST /m manage_edit"); the browser view's carry
-// another Accept header.
-std::vector<std::string> QuilletRequests(ZopeDouble &zope) {
-    std::vector<std::string> out;
-    for (const auto &v : zope.Requests()) {
-        const QJsonObject r = v.toObject();
-        if (r[QStringLiteral("headers")].toObject()[QStringLiteral("Accept")].toString() != QStringLiteral("*/*"))
-            continue;
-        std::string line = r[QStringLiteral("method")].toString().toStdString() + " " +
-                           r[QStringLiteral("path")].toString().toStdString();
-        const QString m = r[QStringLiteral("xmlrpc_method")].toString();
-        if (!m.isEmpty())
-            line += " " + m.toStdString();
-        out.push_back(line);
-    }
-    return out;
-}
 
 // The paths that were sent a source since the log was last reset.
 std::vector<std::string> EditedPaths(ZopeDouble &zope) {

@@ -31,32 +31,8 @@
 
 namespace {
 
-// Quillet's own requests: the browser view's carry another Accept header.
-std::vector<QJsonObject> OwnRequests(ZopeDouble &zope) {
-    std::vector<QJsonObject> out;
-    for (const auto &v : zope.Requests()) {
-        const QJsonObject r = v.toObject();
-        if (r[QStringLiteral("headers")].toObject()[QStringLiteral("Accept")].toString() == QStringLiteral("*/*"))
-            out.push_back(r);
-    }
-    return out;
-}
 
-std::string Line(const QJsonObject &r) {
-    std::string line = r[QStringLiteral("method")].toString().toStdString() + " " +
-                       r[QStringLiteral("path")].toString().toStdString();
-    const QString m = r[QStringLiteral("xmlrpc_method")].toString();
-    if (!m.isEmpty())
-        line += " " + m.toStdString();
-    return line;
-}
 
-std::vector<std::string> QuilletRequests(ZopeDouble &zope) {
-    std::vector<std::string> out;
-    for (const QJsonObject &r : OwnRequests(zope))
-        out.push_back(Line(r));
-    return out;
-}
 
 std::vector<std::string> Params(const QJsonObject &r) {
     std::vector<std::string> out;
@@ -249,7 +225,7 @@ TEST_F(ObjectsTest, EachKindIsCreatedWithItsFileAndTheFolderListedAnew) {
         const std::vector<QJsonObject> sent = OwnRequests(Zope());
         std::vector<std::string> lines;
         for (const auto &r : sent)
-            lines.push_back(Line(r));
+            lines.push_back(RequestLine(r));
         EXPECT_EQ(lines, c.requests) << c.name;
         ASSERT_FALSE(sent.empty()) << c.name;
         EXPECT_EQ(Params(sent[0]), (std::vector<std::string>{c.id, c.title})) << c.name;
@@ -313,7 +289,7 @@ TEST_F(ObjectsTest, AnIdIsRequiredButBlanksAreSentAsTyped) {
     EXPECT_EQ(Answers->Texts(), std::vector<std::string>{"Must have id !"});
     const std::vector<QJsonObject> sent = OwnRequests(Zope());
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(Line(sent[0]), "POST /a manage_addDTMLMethod");
+    EXPECT_EQ(RequestLine(sent[0]), "POST /a manage_addDTMLMethod");
     EXPECT_EQ(Params(sent[0]), (std::vector<std::string>{"   ", "t"}));
 
     // Markup in an id still makes a request the server can read; the
@@ -475,7 +451,7 @@ TEST_F(ObjectsTest, DeleteAsksAndOnlyYesDeletesThroughTheParent) {
         const std::vector<QJsonObject> sent = OwnRequests(Zope());
         std::vector<std::string> lines;
         for (const auto &r : sent)
-            lines.push_back(Line(r));
+            lines.push_back(RequestLine(r));
         EXPECT_EQ(lines, (std::vector<std::string>{"POST /a manage_delObjects", "GET /a/QuilletProbe"})) << c.name;
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(Params(sent[0]), std::vector<std::string>{id}) << c.name;

@@ -47,6 +47,32 @@ QJsonObject Root(const QJsonArray &children) {
     return o;
 }
 
+std::vector<QJsonObject> OwnRequests(ZopeDouble &zope) {
+    std::vector<QJsonObject> out;
+    for (const auto &v : zope.Requests()) {
+        const QJsonObject r = v.toObject();
+        if (r[QStringLiteral("headers")].toObject()[QStringLiteral("Accept")].toString() == QStringLiteral("*/*"))
+            out.push_back(r);
+    }
+    return out;
+}
+
+std::string RequestLine(const QJsonObject &r) {
+    std::string line = r[QStringLiteral("method")].toString().toStdString() + " " +
+                       r[QStringLiteral("path")].toString().toStdString();
+    const QString m = r[QStringLiteral("xmlrpc_method")].toString();
+    if (!m.isEmpty())
+        line += " " + m.toStdString();
+    return line;
+}
+
+std::vector<std::string> QuilletRequests(ZopeDouble &zope) {
+    std::vector<std::string> out;
+    for (const QJsonObject &r : OwnRequests(zope))
+        out.push_back(RequestLine(r));
+    return out;
+}
+
 void SessionTest::SetUp() {
     ASSERT_TRUE(Temp.isValid());
     const std::string dir = Temp.path().toStdString();

@@ -28,6 +28,14 @@ QJsonObject Document(const std::string &id, const std::string &source = "", cons
 QJsonObject Other(const std::string &id, const std::string &metaType, int size, const std::string &title = "");
 QJsonObject Root(const QJsonArray &children);
 
+// Quillet's own requests in the double's log: the browser view's carry
+// another Accept header.
+std::vector<QJsonObject> OwnRequests(ZopeDouble &zope);
+// A request as "GET /a/QuilletProbe" or "POST /a manage_edit".
+std::string RequestLine(const QJsonObject &request);
+// Quillet's own requests as such lines.
+std::vector<std::string> QuilletRequests(ZopeDouble &zope);
+
 class SessionTest : public ::testing::Test {
 public:
     void SetUp() override;

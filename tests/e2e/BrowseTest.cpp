@@ -1,0 +1,109 @@
+// The timed call wrappers, the listing's guard against commands that arrive
+// while it lets messages through, and the browser view's logins.
+
+#include "Session.h"
+
+#include "lib/Errors.h"
+#include "lib/ProbeLib.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWebEngineView>
+
+namespace {
+
+bool LooksLikeDuration(const std::string &text) {
+    return QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d\\d$")).match(QString::fromStdString(text)).hasMatch();
+}
+
+}  // namespace
+
+TEST_F(SessionTest, CallsShowTheirDurationAndAPortOutOfRangeLeavesWaiting) {
+    Connect();
+    EXPECT_TRUE(LooksLikeDuration(MainForm->PanelText(3))) << MainForm->PanelText(3);
+    EXPECT_EQ(MainForm->cursor().shape(), Qt::ArrowCursor);
+
+    Settings->Port->setText(QStringLiteral("70000"));
+    EXPECT_THROW(MainForm->ConnectToServer(), ERangeError);
+    EXPECT_EQ(MainForm->PanelText(3), "waiting");
+    EXPECT_EQ(MainForm->cursor().shape(), Qt::WaitCursor);
+    // The range error came before the request: the tree holds the new root
+    // alone and the steps after the failed call were not done.
+    ASSERT_EQ(MainForm->TreeView->topLevelItemCount(), 1);
+    EXPECT_EQ(MainForm->TreeView->topLevelItem(0)->childCount(), 0);
+
+    Settings->Port->setText(QString::number(Zope().Port()));
+    MainForm->ConnectToServer();
+    EXPECT_TRUE(LooksLikeDuration(MainForm->PanelText(3)));
+    EXPECT_EQ(MainForm->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(SessionTest, CommandsArrivingDuringAListingLeaveItsNodeAlone) {
+    QJsonArray many;
+    for (int i = 0; i < 300; ++i)
+        many.append(Folder("f" + std::to_string(1000 + i)));
+    Zope().Load(Root({Document("QuilletProbe", ProbeText()), Folder("big", many)}));
+    Connect();
+    QTreeWidgetItem *big = Node("/big");
+    ASSERT_NE(big, nullptr);
+    MainForm->ListingSliceMs = 0;  // let messages through after every child
+
+    // Each command arrives in the middle of the listing, with /big selected.
+    int fired = 0;
+    const std::vector<std::function<void()>> commands = {
+        [] { MainForm->RebuildObjectExecute(); },
+        [] { MainForm->TreeViewKeyUp(46); },    // Delete
+        [] { MainForm->TreeViewKeyUp(13); },    // Return lists again
+        [] { MainForm->TreeViewKeyUp(45); },    // Insert refreshes the folder
+        [] { MainForm->ConnectToServer(); },
+        [] { MainForm->MenuItem_PrefsClick(); },
+    };
+    for (const auto &c : commands)
+        QTimer::singleShot(0, MainForm, [&, c] {
+            ++fired;
+            c();
+        });
+    MainForm->Select(big);
+    Zope().ResetLog();
+    MainForm->TreeViewDblClick();
+
+    EXPECT_EQ(fired, int(commands.size()));
+    ASSERT_EQ(MainForm->NodeByPath("/big"), big) << "the node being listed was replaced";
+    EXPECT_EQ(big->childCount(), 300);
+    EXPECT_TRUE(Answers->Messages.empty()) << Answers->Messages.front().Text;
+    EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"GET /big/QuilletProbe"});
+}
+
+TEST_F(SessionTest, TheBrowserViewLogsInWithTheConnectionsCredentials) {
+    Zope().Load(Root({Document("QuilletProbe", ProbeText()), Folder("a")}));
+    Connect();
+    Zope().ResetLog();
+    SelectPath("/a");
+    bool loaded = false;
+    QObject::connect(MainForm->Browser, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+    MainForm->Manage_browserExecute();
+    ASSERT_TRUE(WaitFor([&] { return loaded; }, 30000));
+
+    bool managed = false;
+    for (const auto &v : Zope().Requests()) {
+        const QJsonObject r = v.toObject();
+        const QString path = r[QStringLiteral("path")].toString();
+        const QJsonObject headers = r[QStringLiteral("headers")].toObject();
+        EXPECT_EQ(headers[QStringLiteral("User-Agent")].toString(), QStringLiteral("Quillet")) << path.toStdString();
+        if (path.endsWith(QStringLiteral("/manage_main")) && r[QStringLiteral("status")].toInt() == 200)
+            managed = true;
+    }
+    EXPECT_TRUE(managed) << "no authorised manage_main";
+    EXPECT_TRUE(Answers->LoginRequests.empty());
+    EXPECT_FALSE(MainForm->Browser->url().toString().contains(QStringLiteral("secret")));
+
+    // Another host name for the same server is another server to the view:
+    // the user is asked.
+    Settings->Hostname->setText(QStringLiteral("localhost"));
+    Answers->LoginAnswers.push_back(TLoginAnswer{"admin", "secret"});
+    loaded = false;
+    MainForm->Manage_browserExecute();
+    ASSERT_TRUE(WaitFor([&] { return loaded; }, 30000));
+    ASSERT_EQ(Answers->LoginRequests.size(), 1u);
+    EXPECT_EQ(Answers->LoginRequests[0].Host, "localhost:" + std::to_string(Zope().Port()));
+}
