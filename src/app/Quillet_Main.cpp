@@ -546,18 +546,7 @@ void TMainForm::Select(QTreeWidgetItem *node) {
 }
 
 QTreeWidgetItem *TMainForm::NodeByPath(const std::string &path) const {
-    std::vector<QTreeWidgetItem *> stack;
-    for (int i = 0; i < TreeView->topLevelItemCount(); ++i)
-        stack.push_back(TreeView->topLevelItem(i));
-    while (!stack.empty()) {
-        QTreeWidgetItem *n = stack.back();
-        stack.pop_back();
-        if (RecordOf(n)->Path == path)
-            return n;
-        for (int i = 0; i < n->childCount(); ++i)
-            stack.push_back(n->child(i));
-    }
-    return nullptr;
+    return TreeView->Walk([&](QTreeWidgetItem *n, int) { return RecordOf(n)->Path == path; });
 }
 
 // ---------------------------------------------------------------------------
@@ -650,17 +639,17 @@ std::string TMainForm::ManageAddress(const std::string &path) const {
 }
 
 void TMainForm::ViewInBrowser(QTreeWidgetItem *node, bool refresh) {
-    const QUrl url(Q(ViewAddress(NodePath(node))));
-    // The view keeps no cache, so a new navigation always fetches anew; the
-    // same address again needs an explicit reload.
-    if (refresh && Browser->url() == url)
-        Browser->reload();
-    else
-        Browser->setUrl(url);
+    ShowInBrowser(ViewAddress(NodePath(node)), refresh);
 }
 
 void TMainForm::ManageInBrowser(QTreeWidgetItem *node, bool refresh) {
-    const QUrl url(Q(ManageAddress(NodePath(node))));
+    ShowInBrowser(ManageAddress(NodePath(node)), refresh);
+}
+
+void TMainForm::ShowInBrowser(const std::string &address, bool refresh) {
+    const QUrl url(Q(address));
+    // The view keeps no cache, so a new navigation always fetches anew; the
+    // same address again needs an explicit reload.
     if (refresh && Browser->url() == url)
         Browser->reload();
     else

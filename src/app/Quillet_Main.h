@@ -156,6 +156,7 @@ private:
     void BuildForm();
     void BuildMenus();
     void BuildBrowser();
+    void ShowInBrowser(const std::string &address, bool refresh);
     void OnAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator);
     void AddObject(const std::string &caption, const std::string &addMethod, bool withFile);
     // Lists a node's children anew: delete them, list, then expand.

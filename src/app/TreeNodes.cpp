@@ -107,7 +107,7 @@ TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent) {
     setUniformRowHeights(true);
 }
 
-int TTreeView::AbsoluteIndex(QTreeWidgetItem *node) const {
+QTreeWidgetItem *TTreeView::Walk(const std::function<bool(QTreeWidgetItem *, int)> &visit) const {
     int index = 0;
     std::vector<QTreeWidgetItem *> stack;
     for (int i = topLevelItemCount() - 1; i >= 0; --i)
@@ -115,30 +115,27 @@ int TTreeView::AbsoluteIndex(QTreeWidgetItem *node) const {
     while (!stack.empty()) {
         QTreeWidgetItem *n = stack.back();
         stack.pop_back();
-        if (n == node)
-            return index;
-        ++index;
-        for (int i = n->childCount() - 1; i >= 0; --i)
-            stack.push_back(n->child(i));
-    }
-    return -1;
-}
-
-QTreeWidgetItem *TTreeView::NodeAt(int absoluteIndex) const {
-    int index = 0;
-    std::vector<QTreeWidgetItem *> stack;
-    for (int i = topLevelItemCount() - 1; i >= 0; --i)
-        stack.push_back(topLevelItem(i));
-    while (!stack.empty()) {
-        QTreeWidgetItem *n = stack.back();
-        stack.pop_back();
-        if (index == absoluteIndex)
+        if (visit(n, index++))
             return n;
-        ++index;
         for (int i = n->childCount() - 1; i >= 0; --i)
             stack.push_back(n->child(i));
     }
     return nullptr;
+}
+
+int TTreeView::AbsoluteIndex(QTreeWidgetItem *node) const {
+    int found = -1;
+    Walk([&](QTreeWidgetItem *n, int index) {
+        if (n != node)
+            return false;
+        found = index;
+        return true;
+    });
+    return found;
+}
+
+QTreeWidgetItem *TTreeView::NodeAt(int absoluteIndex) const {
+    return Walk([&](QTreeWidgetItem *, int index) { return index == absoluteIndex; });
 }
 
 void TTreeView::dragEnterEvent(QDragEnterEvent *event) {

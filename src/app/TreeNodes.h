@@ -78,6 +78,10 @@ public:
     // A node's position in a parent-before-children walk from the first root.
     int AbsoluteIndex(QTreeWidgetItem *node) const;
     QTreeWidgetItem *NodeAt(int absoluteIndex) const;
+    // Visits the nodes parent before children from the first root, with
+    // their absolute indices, until visit returns true; that node is
+    // returned.
+    QTreeWidgetItem *Walk(const std::function<bool(QTreeWidgetItem *, int)> &visit) const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

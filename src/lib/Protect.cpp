@@ -1,3 +1,4 @@
+#include "lib/WorkFiles.h"
 #include "lib/Protect.h"
 
 #include "lib/Errors.h"
@@ -35,15 +36,6 @@ std::string HomeDir() {
     if (const passwd *pw = getpwuid(geteuid()); pw && pw->pw_dir)
         return pw->pw_dir;
     return "/";
-}
-
-std::string DirName(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
 }
 
 // A directory someone else could write into lets them swap the key file

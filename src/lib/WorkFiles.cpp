@@ -193,6 +193,15 @@ bool FileExists(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string DirName(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
 double DateTimeNow() {
     timespec ts {};
     clock_gettime(CLOCK_REALTIME, &ts);

@@ -33,6 +33,8 @@ void WriteFileBytes(const std::string &path, const std::string &bytes);
 // planted at that name is replaced, never written through.
 void WriteFileReplacing(const std::string &path, const std::string &bytes);
 bool FileExists(const std::string &path);
+// The directory part of a path ("." when it has none).
+std::string DirName(const std::string &path);
 
 // Local date-times as days since 1899-12-30, the fraction being the time.
 double DateTimeNow();

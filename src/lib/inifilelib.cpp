@@ -1,3 +1,4 @@
+#include "lib/WorkFiles.h"
 #include "lib/inifilelib.h"
 
 #include "forms/Quillet_Settings.h"
@@ -26,15 +27,6 @@ TSettingsFile *SettingsFile = nullptr;
 namespace {
 
 const char *const kSection = "SETTINGS";
-
-std::string DirName(const std::string &path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
 
 bool WriteAll(int fd, const std::string &data) {
     size_t put = 0;

@@ -252,19 +252,24 @@ std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, in
     return std::move(out.Body);
 }
 
-std::string THTTP::Get(const std::string &path) {
+std::string THttpClient::Send(const std::string &verb, const std::string &body) {
     Response.clear();
-    Path = path;
     THttpRequest request;
-    request.Verb = "GET";
+    request.Verb = verb;
     request.Host = Host;
     request.Port = Port;
     request.Path = Path;
     request.Agent = Agent;
     request.UserName = UserName;
     request.Password = Password;
+    request.Body = body;
     request.ConnectTimeoutMs = ConnectTimeoutMs;
     request.StallTimeoutMs = StallTimeoutMs;
     Response = HttpTransfer(request, Elapsed, &Status, &Total);
     return Response;
+}
+
+std::string THTTP::Get(const std::string &path) {
+    Path = path;
+    return Send("GET", std::string());
 }

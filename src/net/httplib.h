@@ -39,7 +39,9 @@ struct THttpRequest {
 std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status = nullptr,
                          double *totalSeconds = nullptr);
 
-class THTTP {
+// What both clients hold: the server, the credentials, and the last
+// request's path, answer and times.
+class THttpClient {
 public:
     double Elapsed = 0;     // duration of the last request, in seconds
     int32_t Port = 0;
@@ -49,16 +51,21 @@ public:
     std::string Password;
     std::string Path;
     std::string Response;
-    // Give up connecting, or on an answer that stalls, after these.
-    long ConnectTimeoutMs = 60000;
-    long StallTimeoutMs = 60000;
-
     // HTTP status of the last answer; 0 when there was none.  Only for
     // telling the user why something failed; callers never branch on it
     // for the protocol itself.
     int Status = 0;
-
     double Total = 0;       // the last request with its body, in seconds
+    // Give up connecting, or on an answer that stalls, after these.
+    long ConnectTimeoutMs = 60000;
+    long StallTimeoutMs = 60000;
 
+protected:
+    // One request to Path with the client's settings; fills the fields.
+    std::string Send(const std::string &verb, const std::string &body);
+};
+
+class THTTP : public THttpClient {
+public:
     std::string Get(const std::string &path);
 };

@@ -5,22 +5,9 @@
 #include <cstdint>
 
 std::string TXMLRPC::Post(const std::string &path, const std::string &request) {
-    Response.clear();
     Request = request;
     Path = path;
-    THttpRequest r;
-    r.Verb = "POST";
-    r.Host = Host;
-    r.Port = Port;
-    r.Path = Path;
-    r.Agent = Agent;
-    r.UserName = UserName;
-    r.Password = Password;
-    r.Body = Request;
-    r.ConnectTimeoutMs = ConnectTimeoutMs;
-    r.StallTimeoutMs = StallTimeoutMs;
-    Response = HttpTransfer(r, Elapsed, &Status);
-    return Response;
+    return Send("POST", Request);
 }
 
 std::string BuildMethodCall(const std::vector<std::string> &list) {

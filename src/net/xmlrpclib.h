@@ -3,30 +3,17 @@
 // BuildMethodCall writes the request; EscapeMarkup / UnescapeMarkup convert
 // texts for the wire; ParsRawToParams reads an answer's values.
 
+#include "net/httplib.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class TXMLRPC {
+class TXMLRPC : public THttpClient {
 public:
-    double Elapsed = 0;     // duration of the last request, in seconds
-    int32_t Port = 0;
-    std::string Host;
-    std::string Agent;
-    std::string UserName;
-    std::string Password;
-    std::string Request;
-    std::string Path;
-    std::string Response;
-    long ConnectTimeoutMs = 60000;
-    long StallTimeoutMs = 60000;
-
-    // HTTP status of the last answer; 0 when there was none.  Only for
-    // telling the user why something failed; callers never branch on it
-    // for the protocol itself.
-    int Status = 0;
+    std::string Request;    // body of the last request
 
     std::string Post(const std::string &path, const std::string &request);
 };
