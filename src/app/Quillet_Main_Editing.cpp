@@ -117,6 +117,8 @@ bool GoneFromItsFolder(const TMainForm &form, const TItem &record) {
 
 int32_t TMainForm::FetchSource(QTreeWidgetItem *node, std::vector<std::string> &lines) {
     const std::string path = NodePath(node);
+    // Taken now: the node may be gone once a call has let messages through.
+    const std::string type = RecordOf(node)->MetaType;
     int32_t result = xrNoAnswer;
     bool answered = false;
     if (!DocumentSrcMissing) {
@@ -129,7 +131,6 @@ int32_t TMainForm::FetchSource(QTreeWidgetItem *node, std::vector<std::string> &
         // It answers for every object (a folder's is empty, a file's is its
         // data), while document_src served DTML sources only, the ones
         // manage_edit takes back: other objects have no source here.
-        const std::string type = RecordOf(node)->MetaType;
         if (type != "DTML Method" && type != "DTML Document")
             return result;
         CallXmlRpc(path, BuildMethodCall({"manage_DAVget"}), Response);

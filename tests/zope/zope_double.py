@@ -1277,16 +1277,16 @@ class ZObj:
             return v
         raise AttributeError(name)
 
-    def _children(self, spec):
+    def _children(self, meta_types):
         n = self.node
         if not n.folderish:
             # As OFS/SimpleItem.py Item.objectValues: "This keeps simple
             # items from acquiring their parents objectValues".
             return []
         kids = n.children
-        if spec is not None:
-            specs = [spec] if isinstance(spec, str) else list(spec)
-            kids = [c for c in kids if c.meta_type in specs]
+        if meta_types is not None:
+            wanted = [meta_types] if isinstance(meta_types, str) else list(meta_types)
+            kids = [c for c in kids if c.meta_type in wanted]
         return kids
 
     def _root_listing_check(self):
@@ -1297,16 +1297,16 @@ class ZObj:
             # the object.
             raise Unauthorized()
 
-    def _objectValues(self, spec=None):
+    def _objectValues(self, meta_types=None):
         self._root_listing_check()
-        return [ZObj(c, self, self.env) for c in self._children(spec)]
+        return [ZObj(c, self, self.env) for c in self._children(meta_types)]
 
-    def _objectIds(self, spec=None):
-        return [c.id for c in self._children(spec)]
+    def _objectIds(self, meta_types=None):
+        return [c.id for c in self._children(meta_types)]
 
-    def _objectItems(self, spec=None):
+    def _objectItems(self, meta_types=None):
         self._root_listing_check()
-        return [(c.id, ZObj(c, self, self.env)) for c in self._children(spec)]
+        return [(c.id, ZObj(c, self, self.env)) for c in self._children(meta_types)]
 
     def render_sub(self, md):
         """Called from DTML: a DTML object renders into the caller's namespace."""
@@ -1872,9 +1872,9 @@ def m_paste(c, cb_copy_data=None, REQUEST=None):
     return manage_main_page(c.z)
 
 
-def m_object_ids(c, spec=None):
+def m_object_ids(c, meta_types=None):
     # No docstring: since Zope 4 only published with --old-zope.
-    return c.z.zattr('objectIds')(spec)
+    return c.z.zattr('objectIds')(meta_types)
 
 
 def m_document_src(c, REQUEST=None, RESPONSE=None):
@@ -1937,7 +1937,7 @@ METHODS = {
     'manage_pasteObjects': (m_paste, 'folder', 'Manager', [('cb_copy_data', None), ('REQUEST', None)]),
     'manage_edit': (m_edit, 'dtml', 'Manager',
                     [('data', REQUIRED), ('title', REQUIRED), ('SUBMIT', 'Change'), ('REQUEST', None)]),
-    'objectIds': (m_object_ids, 'any', 'Anonymous', [('spec', None)]),
+    'objectIds': (m_object_ids, 'any', 'Anonymous', [('meta_types', None)]),
     'document_src': (m_document_src, 'dtml', 'Manager', [('REQUEST', None), ('RESPONSE', None)]),
     'manage_DAVget': (m_dav_get, 'any', 'Manager', []),
     'manage_main': (m_manage_main, 'any', 'Manager', []),
@@ -2147,11 +2147,11 @@ class Double:
         steps_url = env.server_url + ''.join('/' + quote(s) for s in steps[:-1])
         cookies = []
         if isinstance(target, Bound):
-            func, where, role, spec = target.method
+            func, where, role, signature = target.method
             if role == 'Manager' and not env.manager:
                 raise Unauthorized()
             c = Call_(self, target.z, env, request, response, steps_url)
-            kwargs = mapply(spec, params, request)
+            kwargs = mapply(signature, params, request)
             result = func(c, **kwargs)
             cookies = c.cookies
         else:
@@ -2250,15 +2250,15 @@ def index_page(z):
             '</head>\n<body>\n<h1>%s</h1>\n</body>\n</html>\n' % (title, title))
 
 
-def mapply(spec, positional, request):
+def mapply(signature, positional, request):
     # As ZPublisher/mapply.py: positional values first, then names from the
     # request, then defaults; a missing required one is badRequestError.
-    if len(positional) > len(spec):
+    if len(positional) > len(signature):
         raise ServerFault('too many arguments')
     args = {}
-    for (name, default), value in zip(spec, positional):
+    for (name, default), value in zip(signature, positional):
         args[name] = value
-    for name, default in spec[len(positional):]:
+    for name, default in signature[len(positional):]:
         if name in ('REQUEST', 'RESPONSE'):
             args[name] = None
         elif name in request.form:
