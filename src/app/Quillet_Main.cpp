@@ -2,24 +2,18 @@
 
 #include "app/MainHelpers.h"
 
-#include "forms/Colors.h"
 #include "forms/Icons.h"
 #include "forms/Prompts.h"
-#include "forms/Quillet_MoveCopyDialog.h"
 #include "forms/Quillet_NewObject.h"
 #include "forms/Quillet_ObjectInfo.h"
 #include "forms/Quillet_Settings.h"
 #include "forms/Quillet_TextFiles.h"
-#include "lib/Errors.h"
 #include "lib/ProbeLib.h"
-#include "lib/RunCmd.h"
 #include "lib/StringLib.h"
 #include "lib/WorkFiles.h"
 
 #include <QApplication>
 #include <QAuthenticator>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -28,8 +22,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>

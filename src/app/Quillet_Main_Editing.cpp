@@ -6,39 +6,17 @@
 #include "app/MainHelpers.h"
 
 #include "forms/Colors.h"
-#include "forms/Icons.h"
 #include "forms/Prompts.h"
-#include "forms/Quillet_MoveCopyDialog.h"
-#include "forms/Quillet_NewObject.h"
-#include "forms/Quillet_ObjectInfo.h"
 #include "forms/Quillet_Settings.h"
-#include "forms/Quillet_TextFiles.h"
 #include "lib/Errors.h"
-#include "lib/ProbeLib.h"
 #include "lib/RunCmd.h"
 #include "lib/StringLib.h"
 #include "lib/WorkFiles.h"
 
-#include <QApplication>
-#include <QAuthenticator>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDateTime>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QScreen>
-#include <QSplitter>
-#include <QStatusBar>
-#include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 
