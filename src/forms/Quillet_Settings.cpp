@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -311,4 +312,12 @@ void TSettings::showEvent(QShowEvent *event) {
         }
     }
     QDialog::showEvent(event);
+    // Without a window manager nothing would put it above the main window,
+    // which its web view may restack once more after this.
+    QTimer::singleShot(200, this, [this] {
+        if (isVisible()) {
+            raise();
+            activateWindow();
+        }
+    });
 }
