@@ -344,6 +344,7 @@ void TMainForm::ConnectToServer() {
     CutParent = nullptr;
     DocumentSrcMissing = false;
     LoginAttempts = 0;
+    FreshListing = {};
 
     QTreeWidgetItem *root = AddObjectNode(nullptr, S(Settings->TheObject->text()));
     const uint64_t rootSerial = RecordOf(root)->Serial;
@@ -361,7 +362,9 @@ void TMainForm::ConnectToServer() {
     if (!root)
         return;
     std::string problem;
-    if (ListChildren(root) != 0)
+    const int32_t listed = ListChildren(root);
+    FreshListing = {};
+    if (listed != 0)
         problem = ConnectionProblem(rpcStatus, LoginRefusals != refusalsBefore, rpcOff);
     SetPanelText(4, problem.empty() ? " " : problem);
     Panels[4]->setToolTip(Q(problem));
@@ -399,15 +402,18 @@ bool TMainForm::ProbeInstalled(const std::string &path) {
         return false;
     }
     // Servers since Zope 4 do not publish objectIds; the folder's own
-    // listing tells whether the probe is there.
+    // listing tells whether the probe is there.  When it is, the listing
+    // that connecting asks for next is this very answer.
     std::string body;
     CallHttp(path + "/QuilletProbe", body);
     std::vector<TProbeEntry> entries;
     if (ParseProbeListing(body, entries) != 0)
         return false;
     for (const auto &e : entries)
-        if (SameText(e.Id, kProbeId))
+        if (SameText(e.Id, kProbeId)) {
+            FreshListing = {path, std::move(body)};
             return true;
+        }
     return false;
 }
 
@@ -487,7 +493,12 @@ int32_t TMainForm::ListChildren(QTreeWidgetItem *node) {
     TItem *record = RecordOf(node);
     record->Listed = true;
     std::string body;
-    CallHttp(NodePath(node) + "/QuilletProbe", body);
+    if (!FreshListing.first.empty() && FreshListing.first == record->Path) {
+        body.swap(FreshListing.second);
+        FreshListing = {};
+    } else {
+        CallHttp(NodePath(node) + "/QuilletProbe", body);
+    }
     std::vector<TProbeEntry> entries;
     if (ParseProbeListing(body, entries) != 0)
         return -3;

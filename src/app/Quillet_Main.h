@@ -183,7 +183,9 @@ private:
     int32_t NextEditorNumber = 0;
     std::map<std::string, uint64_t> WorkFileOwners;  // working file name -> record serial
     int LoginAttempts = 0;
-    int LoginRefusals = 0;  // answers of 401 so far, for telling the user why
+    int LoginRefusals = 0;
+    // A folder's listing just fetched while connecting: (path, answer).
+    std::pair<std::string, std::string> FreshListing;  // answers of 401 so far, for telling the user why
     QLabel *Panels[5] = {};
 };
 

@@ -55,11 +55,11 @@ TEST_F(SessionTest, ConnectingToAnEmptyServerInstallsTheProbeAndListsTheRoot) {
     EXPECT_EQ(Record("/QuilletProbe")->Size, int(ProbeText().size()));
     EXPECT_TRUE(Answers->Messages.empty());
 
-    // Again: the probe is found and nothing is installed.
+    // Again: the probe is found and nothing is installed; the listing that
+    // found it is the root's listing.
     Zope().ResetLog();
     Connect();
-    EXPECT_EQ(QuilletRequests(Zope()),
-              (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe", "GET //QuilletProbe"}));
+    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe"}));
     EXPECT_EQ(MainForm->NodeCount(), 2);
 }
 
