@@ -182,12 +182,22 @@ void TTreeView::keyReleaseEvent(QKeyEvent *event) {
 
 void TTreeView::mouseDoubleClickEvent(QMouseEvent *event) {
     QTreeWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && OnDblClick)
-        OnDblClick();
+    if (event->button() == Qt::LeftButton) {
+        // The release that ends a double click is no click of its own.
+        SwallowRelease = true;
+        if (OnDblClick)
+            OnDblClick();
+    }
 }
 
 void TTreeView::mouseReleaseEvent(QMouseEvent *event) {
     QTreeWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && OnClick)
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (SwallowRelease) {
+        SwallowRelease = false;
+        return;
+    }
+    if (OnClick)
         OnClick();
 }

@@ -4,9 +4,11 @@
 #include "Session.h"
 
 #include "lib/Errors.h"
+#include "forms/Quillet_ObjectInfo.h"
 #include "lib/ProbeLib.h"
 
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -106,4 +108,32 @@ TEST_F(SessionTest, TheBrowserViewLogsInWithTheConnectionsCredentials) {
     ASSERT_TRUE(WaitFor([&] { return loaded; }, 30000));
     ASSERT_EQ(Answers->LoginRequests.size(), 1u);
     EXPECT_EQ(Answers->LoginRequests[0].Host, "localhost:" + std::to_string(Zope().Port()));
+}
+
+TEST_F(SessionTest, RealClicksAndKeysReachTheTreeCommands) {
+    Zope().Load(Root({Document("QuilletProbe", ProbeText()), Folder("a", {Folder("b")}), Folder("z")}));
+    Connect();
+    MainForm->WatchTimer->start();  // shown without the first activation's settings window
+    MainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+    auto point = [](const std::string &path) {
+        return MainForm->TreeView->visualItemRect(MainForm->NodeByPath(path)).center();
+    };
+    QWidget *viewport = MainForm->TreeView->viewport();
+
+    Zope().ResetLog();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, point("/a"));
+    EXPECT_EQ(MainForm->Selected(), Node("/a"));
+    EXPECT_TRUE(QuilletRequests(Zope()).empty());
+    EXPECT_EQ(FormObject->InfoValues[1], "a");
+
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point("/a"));
+    EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"GET /a/QuilletProbe"});
+    EXPECT_EQ(Captions(Node("/a")), std::vector<std::string>{"b"});
+
+    Zope().ResetLog();
+    MainForm->Select(Node("/z"));
+    QTest::keyClick(MainForm->TreeView, Qt::Key_Return);
+    EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"GET /z/QuilletProbe"});
+    MainForm->hide();
 }

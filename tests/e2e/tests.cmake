@@ -1,7 +1,8 @@
 # End-to-end tests: the real main window and its dialogs against the Zope
 # test double over loopback.
 add_library(quillet_e2e_session STATIC ${CMAKE_CURRENT_LIST_DIR}/Session.h ${CMAKE_CURRENT_LIST_DIR}/Session.cpp)
-target_link_libraries(quillet_e2e_session PUBLIC quillet_testsupport)
+find_package(Qt6 REQUIRED COMPONENTS Test)
+target_link_libraries(quillet_e2e_session PUBLIC quillet_testsupport Qt6::Test)
 
 foreach(t StartupTest ConnectTest BrowseTest EditTest ObjectsTest)
   if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp)
