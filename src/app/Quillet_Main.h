@@ -58,7 +58,6 @@ public:
     std::string WorkDir;
     std::vector<TTheEditor *> Editors;
     QTreeWidgetItem *CutParent = nullptr;
-    std::string CutPath, CutId;  // the object being moved
 
     // --- status bar ---
     std::string PanelText(int panel) const;
@@ -171,6 +170,7 @@ private:
 
     // Members used only by Quillet_Main_Objects.cpp go here.
     // (objects: begin)
+    std::string CutPath, CutId;  // the object being moved
     // (objects: end)
 
     TRecordTable Records;

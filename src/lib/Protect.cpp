@@ -1,8 +1,8 @@
-#include "lib/WorkFiles.h"
 #include "lib/Protect.h"
 
 #include "lib/Errors.h"
 #include "lib/StringLib.h"
+#include "lib/WorkFiles.h"
 
 #include <sodium.h>
 
@@ -90,16 +90,7 @@ bool CreateKey(const std::string &path, TKey &key) {
     if (fd < 0)
         return false;
     randombytes_buf(key.data(), key.size());
-    size_t put = 0;
-    while (put < key.size()) {
-        const ssize_t n = write(fd, key.data() + put, key.size() - put);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        put += size_t(n);
-    }
-    const bool ok = put == key.size() && fsync(fd) == 0;
+    const bool ok = WriteAllBytes(fd, key.data(), key.size()) && fsync(fd) == 0;
     if (close(fd) != 0 || !ok) {
         unlink(path.c_str());
         sodium_memzero(key.data(), key.size());

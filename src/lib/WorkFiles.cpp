@@ -53,20 +53,27 @@ double LocalDays(time_t seconds, long nanos) {
 }
 
 void WriteAll(int fd, const std::string &bytes, const std::string &path) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            throw EFileError("Cannot create file " + path);
-        }
-        done += size_t(n);
+    if (!WriteAllBytes(fd, bytes.data(), bytes.size())) {
+        ::close(fd);
+        throw EFileError("Cannot create file " + path);
     }
 }
 
 }  // namespace
+
+bool WriteAllBytes(int fd, const void *data, size_t size) {
+    const char *p = static_cast<const char *>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, p + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
 
 std::string TempDirectory() {
     for (const char *name : {"TEMP", "TMPDIR"}) {

@@ -33,6 +33,8 @@ void WriteFileBytes(const std::string &path, const std::string &bytes);
 // planted at that name is replaced, never written through.
 void WriteFileReplacing(const std::string &path, const std::string &bytes);
 bool FileExists(const std::string &path);
+// Writes all of data to fd, going on after interruptions; false on failure.
+bool WriteAllBytes(int fd, const void *data, size_t size);
 // The directory part of a path ("." when it has none).
 std::string DirName(const std::string &path);
 

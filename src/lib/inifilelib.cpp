@@ -1,10 +1,10 @@
-#include "lib/WorkFiles.h"
 #include "lib/inifilelib.h"
 
 #include "forms/Quillet_Settings.h"
 #include "lib/Errors.h"
 #include "lib/Protect.h"
 #include "lib/StringLib.h"
+#include "lib/WorkFiles.h"
 
 #include <SimpleIni.h>
 
@@ -27,19 +27,6 @@ TSettingsFile *SettingsFile = nullptr;
 namespace {
 
 const char *const kSection = "SETTINGS";
-
-bool WriteAll(int fd, const std::string &data) {
-    size_t put = 0;
-    while (put < data.size()) {
-        const ssize_t n = write(fd, data.data() + put, data.size() - put);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        put += size_t(n);
-    }
-    return true;
-}
 
 enum class TReadState { Ok, Missing, Failed };
 
@@ -117,7 +104,7 @@ bool ReplaceFile(const std::string &path, const std::string &data) {
                 umask(mask);
                 mode = 0666 & ~mask;
             }
-            bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data);
+            bool ok = fchmod(fd, mode) == 0 && WriteAllBytes(fd, data.data(), data.size());
             ok = close(fd) == 0 && ok;
             if (ok && rename(temp.c_str(), target.c_str()) == 0)
                 return true;
@@ -131,7 +118,7 @@ bool ReplaceFile(const std::string &path, const std::string &data) {
     const int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = WriteAll(fd, data);
+    const bool ok = WriteAllBytes(fd, data.data(), data.size());
     return close(fd) == 0 && ok;
 }
 
