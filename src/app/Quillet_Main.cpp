@@ -2,18 +2,17 @@
 
 #include "app/MainHelpers.h"
 
+#include "forms/BrowserView.h"
 #include "forms/Icons.h"
 #include "forms/Prompts.h"
 #include "forms/Quillet_NewObject.h"
 #include "forms/Quillet_ObjectInfo.h"
 #include "forms/Quillet_Settings.h"
 #include "forms/Quillet_TextFiles.h"
-#include "lib/ProbeLib.h"
 #include "lib/StringLib.h"
 #include "lib/WorkFiles.h"
 
 #include <QApplication>
-#include <QAuthenticator>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -26,9 +25,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 
 using namespace mainform;
@@ -144,36 +140,9 @@ void TMainForm::BuildMenus() {
 }
 
 void TMainForm::BuildBrowser() {
-    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
-    profile->setHttpUserAgent(QStringLiteral("Quillet"));
-    // Every page comes from the server, never from a cache.
-    profile->setHttpCacheType(QWebEngineProfile::NoCache);
-    Browser = new QWebEngineView(Splitter1);
+    Browser = new TBrowserView(Splitter1);
     Browser->setObjectName(QStringLiteral("Browser"));
-    connect(Browser->page(), &QWebEnginePage::authenticationRequired, this,
-            [this](const QUrl &url, QAuthenticator *a) { OnAuthenticationRequired(url, a); });
-    connect(Browser, &QWebEngineView::loadFinished, this, [this](bool) { LoginAttempts = 0; });
-}
-
-void TMainForm::OnAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator) {
-    const bool connectedServer = !XmlRpc.Host.empty() && S(url.host()) == XmlRpc.Host &&
-                                 url.port(80) == (XmlRpc.Port == 0 ? 80 : XmlRpc.Port);
-    // The connection's own login first; if the server refuses it (or it is
-    // another server), the user is asked.
-    if (connectedServer && LoginAttempts == 0) {
-        ++LoginAttempts;
-        authenticator->setUser(Q(XmlRpc.UserName));
-        authenticator->setPassword(Q(XmlRpc.Password));
-        return;
-    }
-    ++LoginAttempts;
-    TLoginRequest request{S(url.host()) + ":" + std::to_string(url.port(80)), S(authenticator->realm())};
-    if (auto answer = Prompts().Login(this, request)) {
-        authenticator->setUser(Q(answer->UserName));
-        authenticator->setPassword(Q(answer->Password));
-    } else {
-        *authenticator = QAuthenticator();
-    }
+    Browser->ConnectedServer = [this] { return Session.Server(); };
 }
 
 void TMainForm::FormCreate() {
@@ -192,9 +161,19 @@ void TMainForm::FormCreate() {
     for (const QPixmap &p : ImageList1)
         Icons.emplace_back(p);
     Editors.clear();
-    XmlRpc.Agent = "Quillet";
-    Http.Agent = "Quillet";
     CutParent = nullptr;
+    Session.Hooks.Starting = [this](TCallKind kind) {
+        setCursor(Qt::WaitCursor);
+        SetPanelText(3, "waiting");
+        // Other handlers get their turn before each XML-RPC request.
+        if (kind == TCallKind::XmlRpc)
+            QApplication::processEvents();
+    };
+    Session.Hooks.Finished = [this](TCallKind, const THttpClient &client) {
+        SetPanelText(3, FormatElapsed(client.Elapsed));
+        unsetCursor();
+    };
+    Session.Hooks.ReaderMessage = [](const std::string &text) { ShowMessage(text); };
 
     WatchTimer = new QTimer(this);
     WatchTimer->setObjectName(QStringLiteral("WatchTimer"));
@@ -214,7 +193,7 @@ void TMainForm::FormDestroy() {
         delete w;
     while (TreeView && TreeView->topLevelItemCount() > 0)
         DeleteNode(TreeView->topLevelItem(0));
-    Records.Clear();
+    Session.Records.Clear();
     Params.clear();
     Scratch.clear();
     MetaTypes.clear();
@@ -274,7 +253,7 @@ void TMainForm::ShowHelpPage() {
 }
 
 void TMainForm::MenuItem_PrefsClick() {
-    if (Connecting || Listing())
+    if (Busy())
         return;
     if (Settings->exec() == mrConnect)
         ConnectToServer();
@@ -292,25 +271,10 @@ void TMainForm::SetPanelText(int panel, const std::string &text) { Panels[panel]
 // Server calls
 
 void TMainForm::CallXmlRpc(const std::string &path, const std::string &request, std::string &answer) {
-    setCursor(Qt::WaitCursor);
-    SetPanelText(3, "waiting");
-    QApplication::processEvents();
-    answer = XmlRpc.Post(path, request);
-    if (XmlRpc.Status == 401)
-        ++LoginRefusals;
-    SetPanelText(3, FormatElapsed(XmlRpc.Elapsed));
-    unsetCursor();
+    answer = Session.Call(path, request);
 }
 
-void TMainForm::CallHttp(const std::string &path, std::string &answer) {
-    setCursor(Qt::WaitCursor);
-    SetPanelText(3, "waiting");
-    answer = Http.Get(path);
-    if (Http.Status == 401)
-        ++LoginRefusals;
-    SetPanelText(3, FormatElapsed(Http.Elapsed));
-    unsetCursor();
-}
+void TMainForm::CallHttp(const std::string &path, std::string &answer) { answer = Session.Get(path); }
 
 int32_t TMainForm::ParsRawToParams() {
     return ::ParsRawToParams(Response, Params, [](const std::string &text) { ShowMessage(text); });
@@ -320,109 +284,46 @@ int32_t TMainForm::ParsRawToParams() {
 // Connecting
 
 void TMainForm::ConnectToServer() {
-    if (Connecting || Listing())
+    if (Busy())
         return;
     TFlagGuard connecting(Connecting);
 
-    XmlRpc.Host = S(Settings->Hostname->text());
-    XmlRpc.UserName = S(Settings->Username->text());
-    XmlRpc.Password = S(Settings->Password->text());
-    XmlRpc.Port = TextToInt(S(Settings->Port->text()));
-    Http.Host = S(Settings->Hostname->text());
-    Http.UserName = S(Settings->Username->text());
-    Http.Password = S(Settings->Password->text());
-    Http.Port = TextToInt(S(Settings->Port->text()));
+    TServer server;
+    server.Host = S(Settings->Hostname->text());
+    server.Port = TextToInt(S(Settings->Port->text()));
+    server.UserName = S(Settings->Username->text());
+    server.Password = S(Settings->Password->text());
 
-    if (TreeView->topLevelItemCount() > 0) {
-        QTreeWidgetItem *root = TreeView->topLevelItem(0);
-        DeleteChildren(root);
-        DeleteNode(root);
-    }
+    if (TreeView->topLevelItemCount() > 0)
+        DeleteNode(TreeView->topLevelItem(0));
     // A new connection: every record of the old one goes.
-    Records.Clear();
-    WorkFileOwners.clear();
+    Session.Begin(server);
+    NodesBySerial.clear();
     CutParent = nullptr;
-    DocumentSrcMissing = false;
-    LoginAttempts = 0;
-    FreshListing = {};
+    Browser->NewConnection();
 
-    QTreeWidgetItem *root = AddObjectNode(nullptr, S(Settings->TheObject->text()));
+    const std::string rootName = S(Settings->TheObject->text());
+    QTreeWidgetItem *root = AddObjectNode(nullptr, rootName);
     const uint64_t rootSerial = RecordOf(root)->Serial;
-    const std::string rootPath = NodePath(root);
-
-    // What the server says on the way tells, if nothing comes, why.
-    const int refusalsBefore = LoginRefusals;
-    const bool installed = ProbeInstalled(rootPath);
-    const int rpcStatus = XmlRpc.Status;
-    const bool rpcOff = XmlRpc.Response.find("Unsupported request type") != std::string::npos;
-    if (!installed)
-        InstallProbe(root);
-
-    root = NodeOf(rootSerial);
-    if (!root)
+    RecordOf(root)->Listed = true;
+    const TConnectOutcome outcome = Session.Connect(NodePath(root));
+    if (!(root = NodeOf(rootSerial)))
         return;
-    std::string problem;
-    const int32_t listed = ListChildren(root);
-    FreshListing = {};
-    if (listed != 0)
-        problem = ConnectionProblem(rpcStatus, LoginRefusals != refusalsBefore, rpcOff);
-    SetPanelText(4, problem.empty() ? " " : problem);
-    Panels[4]->setToolTip(Q(problem));
+    if (outcome.Listing.Result == xrOk)
+        FillChildren(root, outcome.Listing.Entries);
+    SetPanelText(4, outcome.Problem.empty() ? " " : outcome.Problem);
+    Panels[4]->setToolTip(Q(outcome.Problem));
 
-    root = NodeOf(rootSerial);
-    if (!root)
+    if (!(root = NodeOf(rootSerial)))
         return;
     root->setExpanded(true);
     TreeView->setEnabled(true);
-    SetPanelText(0, "http://" + S(Settings->Hostname->text()) + ":" + S(Settings->Port->text()) +
-                        S(Settings->TheObject->text()));
+    SetPanelText(0, "http://" + S(Settings->Hostname->text()) + ":" + S(Settings->Port->text()) + rootName);
 }
 
-std::string TMainForm::ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const {
-    // An empty folder as the root answers 200 with nothing: no problem.
-    if (Http.Status == 200 && Http.Response.empty())
-        return {};
-    if (Http.Status == 0 && rpcStatus == 0)
-        return "Cannot reach " + Http.Host + ":" + IntToText(Http.Port);
-    if (refused)
-        return "Login refused";
-    if (rpcOff)
-        return "XML-RPC is off on the server (enable-xmlrpc)";
-    return "The probe could not be installed";
-}
+bool TMainForm::ProbeInstalled(const std::string &path) { return Session.ProbeInstalled(path); }
 
-bool TMainForm::ProbeInstalled(const std::string &path) {
-    CallXmlRpc(path, BuildMethodCall({"objectIds"}), Response);
-    if (IsXmlRpcAnswer(Response)) {
-        if (ParsRawToParams() != 0)
-            return false;
-        for (const auto &id : Params)
-            if (SameText(id, kProbeId))
-                return true;
-        return false;
-    }
-    // Servers since Zope 4 do not publish objectIds; the folder's own
-    // listing tells whether the probe is there.  When it is, the listing
-    // that connecting asks for next is this very answer.
-    std::string body;
-    CallHttp(path + "/QuilletProbe", body);
-    std::vector<TProbeEntry> entries;
-    if (ParseProbeListing(body, entries) != 0)
-        return false;
-    for (const auto &e : entries)
-        if (SameText(e.Id, kProbeId)) {
-            FreshListing = {path, std::move(body)};
-            return true;
-        }
-    return false;
-}
-
-void TMainForm::InstallProbe(QTreeWidgetItem *folder) {
-    const std::string path = NodePath(folder);
-    CallXmlRpc(path, BuildMethodCall({"manage_addDTMLDocument", kProbeId, ""}), Response);
-    CallXmlRpc(path + "/QuilletProbe", BuildMethodCall({"manage_edit", EscapeMarkup(ProbeText()), ""}),
-               Response);
-}
+void TMainForm::InstallProbe(QTreeWidgetItem *folder) { Session.InstallProbe(NodePath(folder)); }
 
 // ---------------------------------------------------------------------------
 // The tree
@@ -430,7 +331,7 @@ void TMainForm::InstallProbe(QTreeWidgetItem *folder) {
 TTreeNode *TMainForm::MakeNode(QTreeWidgetItem *parent, const std::string &name) {
     const std::string path = parent ? ChildPath(RecordOf(parent)->Path, name) : name;
     bool isNew = false;
-    TItem *record = Records.RecordFor(path, isNew);
+    TItem *record = Session.Records.RecordFor(path, isNew);
     // A record taken up again keeps its editing state (working file, editor
     // window, hand-out time); what the listing tells is filled in anew.
     record->Id = name;
@@ -446,7 +347,8 @@ TTreeNode *TMainForm::MakeNode(QTreeWidgetItem *parent, const std::string &name)
     auto *node = new TTreeNode(record);
     node->setText(0, Q(name));
     node->setIcon(0, Icons[0]);
-    Records.Attach(record, node);
+    NodesBySerial[record->Serial] = node;
+    Session.Records.SetShown(record->Serial, true);
     ++Nodes;
     return node;
 }
@@ -471,7 +373,12 @@ std::string TMainForm::NodePath(QTreeWidgetItem *node) const { return RecordOf(n
 void TMainForm::TreeViewDeletion(QTreeWidgetItem *node) {
     // The node goes; its record stays with the object for as long as the
     // connection knows it (see TRecordTable).
-    Records.Detach(RecordOf(node));
+    const uint64_t serial = RecordOf(node)->Serial;
+    auto it = NodesBySerial.find(serial);
+    if (it != NodesBySerial.end() && it->second == node) {
+        NodesBySerial.erase(it);
+        Session.Records.SetShown(serial, false);
+    }
     --Nodes;
     if (node == CutParent)
         CutParent = nullptr;
@@ -492,17 +399,16 @@ void TMainForm::DeleteChildren(QTreeWidgetItem *node) {
 int32_t TMainForm::ListChildren(QTreeWidgetItem *node) {
     TItem *record = RecordOf(node);
     record->Listed = true;
-    std::string body;
-    if (!FreshListing.first.empty() && FreshListing.first == record->Path) {
-        body.swap(FreshListing.second);
-        FreshListing = {};
-    } else {
-        CallHttp(NodePath(node) + "/QuilletProbe", body);
-    }
-    std::vector<TProbeEntry> entries;
-    if (ParseProbeListing(body, entries) != 0)
-        return -3;
+    const uint64_t serial = record->Serial;
+    const TListing listing = Session.List(record->Path);
+    if (listing.Result != xrOk)
+        return listing.Result;
+    if ((node = NodeOf(serial)))
+        FillChildren(node, listing.Entries);
+    return xrOk;
+}
 
+void TMainForm::FillChildren(QTreeWidgetItem *node, const std::vector<TProbeEntry> &entries) {
     TDepthGuard listing(ListingDepth);
     // Children go into the tree in batches, each time the window gets its
     // turn: the tree and the status bar look the same as if every child
@@ -538,7 +444,11 @@ int32_t TMainForm::ListChildren(QTreeWidgetItem *node) {
         throw;
     }
     flush();
-    return 0;
+}
+
+QTreeWidgetItem *TMainForm::NodeOf(uint64_t serial) const {
+    auto it = NodesBySerial.find(serial);
+    return it == NodesBySerial.end() ? nullptr : it->second;
 }
 
 QTreeWidgetItem *TMainForm::Selected() const { return TreeView->currentItem(); }
@@ -569,7 +479,7 @@ void TMainForm::TreeViewDblClick() {
         return;
     const uint64_t serial = RecordOf(node)->Serial;
     if (node->childCount() == 0) {
-        if (Connecting || Listing())
+        if (Busy())
             return;
         const int32_t result = ListChildren(node);
         node = NodeOf(serial);
@@ -591,7 +501,7 @@ void TMainForm::TreeViewDblClick() {
 }
 
 void TMainForm::TreeViewExpanding(QTreeWidgetItem *node) {
-    if (!RecordOf(node)->Listed && !Listing() && !Connecting)
+    if (!RecordOf(node)->Listed && !Busy())
         ListChildren(node);
 }
 
@@ -615,7 +525,7 @@ void TMainForm::RebuildObjectExecute() {
 }
 
 void TMainForm::RebuildNode(QTreeWidgetItem *node) {
-    if (!node || Connecting || Listing())
+    if (!node || Busy())
         return;
     Refresh(node, true);
 }
@@ -629,16 +539,11 @@ void TMainForm::Refresh(QTreeWidgetItem *node, bool expand) {
 }
 
 std::string TMainForm::ViewAddress(const std::string &path) const {
-    std::string address =
-        "http://" + S(Settings->Hostname->text()) + ":" + S(Settings->Port->text()) + "/" + path;
-    if (!address.empty() && address.back() == '/')
-        address.pop_back();
-    return address;
+    return ::ViewAddress(S(Settings->Hostname->text()), S(Settings->Port->text()), path);
 }
 
 std::string TMainForm::ManageAddress(const std::string &path) const {
-    return "http://" + S(Settings->Hostname->text()) + ":" + S(Settings->Port->text()) + "/" + path +
-           "/manage_workspace";
+    return ::ManageAddress(S(Settings->Hostname->text()), S(Settings->Port->text()), path);
 }
 
 void TMainForm::ViewInBrowser(QTreeWidgetItem *node, bool refresh) {
@@ -649,13 +554,4 @@ void TMainForm::ManageInBrowser(QTreeWidgetItem *node, bool refresh) {
     ShowInBrowser(ManageAddress(NodePath(node)), refresh);
 }
 
-void TMainForm::ShowInBrowser(const std::string &address, bool refresh) {
-    const QUrl url(Q(address));
-    // The view keeps no cache, so a new navigation always fetches anew; the
-    // same address again needs an explicit reload.
-    if (refresh && Browser->url() == url)
-        Browser->reload();
-    else
-        Browser->setUrl(url);
-}
-
+void TMainForm::ShowInBrowser(const std::string &address, bool refresh) { Browser->ShowAddress(address, refresh); }

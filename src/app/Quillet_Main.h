@@ -1,19 +1,20 @@
 #pragma once
-// TMainForm: the main window.  It owns the session: the two clients, the
-// tree and its records, the working directory, the editor windows and the
-// change watcher.
+// TMainForm: the main window.  It owns the session (session/ZopeSession:
+// the two clients, the records, the working files), the tree that shows
+// the records, the editor windows and the change watcher's timer.  Its
+// handlers gather what the user chose, call the session and show what
+// came back.
 
 #include "app/TreeNodes.h"
 #include "forms/Quillet_TheEditor.h"
-#include "net/httplib.h"
-#include "net/xmlrpclib.h"
+#include "session/ZopeSession.h"
 
 #include <QIcon>
 #include <QMainWindow>
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QAction;
@@ -22,9 +23,7 @@ class QMenu;
 class QSplitter;
 class QStatusBar;
 class QTimer;
-class QWebEngineView;
-class QWebEnginePage;
-class QAuthenticator;
+class TBrowserView;
 class TTheEditor;
 
 class TMainForm : public QMainWindow, public TEditorHost {
@@ -37,7 +36,7 @@ public:
     QWidget *Panel1 = nullptr;
     TTreeView *TreeView = nullptr;
     QSplitter *Splitter1 = nullptr;
-    QWebEngineView *Browser = nullptr;
+    TBrowserView *Browser = nullptr;
     QStatusBar *StatusBar = nullptr;
     std::vector<QPixmap> ImageList1;
     std::vector<QIcon> Icons;  // ImageList1 as the tree shows them
@@ -48,14 +47,15 @@ public:
             *RebuildObject = nullptr;
 
     // --- fields ---
-    TXMLRPC XmlRpc;
-    THTTP Http;
+    TZopeSession Session;
+    TXMLRPC &XmlRpc = Session.XmlRpc;
+    THTTP &Http = Session.Http;
     QTimer *WatchTimer = nullptr;
     std::string Response;
     std::vector<std::string> MetaTypes;
     std::vector<std::string> Params;
     std::vector<std::string> Scratch;
-    std::string WorkDir;
+    std::string &WorkDir = Session.WorkDir;
     std::vector<TTheEditor *> Editors;
     QTreeWidgetItem *CutParent = nullptr;
 
@@ -97,8 +97,8 @@ public:
     QTreeWidgetItem *Selected() const;
     void Select(QTreeWidgetItem *node);
     QTreeWidgetItem *NodeByPath(const std::string &path) const;
-    QTreeWidgetItem *NodeOf(uint64_t serial) const { return Records.NodeOf(serial); }
-    const TRecordTable &RecordTable() const { return Records; }
+    QTreeWidgetItem *NodeOf(uint64_t serial) const;
+    const TRecordTable &RecordTable() const { return Session.Records; }
     // True while a folder listing runs (it lets other handlers run between
     // children; those must not take the tree apart under it).
     bool Listing() const { return ListingDepth > 0; }
@@ -132,8 +132,6 @@ public:
     bool EditorSave(TTheEditor *window) override;
     void EditorClosed(TTheEditor *window) override;
     TTheEditor *EditorByNumber(int32_t number) const;
-    // The object a working file was written for (0 when none).
-    uint64_t WorkFileOwner(const std::string &fileName) const;
 
     // --- object management ---
     void Add_objectExecute();
@@ -156,36 +154,25 @@ private:
     void BuildMenus();
     void BuildBrowser();
     void ShowInBrowser(const std::string &address, bool refresh);
-    void OnAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator);
     void AddObject(const std::string &caption, const std::string &addMethod, bool withFile);
+    // Fills a node with the children a listing gave.
+    void FillChildren(QTreeWidgetItem *node, const std::vector<TProbeEntry> &entries);
     // Lists a node's children anew: delete them, list, then expand.
     void Refresh(QTreeWidgetItem *node, bool expand);
     bool StoreSourceAt(const std::string &path, const std::string &title, const std::string &text);
-    std::string StoreFailure(const std::string &answer) const;
-    std::string ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const;
+    void ReportStoreFailure(const std::string &path, const TStoreOutcome &outcome);
+    // After a store: the object's page, when the settings ask for it.
+    void DisplayAfterStore(uint64_t serial, bool reload);
+    // Whether a server call or a listing runs (other commands wait).
+    bool Busy() const { return Connecting || Listing(); }
 
-    // Members used only by Quillet_Main_Editing.cpp go here.
-    // (editing: begin)
-    // (editing: end)
-
-    // Members used only by Quillet_Main_Objects.cpp go here.
-    // (objects: begin)
-    std::string CutPath, CutId;  // the object being moved
-    // (objects: end)
-
-    TRecordTable Records;
+    std::unordered_map<uint64_t, TTreeNode *> NodesBySerial;   // the node showing each record
     int Nodes = 0;
     int ListingDepth = 0;
     bool Connecting = false;
     bool InWatcherTick = false;
     bool FirstShowDone = false;
-    bool DocumentSrcMissing = false;   // the server does not publish document_src
     int32_t NextEditorNumber = 0;
-    std::map<std::string, uint64_t> WorkFileOwners;  // working file name -> record serial
-    int LoginAttempts = 0;
-    int LoginRefusals = 0;
-    // A folder's listing just fetched while connecting: (path, answer).
-    std::pair<std::string, std::string> FreshListing;  // answers of 401 so far, for telling the user why
     QLabel *Panels[5] = {};
 };
 

@@ -34,7 +34,7 @@ bool NameExists(const std::string &name) {
 // Creating
 
 void TMainForm::Add_objectExecute() {
-    if (Connecting || Listing() || !Selected())
+    if (Busy() || !Selected())
         return;
     // The kind is the one left in the box by the previous use of the dialog;
     // what is chosen while it is open counts for the next command.
@@ -75,23 +75,19 @@ void TMainForm::AddObject(const std::string &caption, const std::string &addMeth
     const std::string id = S(NewObject->Id->text());
     const std::string title = S(NewObject->Title->text());
     const std::string file = S(NewObject->Filename->text());
-    TItem *record = Records.Find(serial);
+    TItem *record = Session.Records.Find(serial);
     if (!record)
         return;
     const std::string path = record->Path;
 
-    CallXmlRpc(path, BuildMethodCall({addMethod, EscapeMarkup(id), EscapeMarkup(title)}), Response);
+    Session.AddObject(path, addMethod, id, title);
     if (withFile && !file.empty()) {
-        if (!NameExists(file)) {
+        if (!NameExists(file))
             ShowMessage("File not found: '" + file + "'");
-        } else {
+        else
             // A file that cannot be read ends the command here, in the error
             // box; the folder is not listed anew.
-            Scratch = SplitLines(ReadFileBytes(file));
-            CallXmlRpc(ChildPath(path, id),
-                       BuildMethodCall({"manage_edit", EscapeMarkup(JoinLines(Scratch)), EscapeMarkup(title)}),
-                       Response);
-        }
+            Session.FillObject(ChildPath(path, id), ReadFileBytes(file), title);
     }
     if ((node = NodeOf(serial)))
         Refresh(node, true);
@@ -104,7 +100,7 @@ void TMainForm::Del_objectExecute() { DeleteObject(Selected()); }
 
 void TMainForm::DeleteObject(QTreeWidgetItem *node) {
     // The root has no folder to be deleted through.
-    if (!node || !node->parent() || Connecting || Listing())
+    if (!node || !node->parent() || Busy())
         return;
     const TItem record = *RecordOf(node);
     const uint64_t parentSerial = RecordOf(node->parent())->Serial;
@@ -113,13 +109,13 @@ void TMainForm::DeleteObject(QTreeWidgetItem *node) {
     QTreeWidgetItem *parent = NodeOf(parentSerial);
     if (!parent)
         return;
-    CallXmlRpc(NodePath(parent), BuildMethodCall({"manage_delObjects", EscapeMarkup(record.Id)}), Response);
+    Session.DeleteObject(NodePath(parent), record.Id);
     if (!(parent = NodeOf(parentSerial)))
         return;
     Select(parent);
     Refresh(parent, true);
     if (!NodeByPath(record.Path))
-        Records.Release(record.Path);  // gone from the server: its records go
+        Session.Records.Release(record.Path);  // gone from the server: its records go
     if ((parent = NodeOf(parentSerial)))
         ViewInBrowser(parent, false);
 }
@@ -128,7 +124,7 @@ void TMainForm::DeleteObject(QTreeWidgetItem *node) {
 // Copying and moving
 
 void TMainForm::TreeViewDragDrop(const QPoint &position) {
-    if (Connecting || Listing())
+    if (Busy())
         return;
     QTreeWidgetItem *target = TreeView->itemAt(position);
     QTreeWidgetItem *source = Selected();
@@ -155,45 +151,23 @@ void TMainForm::CutObject(QTreeWidgetItem *node) {
     if (!parent)
         return;
     const uint64_t parentSerial = RecordOf(parent)->Serial;
-    const std::string path = RecordOf(node)->Path;
-    const std::string id = RecordOf(node)->Id;
-    CallXmlRpc(NodePath(parent), BuildMethodCall({"manage_cutObjects", EscapeMarkup(id)}), Response);
+    const TItem *record = RecordOf(node);
+    Session.CutObject(NodePath(parent), std::string(record->Path), std::string(record->Id));
     CutParent = NodeOf(parentSerial);
-    CutPath = path;
-    CutId = id;
 }
 
 void TMainForm::CopyObject(QTreeWidgetItem *node) {
     QTreeWidgetItem *parent = node->parent();
     if (!parent)
         return;
-    CallXmlRpc(NodePath(parent), BuildMethodCall({"manage_copyObjects", EscapeMarkup(RecordOf(node)->Id)}),
-               Response);
+    Session.CopyObject(NodePath(parent), RecordOf(node)->Id);
 }
 
 void TMainForm::PasteObjects(QTreeWidgetItem *target) {
     const uint64_t targetSerial = RecordOf(target)->Serial;
-    const std::string targetPath = NodePath(target);
-
-    // Where a moved object's records (working file, editor window) may
-    // follow it.  The server keeps the id only when the target holds no
-    // object of that name; otherwise it names the object anew, and records
-    // bound to the old name would then send the moved object's source to
-    // another object.  So they follow only into a folder whose listing is
-    // known and holds no such id.
-    std::string movedFrom, movedTo;
-    if (CutParent && !CutPath.empty()) {
-        const std::string newPath = ChildPath(targetPath, CutId);
-        if (newPath != CutPath && RecordOf(target)->Listed && !NodeByPath(newPath)) {
-            movedFrom = CutPath;
-            movedTo = newPath;
-        }
-    }
-    CutPath.clear();
-    CutId.clear();
-
-    CallXmlRpc(targetPath, BuildMethodCall({"manage_pasteObjects"}), Response);
-    bool followed = false;
+    // A moved object's records (working file, editor window) may follow it
+    // only while its folder's node is there to be listed again.
+    TMovePlan plan = Session.PasteObjects(NodePath(target), CutParent && RecordOf(target)->Listed);
     if (CutParent) {
         QTreeWidgetItem *source = CutParent;
         CutParent = nullptr;
@@ -201,21 +175,14 @@ void TMainForm::PasteObjects(QTreeWidgetItem *target) {
         Refresh(source, false);
         // The records move before the target is listed, so that its new
         // node takes them up by their path.
-        if (!movedFrom.empty() && NodeOf(sourceSerial) && !NodeByPath(movedFrom)) {
-            Records.Move(movedFrom, movedTo);
-            followed = true;
-        }
+        if (NodeOf(sourceSerial))
+            Session.FollowMove(plan);
     }
     // Listing the source folder may have made a new node for the target;
     // its record, found by the target's path, leads to it.
-    target = NodeOf(targetSerial);
-    if (target) {
+    if ((target = NodeOf(targetSerial))) {
         Select(target);
         Refresh(target, true);
     }
-    // The object did not arrive where it was expected (a target that is no
-    // folder passes the paste on to its own folder): its records stay with
-    // the old path rather than name an object that is not there.
-    if (followed && !NodeByPath(movedTo))
-        Records.Move(movedTo, movedFrom);
+    Session.ConfirmMove(plan);
 }

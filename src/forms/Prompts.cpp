@@ -1,5 +1,7 @@
 #include "forms/Prompts.h"
 
+#include "forms/QtText.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -13,8 +15,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString Q(const std::string &s) { return QString::fromStdString(s); }
 
 QMessageBox::StandardButton StandardButtonOf(int result) {
     switch (result) {

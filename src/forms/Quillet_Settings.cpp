@@ -2,6 +2,8 @@
 
 #include "forms/Colors.h"
 #include "forms/Prompts.h"
+#include "forms/QtText.h"
+#include "forms/SettingsForm.h"
 #include "lib/StringLib.h"
 #include "lib/inifilelib.h"
 
@@ -25,10 +27,6 @@
 TSettings *Settings = nullptr;
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
-QString Q(const std::string &text) { return QString::fromStdString(text); }
-std::string S(const QString &text) { return text.toStdString(); }
 
 // The font and colour settings are kept in edit boxes that the user never
 // sees: they are set only through the Font and Background buttons.
@@ -211,7 +209,7 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
 void TSettings::FormCreate() {
     PageControl->setCurrentWidget(TabSheet1);
     if (SettingsFile)
-        SettingsFile->LoadForm(this);
+        LoadForm(*SettingsFile, this);
 }
 
 void TSettings::ExitClick() { done(mrOk); }
@@ -223,7 +221,7 @@ void TSettings::reject() { done(mrCancel); }
 void TSettings::SaveClick() {
     Password->setProperty("Tag", SavePassword->isChecked() ? 0 : 1);
     if (SettingsFile)
-        SettingsFile->SaveForm(this);
+        SaveForm(*SettingsFile, this);
 }
 
 void TSettings::BrowseClick() {

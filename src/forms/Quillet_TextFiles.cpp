@@ -1,6 +1,9 @@
 #include "forms/Quillet_TextFiles.h"
 
+#include "lib/StringLib.h"
+
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -8,15 +11,7 @@ namespace {
 // through the list-of-lines rule before it is written, and the meta-type
 // names are read back one per line.
 std::string JoinWithCR(std::initializer_list<const char *> lines) {
-    std::string text;
-    bool first = true;
-    for (const char *line : lines) {
-        if (!first)
-            text += '\r';
-        text += line;
-        first = false;
-    }
-    return text;
+    return JoinLinesWith(std::vector<std::string>(lines.begin(), lines.end()), "\r");
 }
 
 }  // namespace

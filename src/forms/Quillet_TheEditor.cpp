@@ -1,6 +1,7 @@
 #include "forms/Quillet_TheEditor.h"
 
 #include "forms/Prompts.h"
+#include "lib/StringLib.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -55,7 +56,6 @@ void TTheEditor::FormCreate() {
     Modified = false;
     ObjectPath.clear();
     EditorIndex = 0;
-    NodeIndex = 0;
 }
 
 void TTheEditor::SetEditorObject(const std::string &path) {
@@ -64,34 +64,14 @@ void TTheEditor::SetEditorObject(const std::string &path) {
 }
 
 void TTheEditor::LoadEditorText(const std::vector<std::string> &lines) {
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            text += '\n';
-        text += lines[i];
-    }
     // The document's own flag tells a load from the user's typing.
-    Memo->setPlainText(QString::fromStdString(text));
+    Memo->setPlainText(QString::fromStdString(JoinLinesWith(lines, "\n")));
     Memo->document()->setModified(false);
     Modified = false;
 }
 
 std::vector<std::string> TTheEditor::EditorLines() const {
-    std::vector<std::string> lines;
-    const std::string text = Memo->toPlainText().toStdString();
-    if (text.empty())
-        return lines;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+    return SplitAt(Memo->toPlainText().toStdString(), '\n');
 }
 
 void TTheEditor::SetEditorColors(const QColor &text, const QColor &background) {

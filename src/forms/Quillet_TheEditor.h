@@ -42,7 +42,6 @@ public:
     bool Modified = false;
     std::string ObjectPath;
     int32_t EditorIndex = 0;
-    int32_t NodeIndex = 0;
     uint64_t NodeSerial = 0;  // the edited object's node, for the whole run
 
     void SetEditorObject(const std::string &path);

@@ -39,7 +39,6 @@ bool IsIdLine(std::string_view line) { return line.size() >= 4 && line.compare(0
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // Hashing and equality of keys without case, on views into the answer, so
 // that 50,000 keys cost no allocation.
@@ -47,7 +46,7 @@ struct TFoldHash {
     size_t operator()(std::string_view s) const {
         size_t h = 1469598103934665603ull;
         for (char c : s)
-            h = (h ^ uint8_t(Lower(c))) * 1099511628211ull;
+            h = (h ^ uint8_t(LowerAscii(c))) * 1099511628211ull;
         return h;
     }
 };

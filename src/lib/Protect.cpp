@@ -101,16 +101,6 @@ bool CreateKey(const std::string &path, TKey &key) {
 
 }  // namespace
 
-bool MakePrivateDirs(const std::string &path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    const std::string parent = DirName(path);
-    if (parent != path && !MakePrivateDirs(parent))
-        return false;
-    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 std::string UserConfigDir() {
     std::string base = GetEnvVar("XDG_CONFIG_HOME");
     if (base.empty() || base[0] != '/')

@@ -27,6 +27,3 @@ std::string KeyFilePath();
 // ~/.config/Quillet when that is unset or not an absolute path.
 std::string UserConfigDir();
 
-// Creates the missing directories of path, each open to the user alone;
-// false when path cannot be made a directory.
-bool MakePrivateDirs(const std::string &path);

@@ -52,8 +52,7 @@ void RunProgram(const std::string &program, const std::string &argument) {
                        StartFailure(name, process));
 }
 
-void ShellOpen(const std::string &file, const std::string &parameters) {
-    // xdg-open takes the file alone; the desktop reports what it cannot open.
-    (void)parameters;
+void ShellOpen(const std::string &file) {
+    // The desktop reports what it cannot open.
     QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(file)});
 }

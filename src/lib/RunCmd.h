@@ -11,4 +11,4 @@
 void RunProgram(const std::string &program, const std::string &argument);
 // Opens the file with the desktop's default application (xdg-open); a
 // failure is reported by the desktop, not here.
-void ShellOpen(const std::string &file, const std::string &parameters);
+void ShellOpen(const std::string &file);

@@ -12,7 +12,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // Sort weight of a byte: punctuation, blanks and control characters first
@@ -256,6 +255,36 @@ std::string JoinLines(const std::vector<std::string> &lines) {
     return out;
 }
 
+std::string JoinLinesWith(const std::vector<std::string> &lines, std::string_view separator) {
+    size_t total = 0;
+    for (const auto &l : lines)
+        total += l.size() + separator.size();
+    std::string out;
+    out.reserve(total);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            out += separator;
+        out += lines[i];
+    }
+    return out;
+}
+
+std::vector<std::string> SplitAt(std::string_view text, char separator) {
+    std::vector<std::string> pieces;
+    if (text.empty())
+        return pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            pieces.emplace_back(text.substr(start));
+            return pieces;
+        }
+        pieces.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 std::string NormalizeLines(std::string_view text) { return JoinLines(SplitLines(text)); }
 
 int CompareText(std::string_view a, std::string_view b) {
@@ -280,11 +309,8 @@ bool SameText(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string FoldCase(std::string_view text) {
-    std::string out(text);
-    for (char &c : out)
-        c = LowerAscii(c);
-    return out;
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
 }
 
 std::string UpperCase(std::string_view text) {

@@ -40,6 +40,11 @@ int32_t StrToInt(const std::string &text);
 std::vector<std::string> SplitLines(std::string_view text);
 // Every line followed by CR LF, the last one included.
 std::string JoinLines(const std::vector<std::string> &lines);
+// The lines with separator between them, nothing after the last.
+std::string JoinLinesWith(const std::vector<std::string> &lines, std::string_view separator);
+// The pieces between separators: an empty text has none, a text that ends
+// in a separator ends with an empty piece (JoinLinesWith's inverse).
+std::vector<std::string> SplitAt(std::string_view text, char separator);
 // Both at once: what a text becomes after a trip through a list of lines.
 std::string NormalizeLines(std::string_view text);
 
@@ -49,8 +54,10 @@ std::string NormalizeLines(std::string_view text);
 // letters.  Returns <0, 0, >0.  Texts that differ only in case compare 0.
 int CompareText(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
-// A key for hashing: the text with ASCII letters in lower case.
-std::string FoldCase(std::string_view text);
+// The ASCII letter in lower case; every other byte unchanged.
+inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+// Whether text begins with prefix, ASCII case ignored.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 // ASCII letters in upper case, every other byte unchanged.
 std::string UpperCase(std::string_view text);
 

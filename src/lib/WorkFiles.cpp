@@ -3,6 +3,9 @@
 #include "lib/Errors.h"
 #include "lib/StringLib.h"
 
+#include <climits>
+#include <cstdlib>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -57,6 +60,25 @@ void WriteAll(int fd, const std::string &bytes, const std::string &path) {
         ::close(fd);
         throw EFileError("Cannot create file " + path);
     }
+}
+
+enum class TRenamed { Yes, NoCopy, Failed };
+
+// Writes data to a new file beside target and renames it over target, so
+// a link or file planted at that name is replaced, never written through,
+// and a failed write leaves the old contents whole.  NoCopy: no file could
+// be made beside it.
+TRenamed WriteBesideAndRename(const std::string &target, const std::string &data, mode_t mode) {
+    std::string temp = target + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return TRenamed::NoCopy;
+    bool ok = fchmod(fd, mode) == 0 && WriteAllBytes(fd, data.data(), data.size());
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temp.c_str(), target.c_str()) == 0)
+        return TRenamed::Yes;
+    unlink(temp.c_str());
+    return TRenamed::Failed;
 }
 
 }  // namespace
@@ -149,25 +171,42 @@ std::string WorkFileName(int32_t index, const std::string &id, const std::string
     return IntToText(index) + "_" + clean(id) + clean(extension);
 }
 
-std::string ReadFileBytes(const std::string &path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// The whole file; a path that is not a readable regular file reads as
+// nothing, and is reported so that a write does not overwrite what it could
+// not read.
+TReadState ReadWholeFile(const std::string &path, std::string &data) {
+    data.clear();
+    // Non-blocking, so that a path naming a pipe cannot stall the window.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        throw EFileError("Cannot open file " + path);
-    std::string out;
-    char buf[65536];
+        return errno == ENOENT || errno == ENOTDIR ? TReadState::Missing : TReadState::Failed;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return TReadState::Failed;
+    }
+    char buffer[8192];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            throw EFileError("Cannot open file " + path);
+            close(fd);
+            data.clear();
+            return TReadState::Failed;
         }
         if (n == 0)
             break;
-        out.append(buf, size_t(n));
+        data.append(buffer, size_t(n));
     }
-    ::close(fd);
+    close(fd);
+    return TReadState::Ok;
+}
+
+std::string ReadFileBytes(const std::string &path) {
+    std::string out;
+    if (ReadWholeFile(path, out) != TReadState::Ok)
+        throw EFileError("Cannot open file " + path);
     return out;
 }
 
@@ -181,18 +220,60 @@ void WriteFileBytes(const std::string &path, const std::string &bytes) {
 }
 
 void WriteFileReplacing(const std::string &path, const std::string &bytes) {
-    std::string pattern = path + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
+    if (WriteBesideAndRename(path, bytes, 0644) != TRenamed::Yes)
         throw EFileError("Cannot create file " + path);
-    ::fchmod(fd, 0644);
-    WriteAll(fd, bytes, path);
-    if (::close(fd) != 0 || ::rename(name.data(), path.c_str()) != 0) {
-        ::unlink(name.data());
-        throw EFileError("Cannot create file " + path);
+}
+
+bool MakePrivateDirs(const std::string &path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const std::string parent = DirName(path);
+    if (parent != path && !MakePrivateDirs(parent))
+        return false;
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Replaces the file's contents.  A new copy is written beside the file and
+// renamed over it, so a failed write (full disk, size limit) leaves the old
+// contents whole; where no copy can be made beside it (a directory we may
+// not write to, a file of another owner) the file is written in place, as
+// long as the file itself lets us.
+bool ReplaceFileKeepingMode(const std::string &path, const std::string &data) {
+    std::string target = path;
+    struct stat old;
+    bool exists = stat(path.c_str(), &old) == 0;
+    if (exists) {
+        // A file the user made read-only stays as it is.
+        if (!S_ISREG(old.st_mode) || access(path.c_str(), W_OK) != 0)
+            return false;
+        if (char *real = realpath(path.c_str(), nullptr)) {
+            target = real;
+            free(real);
+        }
+    } else if (!MakePrivateDirs(DirName(path))) {
+        return false;
     }
+
+    if (!exists || old.st_uid == geteuid()) {
+        mode_t mode;
+        if (exists) {
+            mode = old.st_mode & 07777;
+        } else {
+            const mode_t mask = umask(0);
+            umask(mask);
+            mode = 0666 & ~mask;
+        }
+        const TRenamed renamed = WriteBesideAndRename(target, data, mode);
+        if (renamed != TRenamed::NoCopy || !exists)
+            return renamed == TRenamed::Yes;
+    }
+
+    const int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = WriteAllBytes(fd, data.data(), data.size());
+    return close(fd) == 0 && ok;
 }
 
 bool FileExists(const std::string &path) {

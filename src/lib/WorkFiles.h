@@ -27,6 +27,20 @@ std::string WorkFileName(int32_t index, const std::string &id, const std::string
 // Whole-file reading and writing, bytes as they are.  Errors:
 // EFileError "Cannot open file %s" / "Cannot create file %s".
 std::string ReadFileBytes(const std::string &path);
+
+enum class TReadState { Ok, Missing, Failed };
+// The whole file into data, never blocking on a pipe; anything but a
+// readable regular file reads as nothing, Missing when there is no entry at
+// all, so that a writer can tell "empty" from "could not read".
+TReadState ReadWholeFile(const std::string &path, std::string &data);
+// Replaces the file's contents by a copy written beside it and renamed over
+// it, keeping the old file's mode (a new one follows the umask, in private
+// directories made as needed).  Where no copy can be made beside it, the
+// file is written in place as long as it lets us.  False on failure.
+bool ReplaceFileKeepingMode(const std::string &path, const std::string &data);
+// Creates the missing directories of path, each open to the user alone;
+// false when path cannot be made a directory.
+bool MakePrivateDirs(const std::string &path);
 // Creates or truncates; never follows a symbolic link at path.
 void WriteFileBytes(const std::string &path, const std::string &bytes);
 // Writes a new file beside path and renames it over path, so a link or file

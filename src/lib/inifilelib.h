@@ -2,15 +2,15 @@
 // TSettingsFile: settings.ini with the profile-string rules: section and key
 // names matched without case, a key written again replaced where it stands,
 // new keys appended to their section, new sections to the file, every read
-// and write going to the file at once.  The INI rules are plain C++; the
-// form adapters (LoadForm / SaveForm) visit a window's controls.
+// and write going to the file at once.  It knows names and values only;
+// the settings window maps its controls to them (forms/SettingsForm).
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class QObject;
-class QWidget;
+// The section every setting of the program lives in.
+extern const char *const kSettingsSection;
 
 class TSettingsFile {
 public:
@@ -21,7 +21,6 @@ public:
 
     // --- profile strings (plain C++) ---
     bool SectionHasKeys(const std::string &section) const;
-    bool HasKey(const std::string &section, const std::string &key) const;
     std::string ReadString(const std::string &section, const std::string &key,
                            const std::string &def) const;
     // Integer as decimal, "$"/"0x" hexadecimal; anything else gives def.
@@ -30,12 +29,6 @@ public:
     void WriteString(const std::string &section, const std::string &key, const std::string &value);
     void WriteBool(const std::string &section, const std::string &key, bool value);
     void DeleteKey(const std::string &section, const std::string &key);
-
-    // --- the window's controls, in the window's component order ---
-    void LoadControl(QObject *component);
-    void SaveComponent(QObject *component);
-    void LoadForm(QWidget *window);
-    void SaveForm(QWidget *window);
 
 private:
     std::string Path;

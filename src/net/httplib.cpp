@@ -4,7 +4,6 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -90,18 +89,6 @@ std::string RequestTarget(const std::string &path) {
     return out;
 }
 
-std::string BaseUrl(const std::string &host, int32_t port) {
-    std::string url = "http://";
-    // A bare IPv6 address needs its brackets in a URL.
-    if (std::count(host.begin(), host.end(), ':') >= 2 && host[0] != '[')
-        url += '[' + host + ']';
-    else
-        url += host;
-    if (port != 0)
-        url += ':' + std::to_string(port);
-    return url;
-}
-
 // Whether a WWW-Authenticate value names this scheme (given in lower case).
 bool SchemeIs(const char *value, const char *scheme) {
     for (; *scheme; ++value, ++scheme)
@@ -126,7 +113,7 @@ TOutcome Perform(const THttpRequest &request, long authMethods) {
     if (!h)
         return out;
 
-    const std::string url = BaseUrl(request.Host, request.Port) + RequestTarget(request.Path);
+    const std::string url = request.Server.Origin() + RequestTarget(request.Path);
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http");
@@ -152,9 +139,10 @@ TOutcome Perform(const THttpRequest &request, long authMethods) {
     }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, easy.Headers);
 
-    if (!request.UserName.empty() || !request.Password.empty()) {
-        curl_easy_setopt(h, CURLOPT_USERNAME, request.UserName.c_str());
-        curl_easy_setopt(h, CURLOPT_PASSWORD, request.Password.c_str());
+    const TServer &server = request.Server;
+    if (!server.UserName.empty() || !server.Password.empty()) {
+        curl_easy_setopt(h, CURLOPT_USERNAME, server.UserName.c_str());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, server.Password.c_str());
         curl_easy_setopt(h, CURLOPT_HTTPAUTH, authMethods);
     }
 
@@ -226,7 +214,7 @@ void HttpClearCookies() {
 std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status, double *totalSeconds) {
     if (status)
         *status = 0;
-    if (request.Port < 0 || request.Port > 65535)
+    if (request.Server.Port < 0 || request.Server.Port > 65535)
         throw ERangeError();
     InitOnce();
 
@@ -237,7 +225,7 @@ std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, in
     TOutcome out = Perform(request, CURLAUTH_BASIC);
     double elapsed = out.Elapsed;
     double total = out.Total;
-    if (out.DigestChallenge && !request.UserName.empty()) {
+    if (out.DigestChallenge && !request.Server.UserName.empty()) {
         out = Perform(request, CURLAUTH_DIGEST);
         elapsed += out.Elapsed;
         total += out.Total;
@@ -256,12 +244,9 @@ std::string THttpClient::Send(const std::string &verb, const std::string &body) 
     Response.clear();
     THttpRequest request;
     request.Verb = verb;
-    request.Host = Host;
-    request.Port = Port;
+    request.Server = Server;
     request.Path = Path;
     request.Agent = Agent;
-    request.UserName = UserName;
-    request.Password = Password;
     request.Body = body;
     request.ConnectTimeoutMs = ConnectTimeoutMs;
     request.StallTimeoutMs = StallTimeoutMs;

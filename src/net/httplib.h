@@ -8,6 +8,8 @@
 // A failed request, and an answer without Content-Length, give the empty
 // answer; the HTTP status is never looked at.
 
+#include "net/Server.h"
+
 #include <cstdint>
 #include <string>
 
@@ -19,12 +21,9 @@ void HttpClearCookies();
 // What one request needs.
 struct THttpRequest {
     std::string Verb;        // "GET" or "POST"
-    std::string Host;
-    int32_t Port = 0;        // 0..65535; 0 means the default port 80
+    TServer Server;
     std::string Path;        // used unchanged
     std::string Agent;
-    std::string UserName;
-    std::string Password;
     std::string Body;        // POST only, sent with "Content-Type: text/xml"
     long ConnectTimeoutMs = 60000;
     long StallTimeoutMs = 60000;
@@ -44,11 +43,8 @@ std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, in
 class THttpClient {
 public:
     double Elapsed = 0;     // duration of the last request, in seconds
-    int32_t Port = 0;
-    std::string Host;
+    TServer Server;
     std::string Agent;
-    std::string UserName;
-    std::string Password;
     std::string Path;
     std::string Response;
     // HTTP status of the last answer; 0 when there was none.  Only for

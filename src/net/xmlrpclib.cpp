@@ -1,5 +1,6 @@
 #include "net/xmlrpclib.h"
 
+#include "lib/StringLib.h"
 #include "net/httplib.h"
 
 #include <cstdint>
@@ -64,21 +65,6 @@ void AppendUtf8(std::string &out, uint32_t cp) {
     }
 }
 
-bool SameAsciiNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // The character a numeric reference ("#65", "#x41") stands for; false when
 // it is not a well-formed reference to a character that may stand in text.
 bool NumericReference(std::string_view name, uint32_t &cp) {
@@ -138,9 +124,9 @@ std::string UnescapeMarkup(const std::string &text) {
         }
         const std::string_view name = all.substr(amp + 1, semi - amp - 1);
         uint32_t cp = 0;
-        if (SameAsciiNoCase(name, "lt"))
+        if (SameText(name, "lt"))
             out += '<';
-        else if (SameAsciiNoCase(name, "gt"))
+        else if (SameText(name, "gt"))
             out += '>';
         else if (name == "amp")
             out += '&';
@@ -200,21 +186,11 @@ namespace {
 constexpr std::string_view kValueTags =
     "<i4><int><boolean><string><double><dateTime.iso8601><base64>";
 
-bool StartsWithUpper(std::string_view text, std::string_view prefix) {
-    const std::string_view head = text.substr(0, prefix.size());
-    if (head.size() != prefix.size())
-        return false;
-    for (size_t i = 0; i < head.size(); ++i) {
-        char c = head[i];
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
+
+bool IsHtmlPage(std::string_view answer) {
+    return StartsWithNoCase(answer, "<HTML") || StartsWithNoCase(answer, "<!DOCTYPE HTML");
+}
 
 int32_t ParsRawToParams(std::string &response, std::vector<std::string> &params,
                         const std::function<void(const std::string &)> &showMessage) {
@@ -222,7 +198,7 @@ int32_t ParsRawToParams(std::string &response, std::vector<std::string> &params,
     int32_t result = xrOk;
     if (response.empty())
         return xrNoAnswer;
-    if (StartsWithUpper(response, "<HTML>") || StartsWithUpper(response, "<!DOCTYPE HTML"))
+    if (IsHtmlPage(response))
         return xrNoAnswer;
     if (response.find("<name>faultCode</name>") != std::string::npos)
         result = xrFault;

@@ -29,6 +29,10 @@ std::string EscapeMarkup(const std::string &text);
 // decoded; anything else is left as it stands.
 std::string UnescapeMarkup(const std::string &text);
 
+// Whether an answer is an HTML page ("<html" or "<!DOCTYPE html" at its
+// start, any case) rather than XML-RPC.
+bool IsHtmlPage(std::string_view answer);
+
 // Result codes of the reader.
 enum : int32_t {
     xrOk = 0,

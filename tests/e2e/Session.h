@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "app/Quillet_Main.h"
+#include "forms/BrowserView.h"
 #include "forms/Quillet_Settings.h"
 #include "support/TestPrompts.h"
 #include "support/ZopeDouble.h"

@@ -117,6 +117,6 @@ TEST(ShellOpen, aDesktopWithoutXdgOpenIsNoError) {
     ASSERT_TRUE(empty.isValid());
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", empty.path().toUtf8().constData(), 1);
-    EXPECT_NO_THROW(ShellOpen("/tmp/some file.html", ""));
+    EXPECT_NO_THROW(ShellOpen("/tmp/some file.html"));
     setenv("PATH", path.c_str(), 1);
 }

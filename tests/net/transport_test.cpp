@@ -65,11 +65,11 @@ TClientResult Send(TVerb verb, int port, const std::string &path, const std::str
     TClientResult out;
     if (verb == TVerb::Get) {
         THTTP http;
-        http.Host = host;
-        http.Port = port;
+        http.Server.Host = host;
+        http.Server.Port = port;
         http.Agent = "Quillet";
-        http.UserName = "admin";
-        http.Password = "secret";
+        http.Server.UserName = "admin";
+        http.Server.Password = "secret";
         http.StallTimeoutMs = stallMs;
         http.Elapsed = -1;
         out.Returned = http.Get(path);
@@ -77,11 +77,11 @@ TClientResult Send(TVerb verb, int port, const std::string &path, const std::str
         out.Elapsed = http.Elapsed;
     } else {
         TXMLRPC rpc;
-        rpc.Host = host;
-        rpc.Port = port;
+        rpc.Server.Host = host;
+        rpc.Server.Port = port;
         rpc.Agent = "Quillet";
-        rpc.UserName = "admin";
-        rpc.Password = "secret";
+        rpc.Server.UserName = "admin";
+        rpc.Server.Password = "secret";
         rpc.StallTimeoutMs = stallMs;
         rpc.Elapsed = -1;
         out.Returned = rpc.Post(path, body);
@@ -177,8 +177,8 @@ TEST(Transport, requestCarriesExactlyTheHeadersOfItsKind) {
 TEST(Transport, withoutCredentialsNoAuthorizationIsSent) {
     RawServer server;
     THTTP http;
-    http.Host = "127.0.0.1";
-    http.Port = server.Port();
+    http.Server.Host = "127.0.0.1";
+    http.Server.Port = server.Port();
     http.Agent = "Quillet";
     http.Get("/x");
     const auto requests = server.Requests();
@@ -217,8 +217,8 @@ TEST(Transport, portOutsideSixteenBitsIsARangeError) {
     for (int32_t port : {70000, 65536, -1, int32_t(-2147483647 - 1)}) {
         SCOPED_TRACE(port);
         THTTP http;
-        http.Host = "127.0.0.1";
-        http.Port = port;
+        http.Server.Host = "127.0.0.1";
+        http.Server.Port = port;
         http.Response = "old";
         try {
             http.Get("/x");
@@ -229,8 +229,8 @@ TEST(Transport, portOutsideSixteenBitsIsARangeError) {
         EXPECT_EQ(http.Response, "");
 
         TXMLRPC rpc;
-        rpc.Host = "127.0.0.1";
-        rpc.Port = port;
+        rpc.Server.Host = "127.0.0.1";
+        rpc.Server.Port = port;
         EXPECT_THROW(rpc.Post("/x", "<x/>"), ERangeError);
     }
     EXPECT_TRUE(server.Requests().empty());

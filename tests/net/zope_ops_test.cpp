@@ -52,12 +52,12 @@ protected:
         Zope->Load(StartTree());
         Zope->ResetLog();
         HttpClearCookies();
-        for (auto *c : {&Rpc.Host, &Http.Host})
+        for (auto *c : {&Rpc.Server.Host, &Http.Server.Host})
             *c = "127.0.0.1";
-        Rpc.Port = Http.Port = Zope->Port();
+        Rpc.Server.Port = Http.Server.Port = Zope->Port();
         Rpc.Agent = Http.Agent = "Quillet";
-        Rpc.UserName = Http.UserName = Zope->Opts().User;
-        Rpc.Password = Http.Password = Zope->Opts().Password;
+        Rpc.Server.UserName = Http.Server.UserName = Zope->Opts().User;
+        Rpc.Server.Password = Http.Server.Password = Zope->Opts().Password;
     }
 
     std::string Call(const std::string &path, const std::vector<std::string> &call) {
@@ -217,9 +217,9 @@ TEST_F(ZopeOps, pasteWithoutTheCookieChangesNothing) {
 
 TEST_F(ZopeOps, refusedOrMissingAnswersReadAsNoAnswer) {
     std::vector<std::string> values;
-    Rpc.Password = "wrong";
+    Rpc.Server.Password = "wrong";
     EXPECT_EQ(Call("/a/m", {"manage_DAVget"}), "");   // 401 without a body
-    Rpc.Password = Zope->Opts().Password;
+    Rpc.Server.Password = Zope->Opts().Password;
     EXPECT_EQ(Read(Call("/a/nothing", {"manage_DAVget"}), values), xrNoAnswer);   // 404 page
 }
 
@@ -227,11 +227,11 @@ TEST(ZopeOpsNewZope, unpublishedMethodsAnswerWithAnErrorPage) {
     ZopeDouble zope;
     zope.Load(StartTree());
     TXMLRPC rpc;
-    rpc.Host = "127.0.0.1";
-    rpc.Port = zope.Port();
+    rpc.Server.Host = "127.0.0.1";
+    rpc.Server.Port = zope.Port();
     rpc.Agent = "Quillet";
-    rpc.UserName = zope.Opts().User;
-    rpc.Password = zope.Opts().Password;
+    rpc.Server.UserName = zope.Opts().User;
+    rpc.Server.Password = zope.Opts().Password;
     for (const char *method : {"objectIds", "document_src"}) {
         SCOPED_TRACE(method);
         std::string answer = rpc.Post("/a/m", BuildMethodCall({method}));

@@ -1,0 +1,38 @@
+#pragma once
+// TBrowserView: the main window's web view.  Its profile sends Quillet's
+// user agent and keeps no cache; a login the connected server asks for is
+// answered with the connection's own credentials once, any other (or a
+// second ask) goes to the user.
+
+#include "net/Server.h"
+
+#include <QWebEngineView>
+
+#include <functional>
+#include <string>
+
+class QAuthenticator;
+
+class TBrowserView : public QWebEngineView {
+    Q_OBJECT
+public:
+    explicit TBrowserView(QWidget *parent = nullptr);
+
+    // The server the program is connected to (host empty when none).
+    std::function<TServer()> ConnectedServer;
+
+    // Goes to address; with refresh, the same address again is reloaded.
+    void ShowAddress(const std::string &address, bool refresh);
+    // A new connection: its login is tried again first.
+    void NewConnection() { LoginAttempts = 0; }
+    // Answers a login request (the page's authenticationRequired).
+    void AnswerLogin(const QUrl &url, QAuthenticator *authenticator);
+
+private:
+    int LoginAttempts = 0;
+};
+
+// The address that shows the object at path, and the one of its
+// management page, on host and port as the settings window gives them.
+std::string ViewAddress(const std::string &host, const std::string &portText, const std::string &path);
+std::string ManageAddress(const std::string &host, const std::string &portText, const std::string &path);

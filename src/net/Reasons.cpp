@@ -1,0 +1,65 @@
+#include "net/Reasons.h"
+
+#include "lib/StringLib.h"
+#include "net/xmlrpclib.h"
+
+#include <string_view>
+#include <vector>
+
+bool IsXmlRpcAnswer(const std::string &answer) { return answer.find("<methodResponse>") != std::string::npos; }
+
+std::string TextBetween(const std::string &text, const std::string &open, const std::string &close, size_t from) {
+    size_t a = text.find(open, from);
+    if (a == std::string::npos)
+        return {};
+    a += open.size();
+    size_t b = text.find(close, a);
+    return b == std::string::npos ? std::string() : text.substr(a, b - a);
+}
+
+std::string PlainText(const std::string &html) {
+    std::string out;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>') {
+            inTag = false;
+            out += ' ';
+        } else if (!inTag)
+            out += (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
+    }
+    std::string folded;
+    for (char c : out)
+        if (!(c == ' ' && (folded.empty() || folded.back() == ' ')))
+            folded += c;
+    return Trim(UnescapeMarkup(folded));
+}
+
+std::string AnswerFailure(const std::string &answer, int status) {
+    if (answer.empty()) {
+        if (status == 401)
+            return "the server refused the login (401 Unauthorized).";
+        if (status != 0)
+            return "the server answered " + IntToText(status) + " without a body.";
+        return "the server did not answer (no connection, or the login was refused).";
+    }
+    if (IsHtmlPage(answer)) {
+        std::string detail = PlainText(TextBetween(answer, "Error Value:", "</"));
+        if (detail.empty())
+            detail = PlainText(TextBetween(answer, "<title>", "</title>"));
+        return "the server answered with an error page" + (detail.empty() ? "" : " (" + detail + ")") + ".";
+    }
+    if (answer.find("<name>faultCode</name>") != std::string::npos)
+        return "the server reported a fault (" +
+               UnescapeMarkup(
+                   TextBetween(answer, "<string>", "</string>", answer.find("<name>faultString</name>"))) +
+               ").";
+    if (!IsXmlRpcAnswer(answer))
+        return "the server's answer is not XML-RPC (" + Trim(answer.substr(0, answer.find('\n'))) + ").";
+    std::string rest = answer;
+    std::vector<std::string> values;
+    if (ParsRawToParams(rest, values, nullptr) != xrOk)
+        return "the server's answer could not be read.";
+    return {};
+}

@@ -1,0 +1,89 @@
+#include "session/RecordTable.h"
+
+#include <vector>
+
+namespace {
+
+bool IsAtOrBelow(const std::string &path, const std::string &top) {
+    if (path.compare(0, top.size(), top) != 0)
+        return false;
+    return path.size() == top.size() || path[top.size()] == '/' || (!top.empty() && top.back() == '/');
+}
+
+}  // namespace
+
+std::string ChildPath(const std::string &parentPath, const std::string &id) {
+    std::string path = parentPath + "/" + id;
+    if (path.size() >= 2 && path[0] == '/' && path[1] == '/')
+        path.erase(0, 1);
+    return path;
+}
+
+TItem *TRecordTable::RecordFor(const std::string &path, bool &isNew) {
+    auto it = SerialByPath.find(path);
+    if (it != SerialByPath.end()) {
+        isNew = false;
+        return Records[it->second].Record.get();
+    }
+    isNew = true;
+    uint64_t serial = NextSerial++;
+    auto record = std::make_unique<TItem>();
+    record->Serial = serial;
+    record->Path = path;
+    TItem *raw = record.get();
+    Records[serial].Record = std::move(record);
+    SerialByPath[path] = serial;
+    return raw;
+}
+
+TItem *TRecordTable::Find(uint64_t serial) const {
+    auto it = Records.find(serial);
+    return it == Records.end() ? nullptr : it->second.Record.get();
+}
+
+TItem *TRecordTable::FindPath(const std::string &path) const {
+    auto it = SerialByPath.find(path);
+    return it == SerialByPath.end() ? nullptr : Find(it->second);
+}
+
+bool TRecordTable::Shown(uint64_t serial) const {
+    auto it = Records.find(serial);
+    return it != Records.end() && it->second.Shown;
+}
+
+void TRecordTable::SetShown(uint64_t serial, bool shown) {
+    auto it = Records.find(serial);
+    if (it != Records.end())
+        it->second.Shown = shown;
+}
+
+void TRecordTable::Release(const std::string &path) {
+    std::vector<std::string> gone;
+    for (const auto &[p, serial] : SerialByPath)
+        if (IsAtOrBelow(p, path))
+            gone.push_back(p);
+    for (const auto &p : gone) {
+        Records.erase(SerialByPath[p]);
+        SerialByPath.erase(p);
+    }
+}
+
+void TRecordTable::Move(const std::string &oldPath, const std::string &newPath) {
+    std::vector<std::pair<std::string, uint64_t>> moved;
+    for (const auto &[p, serial] : SerialByPath)
+        if (IsAtOrBelow(p, oldPath))
+            moved.emplace_back(p, serial);
+    for (const auto &[p, serial] : moved)
+        SerialByPath.erase(p);
+    for (const auto &[p, serial] : moved) {
+        std::string np = newPath + p.substr(oldPath.size());
+        SerialByPath[np] = serial;
+        if (TItem *r = Find(serial))
+            r->Path = np;
+    }
+}
+
+void TRecordTable::Clear() {
+    Records.clear();
+    SerialByPath.clear();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The records of one connection's objects.
+//
+// A node's absolute index moves whenever nodes before it come or go, so the
+// program does not bind working files and editor windows to indices.  Each
+// object of the connected server has one record for the whole connection,
+// named by a serial number: listing a folder again gives its children new
+// nodes, which take up the records their objects already had (keeping the
+// editing state: working file, editor window tag, last hand-out time).  A
+// record goes when its object is deleted through the program or when a new
+// connection starts.  The table also knows which records a node shows at
+// the moment; the nodes themselves belong to the window.
+
+#include "lib/ObjectRecord.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class TRecordTable {
+public:
+    // The record of the object at path, made when there is none.
+    TItem *RecordFor(const std::string &path, bool &isNew);
+    TItem *Find(uint64_t serial) const;
+    TItem *FindPath(const std::string &path) const;
+    // Whether a node shows the record now.
+    bool Shown(uint64_t serial) const;
+    void SetShown(uint64_t serial, bool shown);
+    // Releases the records of path and of every object below it.
+    void Release(const std::string &path);
+    // The objects at oldPath and below now live at newPath.
+    void Move(const std::string &oldPath, const std::string &newPath);
+    void Clear();
+    size_t RecordCount() const { return Records.size(); }
+
+private:
+    struct TEntry {
+        std::unique_ptr<TItem> Record;
+        bool Shown = false;
+    };
+    std::unordered_map<uint64_t, TEntry> Records;
+    std::unordered_map<std::string, uint64_t> SerialByPath;
+    uint64_t NextSerial = 1;
+};
+
+// "/" + id below the parent's path, a leading pair of slashes reduced to one.
+std::string ChildPath(const std::string &parentPath, const std::string &id);

@@ -1,0 +1,168 @@
+#include "session/ZopeSession.h"
+
+#include "lib/StringLib.h"
+#include "net/Reasons.h"
+
+TZopeSession::TZopeSession() {
+    XmlRpc.Agent = "Quillet";
+    Http.Agent = "Quillet";
+}
+
+// ---------------------------------------------------------------------------
+// Calls
+
+std::string TZopeSession::Call(const std::string &path, const std::string &request) {
+    if (Hooks.Starting)
+        Hooks.Starting(TCallKind::XmlRpc);
+    std::string answer = XmlRpc.Post(path, request);
+    if (XmlRpc.Status == 401)
+        ++Refusals;
+    if (Hooks.Finished)
+        Hooks.Finished(TCallKind::XmlRpc, XmlRpc);
+    return answer;
+}
+
+std::string TZopeSession::Get(const std::string &path) {
+    if (Hooks.Starting)
+        Hooks.Starting(TCallKind::Http);
+    std::string answer = Http.Get(path);
+    if (Http.Status == 401)
+        ++Refusals;
+    if (Hooks.Finished)
+        Hooks.Finished(TCallKind::Http, Http);
+    return answer;
+}
+
+namespace {
+
+// The values of an answer; the reader's code.
+int32_t ReadValues(std::string answer, std::vector<std::string> &values, const TCallHooks &hooks) {
+    return ParsRawToParams(answer, values, hooks.ReaderMessage);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Connecting
+
+void TZopeSession::Begin(const TServer &server) {
+    XmlRpc.Server = server;
+    Http.Server = server;
+    Records.Clear();
+    WorkFileOwners.clear();
+    CutPath.clear();
+    CutId.clear();
+    DocumentSrcMissing = false;
+}
+
+TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
+    TConnectOutcome out;
+    // What the server says on the way tells, if nothing comes, why.
+    const int refusalsBefore = Refusals;
+    TListing found;
+    const bool installed = ProbeInstalled(rootPath, &found);
+    const int rpcStatus = XmlRpc.Status;
+    const bool rpcOff = XmlRpc.Response.find("Unsupported request type") != std::string::npos;
+    if (!installed)
+        InstallProbe(rootPath);
+    // When looking for the probe already listed the root, that answer is
+    // the listing.
+    out.Listing = found.Result == xrOk ? std::move(found) : List(rootPath);
+    if (out.Listing.Result != xrOk)
+        out.Problem = ConnectionProblem(rpcStatus, Refusals != refusalsBefore, rpcOff);
+    return out;
+}
+
+std::string TZopeSession::ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const {
+    // An empty folder as the root answers 200 with nothing: no problem.
+    if (Http.Status == 200 && Http.Response.empty())
+        return {};
+    if (Http.Status == 0 && rpcStatus == 0)
+        return "Cannot reach " + Http.Server.Host + ":" + IntToText(Http.Server.Port);
+    if (refused)
+        return "Login refused";
+    if (rpcOff)
+        return "XML-RPC is off on the server (enable-xmlrpc)";
+    return "The probe could not be installed";
+}
+
+bool TZopeSession::ProbeInstalled(const std::string &path, TListing *listing) {
+    const std::string answer = Call(path, BuildMethodCall({"objectIds"}));
+    if (IsXmlRpcAnswer(answer)) {
+        std::vector<std::string> ids;
+        if (ReadValues(answer, ids, Hooks) != xrOk)
+            return false;
+        for (const auto &id : ids)
+            if (SameText(id, kProbeId))
+                return true;
+        return false;
+    }
+    // Servers since Zope 4 do not publish objectIds; the folder's own
+    // listing tells whether the probe is there.
+    TListing found = List(path);
+    if (found.Result != xrOk)
+        return false;
+    for (const auto &e : found.Entries)
+        if (SameText(e.Id, kProbeId)) {
+            if (listing)
+                *listing = std::move(found);
+            return true;
+        }
+    return false;
+}
+
+void TZopeSession::InstallProbe(const std::string &folderPath) {
+    Call(folderPath, BuildMethodCall({"manage_addDTMLDocument", kProbeId, ""}));
+    Call(folderPath + "/" + kProbeId, BuildMethodCall({"manage_edit", EscapeMarkup(ProbeText()), ""}));
+}
+
+// ---------------------------------------------------------------------------
+// Listing
+
+TListing TZopeSession::List(const std::string &path) {
+    TListing out;
+    const std::string body = Get(path + "/" + kProbeId);
+    out.Result = ParseProbeListing(body, out.Entries) == 0 ? xrOk : xrNoAnswer;
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Sources
+
+TSource TZopeSession::FetchSource(const std::string &path, const std::string &metaType) {
+    TSource out;
+    std::vector<std::string> values;
+    bool answered = false;
+    if (!DocumentSrcMissing) {
+        const std::string answer = Call(path, BuildMethodCall({"document_src"}));
+        answered = IsXmlRpcAnswer(answer);
+        out.Result = ReadValues(answer, values, Hooks);
+    }
+    if (!answered) {
+        // Zope 4 and later publish manage_DAVget instead of document_src.
+        // It answers for every object (a folder's is empty, a file's is its
+        // data), while document_src served DTML sources only, the ones
+        // manage_edit takes back: other objects have no source here.
+        if (metaType != "DTML Method" && metaType != "DTML Document")
+            return out;
+        const std::string answer = Call(path, BuildMethodCall({"manage_DAVget"}));
+        answered = IsXmlRpcAnswer(answer);
+        out.Result = ReadValues(answer, values, Hooks);
+        if (answered && out.Result == xrOk)
+            DocumentSrcMissing = true;
+    }
+    if (out.Result != xrOk)
+        return out;
+    if (values.empty()) {
+        out.Result = xrNoAnswer;   // an answer without a value: no source
+        return out;
+    }
+    out.Text = UnescapeMarkup(values.front());
+    return out;
+}
+
+TStoreOutcome TZopeSession::StoreSource(const std::string &path, const std::string &title,
+                                        const std::string &escapedText) {
+    const std::string answer = Call(path, BuildMethodCall({"manage_edit", escapedText, EscapeMarkup(title)}));
+    return TStoreOutcome{AnswerFailure(answer, XmlRpc.Status)};
+}
