@@ -53,12 +53,12 @@ TEST_F(SessionTest, CommandsArrivingDuringAListingLeaveItsNodeAlone) {
     // Each command arrives in the middle of the listing, with /big selected.
     int fired = 0;
     const std::vector<std::function<void()>> commands = {
-        [] { MainForm->RebuildObjectExecute(); },
-        [] { MainForm->TreeViewKeyUp(46); },    // Delete
-        [] { MainForm->TreeViewKeyUp(13); },    // Return lists again
-        [] { MainForm->TreeViewKeyUp(45); },    // Insert refreshes the folder
+        [] { Trigger("RebuildObject"); },
+        [] { PressOnTree(Qt::Key_Delete); },    // Delete
+        [] { PressOnTree(Qt::Key_Return); },    // Return lists again
+        [] { PressOnTree(Qt::Key_Insert); },    // Insert refreshes the folder
         [] { MainForm->ConnectToServer(); },
-        [] { MainForm->MenuItem_PrefsClick(); },
+        [] { Trigger("MenuItem_Prefs"); },
     };
     for (const auto &c : commands)
         QTimer::singleShot(0, MainForm, [&, c] {
@@ -83,7 +83,7 @@ TEST_F(SessionTest, TheBrowserViewLogsInWithTheConnectionsCredentials) {
     SelectPath("/a");
     bool loaded = false;
     QObject::connect(MainForm->Browser, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
-    MainForm->Manage_browserExecute();
+    Trigger("Manage_browser");
     ASSERT_TRUE(WaitFor([&] { return loaded; }, 30000));
 
     bool managed = false;
@@ -104,7 +104,7 @@ TEST_F(SessionTest, TheBrowserViewLogsInWithTheConnectionsCredentials) {
     Settings->Hostname->setText(QStringLiteral("localhost"));
     Answers->LoginAnswers.push_back(TLoginAnswer{"admin", "secret"});
     loaded = false;
-    MainForm->Manage_browserExecute();
+    Trigger("Manage_browser");
     ASSERT_TRUE(WaitFor([&] { return loaded; }, 30000));
     ASSERT_EQ(Answers->LoginRequests.size(), 1u);
     EXPECT_EQ(Answers->LoginRequests[0].Host, "localhost:" + std::to_string(Zope().Port()));

@@ -175,12 +175,12 @@ TEST_F(SessionTest, TreeCommandsSendExactlyTheirRequests) {
         {"double click on an unlisted folder", [&] { SelectPath("/a"); MainForm->TreeViewDblClick(); },
          {"GET /a/QuilletProbe"}},
         {"double click on a listed folder with children", [&] { SelectPath("/a"); MainForm->TreeViewDblClick(); }, {}},
-        {"Return on an empty folder", [&] { SelectPath("/z"); MainForm->TreeViewKeyUp(13); },
+        {"Return on an empty folder", [&] { SelectPath("/z"); PressOnTree(Qt::Key_Return); },
          {"GET /z/QuilletProbe"}},
-        {"Return again lists it again", [&] { SelectPath("/z"); MainForm->TreeViewKeyUp(13); },
+        {"Return again lists it again", [&] { SelectPath("/z"); PressOnTree(Qt::Key_Return); },
          {"GET /z/QuilletProbe"}},
-        {"rebuild", [&] { SelectPath("/a"); MainForm->RebuildObjectExecute(); }, {"GET /a/QuilletProbe"}},
-        {"manage", [&] { SelectPath("/a"); MainForm->Manage_browserExecute(); }, {}},
+        {"rebuild", [&] { SelectPath("/a"); Trigger("RebuildObject"); }, {"GET /a/QuilletProbe"}},
+        {"manage", [&] { SelectPath("/a"); Trigger("Manage_browser"); }, {}},
         {"other keys", [&] { MainForm->TreeViewKeyUp(40); }, {}},
     };
     for (const Step &s : steps) {
@@ -195,10 +195,10 @@ TEST_F(SessionTest, TreeCommandsSendExactlyTheirRequests) {
     MainForm->TreeView->setCurrentItem(nullptr);
     Zope().ResetLog();
     MainForm->TreeViewDblClick();
-    MainForm->RebuildObjectExecute();
-    MainForm->TreeViewKeyUp(46);
-    MainForm->TreeViewKeyUp(45);
-    MainForm->EditExecute();
+    Trigger("RebuildObject");
+    PressOnTree(Qt::Key_Delete);
+    PressOnTree(Qt::Key_Insert);
+    Trigger("Edit");
     EXPECT_TRUE(QuilletRequests(Zope()).empty());
     EXPECT_TRUE(Answers->Messages.empty());
 }
@@ -252,7 +252,7 @@ TEST_F(SessionTest, FirstActivationWithExitStillPlacesTheObjectWindowAndShowsHel
     MainForm->FormActivate();
     PointSettingsAt(Zope().Port());
     WhenModal([](QWidget *w) { static_cast<QDialog *>(w)->done(16); });
-    MainForm->MenuItem_PrefsClick();
+    Trigger("MenuItem_Prefs");
     ASSERT_EQ(MainForm->TreeView->topLevelItemCount(), 1);
     EXPECT_TRUE(MainForm->TreeView->isEnabled());
 }

@@ -131,7 +131,7 @@ protected:
     TShowing AddWith(const std::string &path, const TNewAnswer &a) {
         SelectPath(path);
         TDialogAnswer dialog(NewObject, [a](QDialog *) { FillAndOk(a); });
-        MainForm->Add_objectExecute();
+        Trigger("Add_object");
         return {dialog.Shown, dialog.Caption};
     }
 
@@ -283,7 +283,7 @@ TEST_F(ObjectsTest, AnIdIsRequiredButBlanksAreSentAsTyped) {
         stayedOpen = d->isVisible();
         FillAndOk({"   ", "t", "", ""});
     });
-    MainForm->Add_objectExecute();
+    Trigger("Add_object");
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(dialog.Shown, 1);
     EXPECT_EQ(Answers->Texts(), std::vector<std::string>{"Must have id !"});
@@ -320,7 +320,7 @@ TEST_F(ObjectsTest, CancelAndTheCloseBoxCreateNothingButTheFolderStaysSelected) 
             NewObject->Id->setText(QStringLiteral("never"));
             c.dismiss(d);
         });
-        MainForm->Add_objectExecute();
+        Trigger("Add_object");
         EXPECT_EQ(dialog.Shown, 1) << c.name;
         EXPECT_TRUE(NewObject->Cancelled) << c.name;
         EXPECT_FALSE(NewObject->isVisible()) << c.name;
@@ -389,7 +389,7 @@ TEST_F(ObjectsTest, AFileThatCannotBeReadEndsInTheErrorBoxBeforeTheListing) {
     SelectPath("/a");
     TDialogAnswer dialog(NewObject, [name](QDialog *) { FillAndOk({"m", "", name, ""}); });
     // Through the event loop, as a command of the menu runs.
-    QTimer::singleShot(0, MainForm, [] { MainForm->Add_objectExecute(); });
+    QTimer::singleShot(0, MainForm, [] { Trigger("Add_object"); });
     ASSERT_TRUE(WaitFor([&] { return !Answers->Messages.empty(); }));
     EXPECT_EQ(Answers->Texts(), std::vector<std::string>{"Cannot open file " + name + "."});
     EXPECT_EQ(Answers->Messages[0].Icon, TMsgIcon::Error);
@@ -411,13 +411,13 @@ TEST_F(ObjectsTest, DeleteAsksAndOnlyYesDeletesThroughTheParent) {
         bool deleted;
     };
     const std::vector<Case> cases = {
-        {"No", "/a/m", [] { MainForm->Del_objectExecute(); }, [](const TMessageRequest &) { return int(mrNo); },
+        {"No", "/a/m", [] { Trigger("Del_object"); }, [](const TMessageRequest &) { return int(mrNo); },
          false},
-        {"Esc", "/a/m", [] { MainForm->TreeViewKeyUp(46); },
+        {"Esc", "/a/m", [] { PressOnTree(Qt::Key_Delete); },
          [](const TMessageRequest &q) { return q.EscapeButton; }, false},
-        {"Yes from the menu", "/a/m", [] { MainForm->Del_objectExecute(); },
+        {"Yes from the menu", "/a/m", [] { Trigger("Del_object"); },
          [](const TMessageRequest &) { return int(mrYes); }, true},
-        {"the default button, for a folder, by the Delete key", "/a/sub", [] { MainForm->TreeViewKeyUp(46); },
+        {"the default button, for a folder, by the Delete key", "/a/sub", [] { PressOnTree(Qt::Key_Delete); },
          [](const TMessageRequest &q) { return q.DefaultButton; }, true},
     };
     for (const Case &c : cases) {
@@ -470,8 +470,8 @@ TEST_F(ObjectsTest, DeleteAsksAndOnlyYesDeletesThroughTheParent) {
 TEST_F(ObjectsTest, TheRootIsNeitherDeletedNorAskedAbout) {
     Start(Root({Folder("a")}));
     SelectPath("/");
-    MainForm->Del_objectExecute();
-    MainForm->TreeViewKeyUp(46);
+    Trigger("Del_object");
+    PressOnTree(Qt::Key_Delete);
     EXPECT_TRUE(Answers->Messages.empty());
     EXPECT_TRUE(QuilletRequests(Zope()).empty());
     EXPECT_NE(Node("/a"), nullptr);
@@ -586,7 +586,7 @@ TEST_F(ObjectsTest, AMovedMethodKeepsItsEditorWindowUnlessItsNewNameIsUncertain)
           {"/a", "/c"});
     Settings->EditByTheEditor->setChecked(true);
     SelectPath("/a/m");
-    MainForm->EditExecute();
+    Trigger("Edit");
     ASSERT_EQ(MainForm->Editors.size(), 1u);
     TTheEditor *editor = MainForm->Editors.back();
     const std::string tag = Record("/a/m")->EditFile;

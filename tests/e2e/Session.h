@@ -9,6 +9,7 @@
 #include "forms/Quillet_Settings.h"
 #include "support/TestPrompts.h"
 #include "support/ZopeDouble.h"
+#include "support/ZopeTree.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,20 +23,11 @@
 #include <string>
 #include <vector>
 
-// A JSON tree node for ZopeDouble::Load.
-QJsonObject Folder(const std::string &id, const QJsonArray &children = {}, const std::string &title = "");
-QJsonObject Method(const std::string &id, const std::string &source = "", const std::string &title = "");
-QJsonObject Document(const std::string &id, const std::string &source = "", const std::string &title = "");
-QJsonObject Other(const std::string &id, const std::string &metaType, int size, const std::string &title = "");
-QJsonObject Root(const QJsonArray &children);
-
-// Quillet's own requests in the double's log: the browser view's carry
-// another Accept header.
-std::vector<QJsonObject> OwnRequests(ZopeDouble &zope);
-// A request as "GET /a/QuilletProbe" or "POST /a manage_edit".
-std::string RequestLine(const QJsonObject &request);
-// Quillet's own requests as such lines.
-std::vector<std::string> QuilletRequests(ZopeDouble &zope);
+// What a user does: the main window's menu item or pop-up command of that
+// objectName, which must be there and enabled, is triggered.
+void Trigger(const char *objectName);
+// A key pressed and released on the tree, as a user presses it.
+void PressOnTree(int qtKey);
 
 class SessionTest : public ::testing::Test {
 public:

@@ -124,7 +124,7 @@ TEST_F(SessionTest, HelpPageIsWrittenBesideALinkPlantedAtItsName) {
     WriteFileBytes(victim, "precious");
     ASSERT_EQ(::symlink(victim.c_str(), file.c_str()), 0);
 
-    MainForm->MenuItem_AboutClick();
+    Trigger("MenuItem_About");
 
     EXPECT_EQ(ReadFileBytes(victim), "precious");
     EXPECT_TRUE(S_ISREG(ModeOf(file)));
@@ -137,7 +137,7 @@ TEST_F(SessionTest, HelpPageThatCannotBeWrittenEndsInTheErrorBox) {
     setenv("TEMP", missing.c_str(), 1);
     const QUrl before = MainForm->Browser->url();
     // Through the event loop, as a menu command runs.
-    QTimer::singleShot(0, MainForm, [] { MainForm->MenuItem_AboutClick(); });
+    QTimer::singleShot(0, MainForm, [] { Trigger("MenuItem_About"); });
     ASSERT_TRUE(WaitFor([&] { return !Answers->Messages.empty(); }));
     EXPECT_EQ(Answers->Messages[0].Text, "Cannot create file " + missing + "/QuilletHelp.html.");
     EXPECT_EQ(Answers->Messages[0].Icon, TMsgIcon::Error);

@@ -1,6 +1,7 @@
 // settings.ini as the settings window reads and writes it.
 
 #include "SettingsFixture.h"
+#include "forms/QtText.h"
 
 #include "lib/Errors.h"
 #include "lib/Protect.h"
@@ -35,8 +36,6 @@ const char *const kFreshFile =
     "EditorFontSize=8\n"
     "EditorFontColor=-2147483640\n"
     "EditorBackgroundColor=16777215\n";
-
-QString Q(const std::string &text) { return QString::fromStdString(text); }
 
 std::string Text(const QLineEdit *edit) { return edit->text().toStdString(); }
 

@@ -1,6 +1,7 @@
 // The settings window driven as a user drives it, on the offscreen platform.
 
 #include "SettingsFixture.h"
+#include "forms/QtText.h"
 
 #include "lib/Errors.h"
 
@@ -15,8 +16,6 @@
 #include <functional>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 std::string Text(const QLineEdit *edit) { return edit->text().toStdString(); }
 

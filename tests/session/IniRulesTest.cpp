@@ -1,0 +1,66 @@
+// The settings file's rules over names and values, without any window.
+
+#include "lib/Errors.h"
+#include "lib/inifilelib.h"
+#include "lib/WorkFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class IniRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quillet-ini-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        Dir = pattern;
+        Path = Dir + "/settings.ini";
+    }
+    void TearDown() override { RemoveWorkDir(Dir); }
+    std::string Dir, Path;
+};
+
+}  // namespace
+
+TEST_F(IniRules, KeysAreReplacedWhereTheyStandAndNewOnesAppended) {
+    WriteFileBytes(Path, "; mine\n[Other]\nx=1\n[SETTINGS]\nHostname=old\nPort=8080\n");
+    TSettingsFile file(Path);
+    file.WriteString("settings", "hostname", "new");
+    file.WriteString("SETTINGS", "Username", "me");
+    file.WriteString("Third", "k", "v");
+    EXPECT_EQ(ReadFileBytes(Path),
+              "; mine\n\n\n[Other]\nx=1\n\n\n[SETTINGS]\nHostname=new\nPort=8080\nUsername=me\n\n\n[Third]\nk=v\n");
+    EXPECT_EQ(file.ReadString("Settings", "PORT", "none"), "8080");
+    EXPECT_EQ(file.ReadString("SETTINGS", "Missing", "none"), "none");
+    EXPECT_TRUE(file.SectionHasKeys("settings"));
+    EXPECT_FALSE(file.SectionHasKeys("Nowhere"));
+    file.DeleteKey("SETTINGS", "Port");
+    EXPECT_EQ(file.ReadString("SETTINGS", "Port", "gone"), "gone");
+}
+
+TEST_F(IniRules, BooleansReadAsIntegers) {
+    struct Case {
+        const char *value;
+        bool def, expected;
+    };
+    const Case cases[] = {{"0", true, false}, {"1", false, true}, {"-7", false, true}, {"$10", false, true},
+                          {"0x0", true, false}, {"yes", false, false}, {"yes", true, true}, {"", true, true}};
+    TSettingsFile file(Path);
+    for (const Case &c : cases) {
+        file.WriteString("SETTINGS", "Flag", c.value);
+        EXPECT_EQ(file.ReadBool("SETTINGS", "Flag", c.def), c.expected) << c.value;
+    }
+    file.WriteBool("SETTINGS", "Flag", false);
+    EXPECT_EQ(file.ReadString("SETTINGS", "Flag", ""), "0");
+}
+
+TEST_F(IniRules, AFileThatCannotBeReadIsNeverOverwritten) {
+    ::mkdir(Path.c_str(), 0700);   // a directory where the file should be
+    TSettingsFile file(Path);
+    EXPECT_EQ(file.ReadString("SETTINGS", "Hostname", "def"), "def");
+    EXPECT_THROW(file.WriteString("SETTINGS", "Hostname", "x"), EIniError);
+    ::rmdir(Path.c_str());
+}

@@ -1,0 +1,63 @@
+// The probe's answer read into objects: order, values by key, and what is
+// no listing at all.
+
+#include "lib/ProbeLib.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// One object's five lines as the probe writes them.
+std::string Block(const std::string &id, const std::string &title, const std::string &size,
+                  const std::string &type) {
+    return "_id_" + id + "=" + id + "\ntitle_" + id + "=" + title + "\nsize_" + id + "=" + size + "\ntype_" + id +
+           "=" + type + "\ndatetime_" + id + "=problem!\n";
+}
+
+std::string Describe(const std::vector<TProbeEntry> &entries) {
+    std::string out;
+    for (const auto &e : entries)
+        out += e.Id + "|" + e.Title + "|" + e.SizeText + "|" + e.MetaType + "|" + e.DateTime + ";";
+    return out;
+}
+
+}  // namespace
+
+TEST(ParseProbeListing, ReadsObjectsInTheListingsOrder) {
+    struct Case {
+        const char *name;
+        std::string body;
+        int result;
+        std::string objects;
+    };
+    const std::vector<Case> cases = {
+        {"empty answer", "", -3, ""},
+        {"an error page", "<html><body>Not Found</body></html>", -3, ""},
+        {"one object", Block("a", "A", "12", "Folder"), 0, "a|A|12|Folder|problem!;"},
+        {"sorted without case, underscore first", Block("b", "", "0", "Folder") + Block("_x", "", "1", "File") +
+                                                      Block("A", "", "2", "Folder"),
+         0, "_x||1|File|problem!;A||2|Folder|problem!;b||0|Folder|problem!;"},
+        {"CR LF and lone CR lines", "_id_a=a\r\ntitle_a=T\rsize_a=3\r\ntype_a=Image\r\ndatetime_a=d\r\n", 0,
+         "a|T|3|Image|d;"},
+        {"values found by key without case", "_id_a=a\nTITLE_A=T\nSize_a=4\ntype_a=File\n", 0, "a|T|4|File|;"},
+        {"a broken product", Block("p", "broken product Foo", "0", "Product"), 0,
+         "p|broken product Foo|0|Broken Product|problem!;"},
+        {"a value holding =", Block("e", "a=b", "0", "File"), 0, "e|a=b|0|File|problem!;"},
+    };
+    for (const Case &c : cases) {
+        std::vector<TProbeEntry> entries;
+        EXPECT_EQ(ParseProbeListing(c.body, entries), c.result) << c.name;
+        EXPECT_EQ(Describe(entries), c.objects) << c.name;
+    }
+}
+
+TEST(ParseProbeListing, KnowsTheIconOfEveryMetaType) {
+    const std::vector<std::string> names = {"Unknown", "Folder", "DTML Method"};
+    EXPECT_EQ(MetaTypeIndex(names, "dtml method"), 2);
+    EXPECT_EQ(MetaTypeIndex(names, "Page Template"), 0);
+    EXPECT_EQ(EffectiveMetaType("Product", "BROKEN PRODUCT x"), "Broken Product");
+    EXPECT_EQ(EffectiveMetaType("Folder", "BROKEN PRODUCT x"), "Folder");
+}

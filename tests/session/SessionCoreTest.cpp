@@ -1,0 +1,160 @@
+// Connecting, listing, fetching and storing sources, and the object
+// operations, through the session core alone.
+
+#include "CoreFixture.h"
+
+#include "lib/ProbeLib.h"
+
+#include <QJsonArray>
+
+namespace {
+
+std::string Title(ZopeDouble &zope, const std::string &path) {
+    return (*zope.Object(path))[QStringLiteral("title")].toString().toStdString();
+}
+
+}  // namespace
+
+TEST_F(CoreTest, ConnectInstallsTheProbeOnceAndListsTheRoot) {
+    Zope().Load(Root({Folder("a"), Method("m", "x")}));
+    TConnectOutcome first = Connect();
+    EXPECT_EQ(first.Listing.Result, xrOk);
+    EXPECT_EQ(Ids(first.Listing), (std::vector<std::string>{"a", "m", "QuilletProbe"}));
+    EXPECT_EQ(first.Problem, "");
+    EXPECT_EQ(Zope().Source("/QuilletProbe"), ProbeText());
+
+    // A second connection finds the probe in the listing and takes that
+    // answer as the root's listing: one GET, nothing installed.
+    Zope().ResetLog();
+    TConnectOutcome second = Connect();
+    EXPECT_EQ(Ids(second.Listing), Ids(first.Listing));
+    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe"}));
+}
+
+TEST(CoreConnect, ConnectingThatListsNothingSaysWhy) {
+    struct Case {
+        const char *name;
+        ZopeDouble::Options options;
+        std::string password;   // empty: the right one
+        bool unreachable;
+        std::string problem;
+    };
+    ZopeDouble::Options off;
+    off.XmlRpc = false;
+    const std::vector<Case> cases = {
+        {"wrong password", {}, "wrong", false, "Login refused"},
+        {"XML-RPC off", off, "", false, "XML-RPC is off on the server (enable-xmlrpc)"},
+        {"nobody listening", {}, "", true, "Cannot reach 127.0.0.1:"},
+    };
+    for (const Case &c : cases) {
+        HttpClearCookies();
+        ZopeDouble zope(c.options);
+        TServer server{"127.0.0.1", zope.Port(), zope.Opts().User,
+                       c.password.empty() ? zope.Opts().Password : c.password};
+        if (c.unreachable)
+            server.Port = 1;   // nothing listens there on loopback
+        TZopeSession session;
+        session.XmlRpc.ConnectTimeoutMs = session.Http.ConnectTimeoutMs = 2000;
+        session.Begin(server);
+        const TConnectOutcome outcome = session.Connect("/");
+        EXPECT_NE(outcome.Listing.Result, xrOk) << c.name;
+        EXPECT_EQ(outcome.Problem.rfind(c.problem, 0), 0u) << c.name << ": " << outcome.Problem;
+    }
+}
+
+TEST_F(CoreTest, SourcesComeWholeAndGoBackWithTheirTitle) {
+    Zope().Load(Root({Folder("a", {Method("m", "line 1\nline & <2>\n", "T"), Folder("sub")})}));
+    Connect();
+    const TSource source = Session.FetchSource("/a/m", "DTML Method");
+    ASSERT_EQ(source.Result, xrOk);
+    EXPECT_EQ(source.Text, "line 1\nline & <2>\n");
+
+    // A folder has no source: after manage_DAVget served a DTML source,
+    // other kinds are not asked at all.
+    Zope().ResetLog();
+    EXPECT_NE(Session.FetchSource("/a/sub", "Folder").Result, xrOk);
+    EXPECT_TRUE(QuilletRequests(Zope()).empty());
+
+    const TStoreOutcome stored = Session.StoreSource("/a/m", "New & title", EscapeMarkup("new <b>text</b>"));
+    EXPECT_TRUE(stored.Stored()) << stored.Why;
+    EXPECT_EQ(Zope().Source("/a/m"), "new <b>text</b>");
+    EXPECT_EQ(Title(Zope(), "/a/m"), "New & title");
+}
+
+TEST_F(CoreTest, OldServersServeSourcesThroughDocumentSrc) {
+    ZopeDouble::Options old;
+    old.OldZope = true;
+    Zope(old).Load(Root({Method("m", "old text")}));
+    Connect();
+    Zope().ResetLog();
+    const TSource source = Session.FetchSource("/m", "DTML Method");
+    EXPECT_EQ(source.Text, "old text");
+    EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"POST /m document_src"});
+}
+
+TEST_F(CoreTest, RefusedStoresSayWhyAndChangeNothing) {
+    struct Case {
+        const char *refusal;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"401", "the server refused the login (401 Unauthorized)."},
+        {"fault", "the server reported a fault ("},
+        {"500", "the server's answer is not XML-RPC (Internal Server Error)."},
+    };
+    Zope().Load(Root({Method("m", "kept")}));
+    Connect();
+    for (const Case &c : cases) {
+        Zope().Configure(QJsonObject{{QStringLiteral("refuse_next_edit"), QString::fromUtf8(c.refusal)}});
+        const TStoreOutcome outcome = Session.StoreSource("/m", "", "lost");
+        EXPECT_FALSE(outcome.Stored()) << c.refusal;
+        EXPECT_EQ(outcome.Why.rfind(c.why, 0), 0u) << c.refusal << ": " << outcome.Why;
+        EXPECT_EQ(Zope().Source("/m"), "kept") << c.refusal;
+    }
+}
+
+TEST_F(CoreTest, ObjectsAreAddedFilledAndDeleted) {
+    Zope().Load(Root({Folder("a")}));
+    Connect();
+    Session.AddObject("/a", "manage_addDTMLMethod", "new", "Title");
+    Session.FillObject("/a/new", "one\ntwo", "Title");
+    EXPECT_EQ(Zope().Source("/a/new"), "one\ntwo\n");   // CR LF lines; Zope's parser makes them LF
+    Session.AddObject("/a", "manage_addFolder", "f", "");
+    EXPECT_EQ(Ids(Session.List("/a")), (std::vector<std::string>{"f", "new"}));
+    Session.DeleteObject("/a", "new");
+    EXPECT_EQ(Zope().ChildIds("/a"), std::vector<std::string>{"f"});
+}
+
+TEST_F(CoreTest, RecordsFollowAMoveOnlyWhereTheObjectArrives) {
+    struct Case {
+        const char *name;
+        bool targetListed;
+        std::string targetHolds;   // an id the target already shows
+        bool followed;
+    };
+    const std::vector<Case> cases = {
+        {"into a listed folder", true, "", true},
+        {"into a folder never listed", false, "", false},
+        {"onto a name the target shows", true, "m", false},
+    };
+    for (const Case &c : cases) {
+        Zope().Load(Root({Folder("a", {Method("m", "x")}), Folder("b")}));
+        Connect();
+        Show("/a", "Folder", true);
+        const uint64_t moved = Show("/a/m");
+        Show("/b", "Folder", c.targetListed);
+        if (!c.targetHolds.empty())
+            Show("/b/" + c.targetHolds);
+        Session.CutObject("/a", "/a/m", "m");
+        TMovePlan plan = Session.PasteObjects("/b", c.targetListed);
+        // The source folder is listed again: the moved object's node goes.
+        Session.Records.SetShown(moved, false);
+        Session.FollowMove(plan);
+        // The target is listed again: a node for the arrived object.
+        if (const TItem *arrived = Session.Records.FindPath("/b/m"))
+            Session.Records.SetShown(arrived->Serial, true);
+        Session.ConfirmMove(plan);
+        EXPECT_EQ(Session.Records.Find(moved)->Path, c.followed ? "/b/m" : "/a/m") << c.name;
+        EXPECT_EQ(Zope().ChildIds("/b").size(), 1u) << c.name;
+    }
+}

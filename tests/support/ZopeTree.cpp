@@ -1,0 +1,69 @@
+#include "support/ZopeTree.h"
+
+namespace {
+
+QJsonObject Make(const std::string &id, const std::string &metaType, const std::string &title) {
+    QJsonObject o;
+    o[QStringLiteral("id")] = QString::fromStdString(id);
+    o[QStringLiteral("meta_type")] = QString::fromStdString(metaType);
+    o[QStringLiteral("title")] = QString::fromStdString(title);
+    return o;
+}
+
+}  // namespace
+
+QJsonObject Folder(const std::string &id, const QJsonArray &children, const std::string &title) {
+    QJsonObject o = Make(id, "Folder", title);
+    o[QStringLiteral("children")] = children;
+    return o;
+}
+
+QJsonObject Method(const std::string &id, const std::string &source, const std::string &title) {
+    QJsonObject o = Make(id, "DTML Method", title);
+    o[QStringLiteral("source")] = QString::fromStdString(source);
+    return o;
+}
+
+QJsonObject Document(const std::string &id, const std::string &source, const std::string &title) {
+    QJsonObject o = Make(id, "DTML Document", title);
+    o[QStringLiteral("source")] = QString::fromStdString(source);
+    return o;
+}
+
+QJsonObject Other(const std::string &id, const std::string &metaType, int size, const std::string &title) {
+    QJsonObject o = Make(id, metaType, title);
+    o[QStringLiteral("size")] = size;
+    return o;
+}
+
+QJsonObject Root(const QJsonArray &children) {
+    QJsonObject o;
+    o[QStringLiteral("children")] = children;
+    return o;
+}
+
+std::vector<QJsonObject> OwnRequests(ZopeDouble &zope) {
+    std::vector<QJsonObject> out;
+    for (const auto &v : zope.Requests()) {
+        const QJsonObject r = v.toObject();
+        if (r[QStringLiteral("headers")].toObject()[QStringLiteral("Accept")].toString() == QStringLiteral("*/*"))
+            out.push_back(r);
+    }
+    return out;
+}
+
+std::string RequestLine(const QJsonObject &r) {
+    std::string line = r[QStringLiteral("method")].toString().toStdString() + " " +
+                       r[QStringLiteral("path")].toString().toStdString();
+    const QString m = r[QStringLiteral("xmlrpc_method")].toString();
+    if (!m.isEmpty())
+        line += " " + m.toStdString();
+    return line;
+}
+
+std::vector<std::string> QuilletRequests(ZopeDouble &zope) {
+    std::vector<std::string> out;
+    for (const QJsonObject &r : OwnRequests(zope))
+        out.push_back(RequestLine(r));
+    return out;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Trees for the Zope test double and Quillet's requests in its log.
+
+#include "support/ZopeDouble.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <string>
+#include <vector>
+
+// A JSON tree node for ZopeDouble::Load.
+QJsonObject Folder(const std::string &id, const QJsonArray &children = {}, const std::string &title = "");
+QJsonObject Method(const std::string &id, const std::string &source = "", const std::string &title = "");
+QJsonObject Document(const std::string &id, const std::string &source = "", const std::string &title = "");
+QJsonObject Other(const std::string &id, const std::string &metaType, int size, const std::string &title = "");
+QJsonObject Root(const QJsonArray &children);
+
+// Quillet's own requests in the double's log: the browser view's carry
+// another Accept header.
+std::vector<QJsonObject> OwnRequests(ZopeDouble &zope);
+// A request as "GET /a/QuilletProbe" or "POST /a manage_edit".
+std::string RequestLine(const QJsonObject &request);
+// Quillet's own requests as such lines.
+std::vector<std::string> QuilletRequests(ZopeDouble &zope);
