@@ -36,7 +36,9 @@ std::string PlainText(const std::string &html) {
     return Trim(UnescapeMarkup(folded));
 }
 
-std::string AnswerFailure(const std::string &answer, int status) {
+std::string AnswerFailure(const std::string &answer, int status, TTransferFault fault) {
+    if (fault != TTransferFault::None)
+        return TransferFaultText(fault);
     if (answer.empty()) {
         if (status == 401)
             return "the server refused the login (401 Unauthorized).";
@@ -57,6 +59,8 @@ std::string AnswerFailure(const std::string &answer, int status) {
                ").";
     if (!IsXmlRpcAnswer(answer))
         return "the server's answer is not XML-RPC (" + Trim(answer.substr(0, answer.find('\n'))) + ").";
+    if (!IsCompleteAnswer(answer))
+        return "the server's answer was incomplete.";
     std::string rest = answer;
     std::vector<std::string> values;
     if (ParsRawToParams(rest, values, nullptr) != xrOk)

@@ -3,6 +3,8 @@
 // an error page, a fault, no answer at all.  One reading for every caller,
 // in words the user is shown.
 
+#include "net/httplib.h"
+
 #include <string>
 
 // A real XML-RPC answer, not an error page or a plain text.
@@ -19,5 +21,5 @@ std::string PlainText(const std::string &html);
 // Why an answer to a call that changes the server is no success, as the
 // end of a sentence ("the server reported a fault (...)."); empty when it
 // is a readable XML-RPC answer without a fault.  status: the answer's HTTP
-// status (0 when none came).
-std::string AnswerFailure(const std::string &answer, int status);
+// status (0 when none came); fault: why the transfer gave no answer.
+std::string AnswerFailure(const std::string &answer, int status, TTransferFault fault = TTransferFault::None);

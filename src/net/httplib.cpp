@@ -61,9 +61,38 @@ struct TEasy {
     }
 };
 
+struct TBody {
+    std::string Bytes;
+    size_t Limit = 0;
+    bool TooLarge = false;
+};
+
 size_t AppendBody(char *data, size_t size, size_t count, void *user) {
-    static_cast<std::string *>(user)->append(data, size * count);
-    return size * count;
+    auto *body = static_cast<TBody *>(user);
+    const size_t n = size * count;
+    if (body->Bytes.size() + n > body->Limit) {
+        body->TooLarge = true;
+        return 0;   // ends the transfer
+    }
+    body->Bytes.append(data, n);
+    return n;
+}
+
+TTransferFault FaultOf(CURLcode rc, bool tooLarge) {
+    switch (rc) {
+    case CURLE_OK: return TTransferFault::None;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return TTransferFault::Unreachable;
+    case CURLE_OPERATION_TIMEDOUT: return TTransferFault::TimedOut;
+    case CURLE_FILESIZE_EXCEEDED: return TTransferFault::TooLarge;
+    case CURLE_WRITE_ERROR: return tooLarge ? TTransferFault::TooLarge : TTransferFault::Failed;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR: return TTransferFault::Incomplete;
+    default: return TTransferFault::Failed;
+    }
 }
 
 // The path goes out as given, except for the bytes that cannot stand in a
@@ -98,7 +127,8 @@ bool SchemeIs(const char *value, const char *scheme) {
 }
 
 struct TOutcome {
-    std::string Body;
+    TBody Body;
+    TTransferFault Fault = TTransferFault::None;
     bool HasContentLength = false;
     long Status = 0;
     bool DigestChallenge = false;   // the server asks for Digest and not for Basic
@@ -158,11 +188,16 @@ TOutcome Perform(const THttpRequest &request, long authMethods) {
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds);
 
+    // No request runs longer than its deadline, however slowly the answer
+    // trickles in, and no answer grows beyond its limit.
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.DeadlineMs > 0 ? request.DeadlineMs : 1L);
+    out.Body.Limit = request.MaxAnswerBytes;
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.MaxAnswerBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &out.Body);
 
     const CURLcode rc = curl_easy_perform(h);
-    (void)rc;   // a failure shows as a missing Content-Length below
+    out.Fault = FaultOf(rc, out.Body.TooLarge);
 
     // Time to the answer's first byte: connecting, sending and waiting for
     // the headers, not reading the body.  A request that never got an
@@ -178,6 +213,13 @@ TOutcome Perform(const THttpRequest &request, long authMethods) {
     out.HasContentLength =
         out.Status != 0 &&
         curl_easy_header(h, "Content-Length", 0, CURLH_HEADER, -1, &header) == CURLHE_OK;
+    // libcurl takes a body that ends early as complete when the server
+    // closes the connection; the announced length tells.
+    curl_off_t announced = -1;
+    curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (out.Fault == TTransferFault::None && out.HasContentLength && announced >= 0 &&
+        curl_off_t(out.Body.Bytes.size()) != announced)
+        out.Fault = TTransferFault::Incomplete;
 
     if (out.Status == 401) {
         bool basic = false, digest = false;
@@ -211,9 +253,24 @@ void HttpClearCookies() {
     curl_easy_setopt(easy.Handle, CURLOPT_COOKIELIST, "ALL");
 }
 
-std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status, double *totalSeconds) {
+std::string TransferFaultText(TTransferFault fault) {
+    switch (fault) {
+    case TTransferFault::None: return {};
+    case TTransferFault::Unreachable: return "the server could not be reached.";
+    case TTransferFault::TimedOut: return "the server did not answer in time.";
+    case TTransferFault::Incomplete: return "the server's answer was incomplete (the connection broke off).";
+    case TTransferFault::TooLarge: return "the server's answer was too large.";
+    case TTransferFault::Failed: return "the transfer failed.";
+    }
+    return {};
+}
+
+std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status, double *totalSeconds,
+                         TTransferFault *fault) {
     if (status)
         *status = 0;
+    if (fault)
+        *fault = TTransferFault::None;
     if (request.Server.Port < 0 || request.Server.Port > 65535)
         throw ERangeError();
     InitOnce();
@@ -235,9 +292,11 @@ std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, in
         *status = int(out.Status);
     if (totalSeconds)
         *totalSeconds = total;
-    if (!out.HasContentLength)
+    if (fault)
+        *fault = out.Fault;
+    if (out.Fault != TTransferFault::None || !out.HasContentLength)
         return std::string();
-    return std::move(out.Body);
+    return std::move(out.Body.Bytes);
 }
 
 std::string THttpClient::Send(const std::string &verb, const std::string &body) {
@@ -250,7 +309,9 @@ std::string THttpClient::Send(const std::string &verb, const std::string &body) 
     request.Body = body;
     request.ConnectTimeoutMs = ConnectTimeoutMs;
     request.StallTimeoutMs = StallTimeoutMs;
-    Response = HttpTransfer(request, Elapsed, &Status, &Total);
+    request.DeadlineMs = DeadlineMs;
+    request.MaxAnswerBytes = MaxAnswerBytes;
+    Response = HttpTransfer(request, Elapsed, &Status, &Total, &Fault);
     return Response;
 }
 

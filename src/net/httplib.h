@@ -4,9 +4,11 @@
 //
 // Every request is HTTP/1.0 with a fresh handle, agent and "Accept: */*",
 // no cache, the proxy from the environment, and the credentials answering
-// the server's challenge.  One cookie store serves every request of the run.
-// A failed request, and an answer without Content-Length, give the empty
-// answer; the HTTP status is never looked at.
+// the server's challenge.  One cookie store serves the requests of one
+// connection.  An answer counts only when it arrived whole: a failed
+// transfer (refused, reset, cut short, timed out, too large), an answer
+// without Content-Length and a body of another length give the empty
+// answer, and the fault says which.
 
 #include "net/Server.h"
 
@@ -15,8 +17,21 @@
 
 // Once per process, before any request (main does it).
 void HttpGlobalInit();
-// Forgets every cookie of the run (tests).
+// Forgets every cookie: a new connection starts without the old one's.
 void HttpClearCookies();
+
+// Why a request gave no answer, apart from what the server said.
+enum class TTransferFault {
+    None,
+    Unreachable,   // no connection could be made (refused, no route, no such host)
+    TimedOut,      // connecting, a stalled answer or the whole request took too long
+    Incomplete,    // the answer broke off or its length is not the one announced
+    TooLarge,      // the answer is larger than the client takes
+    Failed,        // any other failure of the transfer
+};
+// The fault in words, as the end of a sentence ("the server's answer was
+// incomplete."); empty for None.
+std::string TransferFaultText(TTransferFault fault);
 
 // What one request needs.
 struct THttpRequest {
@@ -27,6 +42,8 @@ struct THttpRequest {
     std::string Body;        // POST only, sent with "Content-Type: text/xml"
     long ConnectTimeoutMs = 60000;
     long StallTimeoutMs = 60000;
+    long DeadlineMs = 120000;                     // the whole request
+    size_t MaxAnswerBytes = size_t(64) << 20;     // the body, at most
 };
 
 // Sends one request and returns the body (empty on failure or without a
@@ -34,9 +51,10 @@ struct THttpRequest {
 // waiting for the answer's headers.  Throws ERangeError for a port outside
 // 0..65535, before connecting.
 // status, when given, receives the answer's HTTP status (0 when none came);
-// totalSeconds the whole request's duration, body included.
+// totalSeconds the whole request's duration, body included; fault why no
+// answer came.
 std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status = nullptr,
-                         double *totalSeconds = nullptr);
+                         double *totalSeconds = nullptr, TTransferFault *fault = nullptr);
 
 // What both clients hold: the server, the credentials, and the last
 // request's path, answer and times.
@@ -52,9 +70,13 @@ public:
     // for the protocol itself.
     int Status = 0;
     double Total = 0;       // the last request with its body, in seconds
-    // Give up connecting, or on an answer that stalls, after these.
+    TTransferFault Fault = TTransferFault::None;   // of the last request
+    // Give up connecting, on an answer that stalls, or on the whole
+    // request, after these; take no answer larger than MaxAnswerBytes.
     long ConnectTimeoutMs = 60000;
     long StallTimeoutMs = 60000;
+    long DeadlineMs = 120000;
+    size_t MaxAnswerBytes = size_t(64) << 20;
 
 protected:
     // One request to Path with the client's settings; fills the fields.

@@ -188,6 +188,11 @@ constexpr std::string_view kValueTags =
 
 }  // namespace
 
+bool IsCompleteAnswer(std::string_view answer) {
+    const size_t open = answer.find("<methodResponse>");
+    return open != std::string_view::npos && answer.find("</methodResponse>", open) != std::string_view::npos;
+}
+
 bool IsHtmlPage(std::string_view answer) {
     return StartsWithNoCase(answer, "<HTML") || StartsWithNoCase(answer, "<!DOCTYPE HTML");
 }
@@ -215,6 +220,14 @@ int32_t ParsRawToParams(std::string &response, std::vector<std::string> &params,
             if (showMessage)
                 showMessage("func ParsRawToParams: error parsing \n" + std::string(rest));
         }
+    }
+    // Values count only inside a whole answer: one that never closes its
+    // methodResponse was cut off on the way, and text that never opened
+    // one is no answer at all.
+    if (result != xrFault && !IsCompleteAnswer(response)) {
+        params.clear();
+        if (result == xrOk)
+            result = response.find("<methodResponse>") != std::string::npos ? xrCutOff : xrNoAnswer;
     }
     // The unread rest replaces the answer in one step; rest points into
     // response, so copy it out first.

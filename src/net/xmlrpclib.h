@@ -33,18 +33,23 @@ std::string UnescapeMarkup(const std::string &text);
 // start, any case) rather than XML-RPC.
 bool IsHtmlPage(std::string_view answer);
 
+// Whether an answer holds a whole methodResponse, its closing tag included.
+bool IsCompleteAnswer(std::string_view answer);
+
 // Result codes of the reader.
 enum : int32_t {
     xrOk = 0,
     xrFault = -1,      // the answer holds "<name>faultCode</name>"
-    xrCutOff = -2,     // the answer ended directly after a value's opening tag
-    xrNoAnswer = -3,   // empty, or an HTML page
+    xrCutOff = -2,     // the answer ended directly after a value's opening tag, or before
+                       // its methodResponse closed
+    xrNoAnswer = -3,   // empty, an HTML page, or no methodResponse at all
 };
 
 // Reads an answer's typed values into params, in order, each as received
-// between its type tag and the next "<".  response is consumed: afterwards
-// it holds the part that was not read.  showMessage is called with the text
-// of the "error parsing" message.  Linear in the answer's length.
+// between its type tag and the next "<"; a cut-off answer gives no values.
+// response is consumed: afterwards it holds the part that was not read.
+// showMessage is called with the text of the "error parsing" message.
+// Linear in the answer's length.
 int32_t ParsRawToParams(std::string &response, std::vector<std::string> &params,
                         const std::function<void(const std::string &)> &showMessage);
 

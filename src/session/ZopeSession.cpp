@@ -35,6 +35,10 @@ std::string TZopeSession::Get(const std::string &path) {
 
 namespace {
 
+bool Unanswered(TTransferFault fault) {
+    return fault == TTransferFault::Unreachable || fault == TTransferFault::TimedOut;
+}
+
 // The values of an answer; the reader's code.
 int32_t ReadValues(std::string answer, std::vector<std::string> &values, const TCallHooks &hooks) {
     return ParsRawToParams(answer, values, hooks.ReaderMessage);
@@ -46,6 +50,8 @@ int32_t ReadValues(std::string answer, std::vector<std::string> &values, const T
 // Connecting
 
 void TZopeSession::Begin(const TServer &server) {
+    // Cookies belong to one connection.
+    HttpClearCookies();
     XmlRpc.Server = server;
     Http.Server = server;
     Records.Clear();
@@ -61,6 +67,12 @@ TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
     const int refusalsBefore = Refusals;
     TListing found;
     const bool installed = ProbeInstalled(rootPath, &found);
+    // A server that cannot be reached, or does not answer, is asked
+    // nothing more.
+    if (Unanswered(XmlRpc.Fault)) {
+        out.Problem = ConnectionProblem(XmlRpc.Status, false, false);
+        return out;
+    }
     const int rpcStatus = XmlRpc.Status;
     const bool rpcOff = XmlRpc.Response.find("Unsupported request type") != std::string::npos;
     if (!installed)
@@ -74,11 +86,16 @@ TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
 }
 
 std::string TZopeSession::ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const {
+    const std::string where = Http.Server.Host + ":" + IntToText(Http.Server.Port);
+    if (XmlRpc.Fault == TTransferFault::TimedOut)
+        return "No answer from " + where;
+    if (XmlRpc.Fault == TTransferFault::Unreachable)
+        return "Cannot reach " + where;
     // An empty folder as the root answers 200 with nothing: no problem.
     if (Http.Status == 200 && Http.Response.empty())
         return {};
     if (Http.Status == 0 && rpcStatus == 0)
-        return "Cannot reach " + Http.Server.Host + ":" + IntToText(Http.Server.Port);
+        return "Cannot reach " + where;
     if (refused)
         return "Login refused";
     if (rpcOff)
@@ -88,6 +105,8 @@ std::string TZopeSession::ConnectionProblem(int rpcStatus, bool refused, bool rp
 
 bool TZopeSession::ProbeInstalled(const std::string &path, TListing *listing) {
     const std::string answer = Call(path, BuildMethodCall({"objectIds"}));
+    if (Unanswered(XmlRpc.Fault))
+        return false;
     if (IsXmlRpcAnswer(answer)) {
         std::vector<std::string> ids;
         if (ReadValues(answer, ids, Hooks) != xrOk)
@@ -151,8 +170,14 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         if (answered && out.Result == xrOk)
             DocumentSrcMissing = true;
     }
-    if (out.Result != xrOk)
+    if (out.Result != xrOk) {
+        // Said when the answer was there but broke off, or never came.
+        if (XmlRpc.Fault != TTransferFault::None)
+            out.Why = TransferFaultText(XmlRpc.Fault);
+        else if (out.Result == xrCutOff)
+            out.Why = "the server's answer was incomplete.";
         return out;
+    }
     if (values.empty()) {
         out.Result = xrNoAnswer;   // an answer without a value: no source
         return out;
@@ -164,5 +189,5 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
 TStoreOutcome TZopeSession::StoreSource(const std::string &path, const std::string &title,
                                         const std::string &escapedText) {
     const std::string answer = Call(path, BuildMethodCall({"manage_edit", escapedText, EscapeMarkup(title)}));
-    return TStoreOutcome{AnswerFailure(answer, XmlRpc.Status)};
+    return TStoreOutcome{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault)};
 }

@@ -51,9 +51,11 @@ struct TConnectOutcome {
 };
 
 // A source as the server holds it, unescaped; Result as the reader's.
+// Why: when the server's answer broke off or never came, in words.
 struct TSource {
     int32_t Result = xrNoAnswer;
     std::string Text;
+    std::string Why;
 };
 
 // A call that changes the server: empty Why when it took it, else why not

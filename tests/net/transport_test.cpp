@@ -109,7 +109,7 @@ std::string Ok(const std::string &body) { return Reply("200 OK", "Content-Type: 
 
 }  // namespace
 
-TEST(Transport, answersAreFramedByContentLengthAlone) {
+TEST(Transport, answersAreFramedByContentLengthAndArriveWhole) {
     const std::string zeros = Bytes("a\0b\0\0c", 6);
     struct Row {
         const char *Name;
@@ -129,8 +129,8 @@ TEST(Transport, answersAreFramedByContentLengthAlone) {
         {"404 page", Reply("404 Not Found", "Content-Type: text/html\r\n", "<!DOCTYPE html>\n<html>\n"),
          "<!DOCTYPE html>\n<html>\n"},
         {"500 text", Reply("500 Internal Server Error", "", "Internal Server Error"), "Internal Server Error"},
-        {"connection closed part-way", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc", "abc"},
-        {"stall part-way", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc", "abc", true},
+        {"connection closed part-way", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc", ""},
+        {"stall part-way", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc", "", true},
     };
     for (TVerb verb : {TVerb::Get, TVerb::Post}) {
         for (const Row &row : rows) {

@@ -208,7 +208,7 @@ TEST_F(ZopeOps, pasteWithoutTheCookieChangesNothing) {
     EXPECT_TRUE(Exists("/a/m"));
     EXPECT_FALSE(Exists("/b/m"));
     std::vector<std::string> values;
-    EXPECT_EQ(Read(answer, values), xrOk);
+    EXPECT_EQ(Read(answer, values), xrNoAnswer);   // waitress's plain text
     EXPECT_TRUE(values.empty());
     const QJsonArray log = Zope->Requests();
     ASSERT_FALSE(log.isEmpty());

@@ -18,6 +18,7 @@ TEST(AnswerFailure, NamesWhatTheServerSaid) {
         std::string answer;
         int status;
         std::string why;
+        TTransferFault fault = TTransferFault::None;
     };
     const std::vector<Case> cases = {
         {ok, 200, ""},
@@ -31,10 +32,13 @@ TEST(AnswerFailure, NamesWhatTheServerSaid) {
         {"<html><head><title>Site Error</title></head></html>", 500,
          "the server answered with an error page (Site Error)."},
         {"plain words\nmore", 200, "the server's answer is not XML-RPC (plain words)."},
-        {"<methodResponse><params><param><value><string>", 200, "the server's answer could not be read."},
+        {"<methodResponse><params><param><value><string>", 200, "the server's answer was incomplete."},
+        {ok.substr(0, ok.size() - 5), 200, "the server's answer was incomplete."},
+        {"", 200, "the server's answer was incomplete (the connection broke off).", TTransferFault::Incomplete},
+        {"", 0, "the server did not answer in time.", TTransferFault::TimedOut},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(AnswerFailure(c.answer, c.status), c.why) << c.answer;
+        EXPECT_EQ(AnswerFailure(c.answer, c.status, c.fault), c.why) << c.answer;
 }
 
 TEST(AnswerFailure, ErrorPagesReadAsPlainText) {
