@@ -1,0 +1,409 @@
+"""The published methods."""
+
+import base64
+import html
+import json
+import re
+import zlib
+from urllib.parse import quote
+
+from .constants import DEFAULT_DD_HTML, DEFAULT_DM_HTML
+from .dtml_template import Template
+from .errors import (CopyError, ForcedFault, ParseError, ServerFault, Unauthorized,
+                     bad_request)
+from .tree import Node
+
+
+REQUIRED = object()
+
+# As OFS/ObjectManager.py checkValidId, bad_id.
+_BAD_ID = re.compile(r'[\x00-\x1F\x7F<>&]').search
+
+# Names a Folder has as attributes of its class: an object cannot take them
+# ("already in use", as checkValidId finds them with getattr).
+FOLDER_ATTRIBUTES = frozenset("""
+id title meta_type meta_types manage manage_main manage_workspace manage_options
+manage_addFolder manage_addDTMLMethod manage_addDTMLDocument manage_addProduct
+manage_delObjects manage_cutObjects manage_copyObjects manage_pasteObjects
+manage_renameObject manage_renameObjects manage_renameForm manage_clone
+manage_exportObject manage_importObject manage_importExportForm manage_DAVget
+manage_FTPlist manage_access manage_permission manage_owner manage_interfaces
+manage_findForm manage_UndoForm manage_propertiesForm manage_editProperties
+manage_addProperty manage_delProperties manage_changeProperties manage_hasId
+objectIds objectValues objectItems objectMap superValues tpValues tpURL
+getId title_or_id title_and_id absolute_url absolute_url_path getPhysicalPath
+getPhysicalRoot unrestrictedTraverse restrictedTraverse getParentNode this
+propertyIds propertyValues propertyItems propertyMap getProperty hasProperty
+all_meta_types filtered_meta_types cb_dataValid cb_dataItems validClipData
+isPrincipiaFolderish isAnObjectManager get keys items values hasObject
+PUT MKCOL PROPFIND PROPPATCH DELETE COPY MOVE LOCK UNLOCK HEAD OPTIONS TRACE
+""".split())
+
+
+def check_valid_id(folder, id):
+    # As OFS/ObjectManager.py checkValidId (allow_dup false).
+    if not id or not isinstance(id, str):
+        raise bad_request(str(('Empty or invalid id specified',
+                               html.escape(id, True) if isinstance(id, str) else id)))
+    if _BAD_ID(id) is not None:
+        raise bad_request('The id "%s" contains characters illegal in URLs.' % html.escape(id, True))
+    if id in ('.', '..'):
+        raise bad_request('The id "%s" is invalid because it is not traversable.' % id)
+    if id.startswith('_'):
+        raise bad_request('The id "%s" is invalid because it begins with an underscore.' % id)
+    if id.startswith('aq_'):
+        raise bad_request('The id "%s" is invalid because it begins with "aq_".' % id)
+    if id.endswith('__'):
+        raise bad_request('The id "%s" is invalid because it ends with two underscores.' % id)
+    if id.startswith('@@') or id.startswith('++'):
+        raise bad_request('The id "%s" is invalid because it starts with characters '
+                          'reserved for Zope views lookup.' % id)
+    if id in folder.index or id in FOLDER_ATTRIBUTES:
+        raise bad_request('The id "%s" is invalid - it is already in use.' % id)
+    if id == 'REQUEST':
+        raise bad_request('REQUEST is a reserved name.')
+    if '/' in id:
+        raise bad_request('The id "%s" contains characters illegal in URLs.' % id)
+
+
+def manage_main_page(z, message='', warning=False):
+    """The management page: a listing for folders, an edit form otherwise."""
+    n = z.node
+    e = html.escape
+    out = ['<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8" />\n',
+           '<title>Zope - %s</title>\n</head>\n<body>\n' % e(n.path_text())]
+    if message:
+        out.append('<div class="alert alert-%s">%s</div>\n'
+                   % ('warning' if warning else 'success', e(str(message))))
+    if n.folderish:
+        out.append('<h1>Contents of %s</h1>\n<table class="objectItems">\n' % e(n.title or n.id or '/'))
+        for c in n.children:
+            out.append('<tr><td><a href="%s/manage_workspace">%s</a></td><td>%s</td><td>%s</td></tr>\n'
+                       % (quote(c.id), e(c.id), e(c.meta_type), e(c.title)))
+        out.append('</table>\n')
+    else:
+        out.append('<h1>%s at %s</h1>\n' % (e(n.meta_type), e(n.path_text())))
+        out.append('<form action="manage_edit" method="post">\n')
+        out.append('<input type="text" name="title" value="%s" />\n' % e(n.title))
+        if n.is_dtml:
+            out.append('<textarea name="data:text" rows="20" cols="80">%s</textarea>\n' % e(n.source or ''))
+        out.append('<input type="submit" name="SUBMIT" value="Save Changes" />\n</form>\n')
+    out.append('</body>\n</html>\n')
+    return ''.join(out)
+
+
+class Call_:
+    """Everything a published method needs: its object, the request, the answer."""
+
+    def __init__(self, server, z, env, request, response, steps_url):
+        self.server = server
+        self.z = z
+        self.env = env
+        self.request = request
+        self.response = response
+        self.steps_url = steps_url
+        self.cookies = []
+
+
+def _ids(ids):
+    if isinstance(ids, str):
+        return [ids]
+    return list(ids or [])
+
+
+def m_add_folder(c, id, title='', createPublic=0, createUserF=0, REQUEST=None):
+    """Add a new Folder object with id *id*."""
+    # As OFS/Folder.py manage_addFolder: created, then the folder's management page.
+    folder = c.z.node
+    check_valid_id(folder, id)
+    folder.add(Node(id, 'Folder', title if isinstance(title, str) else str(title), folderish=True))
+    return manage_main_page(c.z)
+
+
+def _add_dtml(c, meta, default, id, title, file):
+    # As OFS/DTMLMethod.py addDTMLMethod and OFS/DTMLDocument.py
+    # addDTMLDocument: str(id), str(title), default text when no file, then
+    # a redirect to DestinationURL()/manage_main and the result ''.
+    data = file.decode('utf-8') if isinstance(file, bytes) else file
+    if not data:
+        data = default
+    if not isinstance(data, str):
+        raise ServerFault('file must be text')
+    id = str(id)
+    folder = c.z.node
+    check_valid_id(folder, id)
+    # The new object is not cooked yet: a source that does not parse is
+    # stored all the same and fails when it is rendered.
+    folder.add(Node(id, meta, str(title), source=data))
+    c.response.redirect(c.env.url_of(folder) + '/manage_main')
+    return ''
+
+
+def m_add_dtml_method(c, id, title='', file='', REQUEST=None, submit=None):
+    """Add a DTML Method object with the contents of file."""
+    return _add_dtml(c, 'DTML Method', DEFAULT_DM_HTML, id, title, file)
+
+
+def m_add_dtml_document(c, id, title='', file='', REQUEST=None, submit=None):
+    """Add a DTML Document object with the contents of file."""
+    return _add_dtml(c, 'DTML Document', DEFAULT_DD_HTML, id, title, file)
+
+
+def m_edit(c, data, title, SUBMIT='Change', REQUEST=None):
+    """Replace contents with 'data', title with 'title'."""
+    refusal = c.server.take_refusal()
+    if refusal == '401':
+        raise Unauthorized()
+    if refusal == '400':
+        raise bad_request('data exceeds memory limit')
+    if refusal == 'fault':
+        raise ForcedFault('<class \'TypeError\'> - cannot marshal <class \'object\'> objects')
+    if refusal == '500':
+        raise ServerFault('refused')
+    # As OFS/DTMLMethod.py manage_edit: the title is str(title); munge stores
+    # the raw text before it cooks it, so a source that does not parse is
+    # kept, with the error as the page's warning.
+    node = c.z.node
+    if hasattr(data, 'read'):
+        data = data.read()
+    if not isinstance(data, str):
+        raise ServerFault('expected string or bytes-like object')
+    node.title = str(title)
+    node.source = data
+    try:
+        Template(data, node.id)
+    except ParseError as e:
+        return manage_main_page(c.z, e, warning=True)
+    return manage_main_page(c.z, 'Saved changes.')
+
+
+def m_del_objects(c, ids=[], REQUEST=None):
+    """Delete a subordinate object"""
+    # As OFS/ObjectManager.py manage_delObjects; a failure leaves the folder
+    # as it was, as the aborted transaction would.
+    ids = _ids(ids)
+    if not ids:
+        raise bad_request('No items specified')
+    folder = c.z.node
+    for id in reversed(ids):
+        if not isinstance(id, str) or id not in folder.index:
+            raise bad_request('%s does not exist' % html.escape(str(id), True))
+    for id in reversed(ids):
+        if id in folder.index:
+            folder.remove(id)
+    return manage_main_page(c.z)
+
+
+def _cb_encode(d):
+    # As OFS/CopySupport.py _cb_encode: JSON, zlib level 2, base64 with its
+    # line ends (bytes).
+    return base64.encodebytes(zlib.compress(json.dumps(d).encode('utf-8'), 2))
+
+
+def _cb_decode(s, maxsize=8192):
+    # As OFS/CopySupport.py _cb_decode.
+    dec = zlib.decompressobj()
+    if isinstance(s, str):
+        s = s.encode('latin-1')
+    data = dec.decompress(base64.decodebytes(s), maxsize)
+    if dec.unconsumed_tail:
+        raise ValueError
+    return json.loads(data.decode('utf-8'))
+
+
+def _clip(c, op, ids):
+    if ids is None:
+        raise bad_request('No items specified')
+    folder = c.z.node
+    oblist = []
+    for id in _ids(ids):
+        if not isinstance(id, str) or id not in folder.index:
+            raise ServerFault(str(id))        # As CopyContainer._getOb: AttributeError
+        oblist.append(folder.index[id].physical_path())
+    cp = _cb_encode((op, oblist))
+    # As HTTPResponse.setCookie + ZPublisher/cookie.py: quote(value), Path from
+    # cookie_path(REQUEST) (BASEPATH1 or "/").
+    c.cookies.append('__cp=%s; Path=/' % quote(cp))
+    c.request.cookies['__cp'] = cp.decode('latin-1')
+    return manage_main_page(c.z)
+
+
+def m_cut(c, ids=None, REQUEST=None):
+    """Put a reference to the objects named in ids in the clip board"""
+    return _clip(c, 1, ids)
+
+
+def m_copy(c, ids=None, REQUEST=None, RESPONSE=None):
+    """Put a reference to the objects named in ids in the clip board"""
+    return _clip(c, 0, ids)
+
+
+def _get_id(folder, id):
+    # As OFS/CopySupport.py CopyContainer._get_id.
+    match = re.match('^copy([0-9]*)_of_(.*)', id)
+    if match:
+        n = int(match.group(1) or '1')
+        orig_id = match.group(2)
+    else:
+        n = 0
+        orig_id = id
+    while True:
+        if id not in folder.index:
+            return id
+        id = 'copy%s_of_%s' % (n and n + 1 or '', orig_id)
+        n = n + 1
+
+
+def m_paste(c, cb_copy_data=None, REQUEST=None):
+    """Paste previously copied objects into the current object."""
+    # As OFS/CopySupport.py manage_pasteObjects/_pasteObjects: the first
+    # parameter or the __cp cookie; CopyError (no HTTP exception, so the
+    # waitress 500) when missing, undecodable or stale.  Posted to a DTML
+    # Method or File, the name is acquired from the container, so Zope pastes
+    # into the folder that holds the object.
+    cp = cb_copy_data
+    if cp is None and '__cp' in c.request.cookies:
+        cp = c.request.cookies['__cp']
+    if cp is None:
+        raise CopyError('No clipboard data found.')
+    try:
+        op, mdatas = _cb_decode(cp)
+    except Exception:
+        raise CopyError('Clipboard Error')
+    target = c.z.node
+    root = c.server.root
+    oblist = []
+    for mdata in mdatas:
+        ob = root
+        try:
+            for name in mdata:
+                if name == '':
+                    continue
+                ob = ob.index[name]
+        except Exception:
+            raise CopyError('Item Not Found')
+        if ob is root:
+            raise CopyError('Not Supported')
+        oblist.append(ob)
+    if op == 0:
+        for ob in oblist:
+            copy = ob.clone()
+            copy.id = _get_id(target, ob.id)
+            target.add(copy)
+        return manage_main_page(c.z)
+    if op != 1:
+        raise CopyError('Clipboard Error')
+    for ob in oblist:
+        # As sanity_check: "This object cannot be pasted into itself".
+        t = target
+        while t is not None:
+            if t is ob:
+                raise CopyError('This object cannot be pasted into itself')
+            t = t.parent
+    for ob in oblist:
+        container = ob.parent
+        new_id = ob.id if container is target else _get_id(target, ob.id)
+        container.remove(ob.id)
+        ob.id = new_id
+        target.add(ob)
+    # As manage_pasteObjects after a move: the cookie is expired.
+    c.cookies.append('__cp=deleted; Path=/; Expires=Wed, 31-Dec-97 23:59:59 GMT')
+    c.request.cookies.pop('__cp', None)
+    return manage_main_page(c.z)
+
+
+def m_object_ids(c, meta_types=None):
+    # No docstring: since Zope 4 only published with --old-zope.
+    return c.z.zattr('objectIds')(meta_types)
+
+
+def m_document_src(c, REQUEST=None, RESPONSE=None):
+    # No docstring in Zope 4 and later (OFS/DTMLMethod.py document_src).
+    c.response.setHeader('Content-Type', 'text/plain')
+    return c.z.node.source or ''
+
+
+def m_dav_get(c):
+    """Gets the document source"""
+    # As webdav/Resource.py manage_DAVget: the raw source (DTML objects),
+    # the data (File), nothing for objects without either.  No content type
+    # is set, so the default text/plain applies.
+    n = c.z.node
+    if n.folderish:
+        return ''
+    if n.is_dtml:
+        return n.source or ''
+    return n.data or ''
+
+
+def m_manage_main(c, *args, **kw):
+    """Management page"""
+    c.response.setHeader('Content-Type', 'text/html')
+    return manage_main_page(c.z)
+
+
+def m_workspace(c, REQUEST=None):
+    """Dispatch to first interface in manage_options"""
+    # As App/Management.py Tabs.manage_workspace: redirect to URL1/manage_main
+    # and publish the returned location as the body.
+    return c.response.redirect(c.steps_url + '/manage_main')
+
+
+def m_get_id(c):
+    """Return the id of the object as a string."""
+    return c.z.node.id
+
+
+def m_title_or_id(c):
+    """Return the title if it is not blank and the id otherwise."""
+    return c.z.node.title or c.z.node.id
+
+
+# name: (function, where it lives, role needed, parameters as (name, default))
+METHODS = {
+    'manage_addFolder': (m_add_folder, 'folder', 'Manager',
+                         [('id', REQUIRED), ('title', ''), ('createPublic', 0), ('createUserF', 0),
+                          ('REQUEST', None)]),
+    'manage_addDTMLMethod': (m_add_dtml_method, 'folder', 'Manager',
+                             [('id', REQUIRED), ('title', ''), ('file', ''), ('REQUEST', None),
+                              ('submit', None)]),
+    'manage_addDTMLDocument': (m_add_dtml_document, 'folder', 'Manager',
+                               [('id', REQUIRED), ('title', ''), ('file', ''), ('REQUEST', None),
+                                ('submit', None)]),
+    'manage_delObjects': (m_del_objects, 'folder', 'Manager', [('ids', []), ('REQUEST', None)]),
+    'manage_cutObjects': (m_cut, 'folder', 'Manager', [('ids', None), ('REQUEST', None)]),
+    'manage_copyObjects': (m_copy, 'folder', 'Manager',
+                           [('ids', None), ('REQUEST', None), ('RESPONSE', None)]),
+    'manage_pasteObjects': (m_paste, 'folder', 'Manager', [('cb_copy_data', None), ('REQUEST', None)]),
+    'manage_edit': (m_edit, 'dtml', 'Manager',
+                    [('data', REQUIRED), ('title', REQUIRED), ('SUBMIT', 'Change'), ('REQUEST', None)]),
+    'objectIds': (m_object_ids, 'any', 'Anonymous', [('meta_types', None)]),
+    'document_src': (m_document_src, 'dtml', 'Manager', [('REQUEST', None), ('RESPONSE', None)]),
+    'manage_DAVget': (m_dav_get, 'any', 'Manager', []),
+    'manage_main': (m_manage_main, 'any', 'Manager', []),
+    'manage_workspace': (m_workspace, 'any', 'Manager', [('REQUEST', None)]),
+    'getId': (m_get_id, 'any', 'Anonymous', []),
+    'title_or_id': (m_title_or_id, 'any', 'Anonymous', []),
+}
+
+# Published only by Zope before 4 (they lost their docstrings).
+OLD_ONLY = ('objectIds', 'document_src')
+
+
+def method_for(node, name):
+    m = METHODS.get(name)
+    if m is None:
+        return None
+    where = m[1]
+    if where == 'folder' and not node.folderish:
+        return None
+    if where == 'dtml' and not node.is_dtml:
+        return None
+    return m
+
+
+class Bound:
+    def __init__(self, name, method, z):
+        self.name = name
+        self.method = method
+        self.z = z

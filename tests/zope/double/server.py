@@ -1,0 +1,508 @@
+"""The server: the control interface under /__double__/, publishing,
+waitress's framing of the answers, and main."""
+
+import argparse
+import base64
+import binascii
+import html
+import json
+import os
+import re
+import signal
+import socket
+import sys
+import threading
+import xmlrpc.client as xmlrpclib
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import quote
+
+from .answers import (Answer, Request, error_page, http_date, unauthorized_answer,
+                      waitress_500, xmlrpc_fault, xmlrpc_text, zope_headers)
+from .constants import FORM_MEMORY_LIMIT, STATUS_REASONS
+from .dtml_eval import DictNS, ObjNS, TemplateDict
+from .dtml_tags import DTReturn, render_blocks, to_text
+from .dtml_template import Template
+from .errors import (ForcedFault, HTTPError, ParseError, ServerFault, Unauthorized,
+                     bad_request, missing_parameter, not_found)
+from .methods import OLD_ONLY, REQUIRED, Bound, Call_, method_for
+from .objects import Env, RequestNS, Response, ZObj, decapitate, guess_content_type
+from .tree import new_root, node_from_json
+
+
+class Double:
+    def __init__(self, user, password, old_zope, xmlrpc_on):
+        self.user = user
+        self.password = password
+        self.old_zope = old_zope
+        self.xmlrpc = xmlrpc_on
+        self.refuse_next_edit = None
+        self.root = new_root()
+        self.log = []
+        self.crafts = {}
+        self.lock = threading.RLock()
+        self.port = 0
+
+    def take_refusal(self):
+        r = self.refuse_next_edit
+        self.refuse_next_edit = None
+        return r
+
+    # -- control interface ------------------------------------------------
+
+    def control(self, method, what, body):
+        with self.lock:
+            if method == 'GET' and what == 'tree':
+                return {'children': [c.to_json() for c in self.root.children]}
+            if method == 'GET' and what == 'requests':
+                return self.log
+            if method != 'POST':
+                raise ValueError('unknown control request')
+            data = json.loads(body.decode('utf-8') or '{}')
+            if what == 'load':
+                root = new_root()
+                for c in data.get('children', []) or []:
+                    child = node_from_json(c)
+                    if child.id in root.index:
+                        raise ValueError('id "%s" twice in one folder' % child.id)
+                    root.add(child)
+                self.root = root
+            elif what == 'reset-log':
+                self.log = []
+            elif what == 'config':
+                if 'old_zope' in data:
+                    self.old_zope = bool(data['old_zope'])
+                if 'xmlrpc' in data:
+                    self.xmlrpc = bool(data['xmlrpc'])
+                if 'refuse_next_edit' in data:
+                    r = data['refuse_next_edit']
+                    if r not in (None, '401', '400', 'fault', '500'):
+                        raise ValueError('refuse_next_edit: 401, 400, fault, 500 or null')
+                    self.refuse_next_edit = r
+            elif what == 'craft':
+                raw = base64.b64decode(data.get('raw_b64', ''))
+                self.crafts[data['path']] = (raw, bool(data.get('hang', False)))
+            else:
+                raise ValueError('unknown control request')
+            return {'ok': True}
+
+    def take_craft(self, request):
+        with self.lock:
+            norm = '/' + '/'.join(s for s in request.raw_path.split('/') if s)
+            for key in (request.target, request.raw_path, norm):
+                if key in self.crafts:
+                    return self.crafts.pop(key)
+        return None
+
+    def record(self, request, status):
+        with self.lock:
+            self.log.append({
+                'method': request.method,
+                'path': request.target.encode('latin-1', 'replace').decode('utf-8', 'replace'),
+                'xmlrpc_method': request.xmlrpc_method,
+                'params': [jsonable(p) for p in request.params],
+                'headers': dict(request.headers_original),
+                'body': request.body.decode('utf-8', 'replace'),
+                'status': status,
+                'version': 'HTTP/' + request.version,
+            })
+
+    # -- publishing ----------------------------------------------------------
+
+    def authenticate(self, request):
+        auth = request.headers.get('authorization', '')
+        if not auth.lower().startswith('basic ') or not self.user:
+            return False
+        try:
+            # As ZPublisher/utils.py basic_auth_decode: UTF-8 since Zope 5.7.
+            name, _, password = base64.b64decode(auth[6:].strip()).decode('utf-8').partition(':')
+        except (binascii.Error, UnicodeDecodeError):
+            return False
+        return name == self.user and password == self.password
+
+    def publish(self, request):
+        try:
+            with self.lock:
+                return self._publish(request)
+        except HTTPError as e:
+            return error_page(e)
+        except Unauthorized:
+            return unauthorized_answer()
+        except ForcedFault as f:
+            body = xmlrpc_text(xmlrpc_fault(str(f)))
+            return zope_headers(Answer(200, body, 'text/xml; charset=utf-8'))
+        except Exception:
+            return waitress_500()
+
+    def _publish(self, request):
+        # As ZPublisher/HTTPRequest.py processInputs: the body limit and the
+        # XML-RPC parse come before traversal and authentication.
+        is_xmlrpc = False
+        params = ()
+        if request.method == 'POST':
+            if len(request.body) > FORM_MEMORY_LIMIT:
+                raise bad_request('data exceeds memory limit')
+            ctype = request.headers.get('content-type', '')
+            if 'text/xml' in ctype and 'soapaction' not in request.headers:
+                if not self.xmlrpc:
+                    # As Zope 5.13 with "enable-xmlrpc off" (and Zope 6):
+                    # BadRequest('Unsupported request type').
+                    raise bad_request('Unsupported request type')
+                try:
+                    params, method = xmlrpclib.loads(request.body)
+                except Exception:
+                    raise ServerFault('not well-formed')    # ExpatError reaches waitress
+                if method is None:
+                    raise ServerFault('no method name')
+                request.xmlrpc_method = method
+                request.params = list(params)
+                method = method.replace('.', '/')
+                is_xmlrpc = True
+        manager = self.authenticate(request)
+        env = Env(self, request, manager)
+        segments = [s for s in request.path.split('/') if s]
+        if is_xmlrpc:
+            segments += [s for s in method.split('/') if s]
+        target, chain, steps = self.traverse(segments, env)
+        response = Response()
+        return self.call(target, chain, steps, env, request, response, params, is_xmlrpc)
+
+    def traverse(self, segments, env):
+        # As ZPublisher/BaseRequest.py traverse: empty segments are skipped,
+        # names are looked up on the object, then acquired from its context.
+        cur = ZObj(self.root, None, env)
+        chain = [cur]
+        steps = []
+        for name in segments:
+            steps.append(name)
+            url = env.server_url + ''.join('/' + quote(s) for s in steps)
+            if isinstance(cur, Bound):
+                raise not_found(url)
+            if name.startswith('_'):
+                raise not_found(name)        # Forbidden -> forbiddenError(entry_name)
+            found = None
+            z = cur
+            while z is not None and found is None:
+                n = z.node
+                if n.folderish and name in n.index:
+                    found = ZObj(n.index[name], cur, env)
+                else:
+                    m = method_for(n, name)
+                    if m is not None:
+                        found = Bound(name, m, z)
+                z = z.context
+            if found is None:
+                raise not_found(url)
+            if isinstance(found, Bound) and name in OLD_ONLY and not self.old_zope:
+                raise not_found(name)        # no docstring: Forbidden -> 404
+            cur = found
+            chain.append(cur)
+        return cur, chain, steps
+
+    def call(self, target, chain, steps, env, request, response, params, is_xmlrpc):
+        parents = [c for c in chain[:-1] if isinstance(c, ZObj)][::-1]
+        steps_url = env.server_url + ''.join('/' + quote(s) for s in steps[:-1])
+        cookies = []
+        if isinstance(target, Bound):
+            func, where, role, signature = target.method
+            if role == 'Manager' and not env.manager:
+                raise Unauthorized()
+            c = Call_(self, target.z, env, request, response, steps_url)
+            kwargs = mapply(signature, params, request)
+            result = func(c, **kwargs)
+            cookies = c.cookies
+        else:
+            z = target
+            if z.node.folderish:
+                # As __browser_default__ -> index_html, acquired like any name.
+                try:
+                    index = z.zattr('index_html')
+                except AttributeError:
+                    index = None
+                if isinstance(index, ZObj) and index.node.is_dtml:
+                    parents = [z] + parents
+                    z = index
+                else:
+                    response.setHeader('Content-Type', 'text/html')
+                    result = index_page(z)
+                    z = None
+            if z is not None:
+                result = self.render_published(z, parents, env, request, response)
+        return self.answer(result, response, cookies, is_xmlrpc)
+
+    def render_published(self, z, parents, env, request, response):
+        n = z.node
+        if not n.is_dtml:
+            if n.folderish:
+                response.setHeader('Content-Type', 'text/html')
+                return index_page(z)
+            # As OFS/Image.py File.index_html: the data with its content type.
+            data = n.data or ''
+            ctype = n.content_type or guess_content_type(n.id, data.encode('utf-8'))
+            response.setHeader('Content-Type', ctype)
+            return data
+        # As OFS/DTMLMethod.py / DTMLDocument.py __call__: a DTML Method
+        # renders in its client (PARENTS[0]); a DTML Document also pushes
+        # itself.  Then decapitate and guess_content_type by id and body.
+        client = parents[0] if parents else ZObj(self.root, None, env)
+        md = TemplateDict()
+        other = {'PARENTS': parents, 'RESPONSE': response, 'URL': env.server_url + request.raw_path,
+                 'ACTUAL_URL': env.server_url + request.raw_path, 'SERVER_URL': env.server_url,
+                 'method': request.method, 'PUBLISHED': z}
+        env.request_ns = RequestNS(request, other)
+        md.push(env.request_ns)
+        md.push(ObjNS(client))
+        if n.meta_type == 'DTML Document':
+            md.push(ObjNS(z))
+        md.push(DictNS({'document_id': n.id, 'document_title': n.title}))
+        try:
+            tpl = Template(n.source or '', n.id)
+        except ParseError:
+            raise ServerFault('ParseError')
+        try:
+            text = render_blocks(tpl.blocks, md)
+        except DTReturn as r:
+            text = to_text(r.v)
+        if 'content-type' not in response.headers:
+            response.setHeader('Content-Type', guess_content_type(n.id, text.encode('utf-8')))
+        return decapitate(text, response)
+
+    def answer(self, result, response, cookies, is_xmlrpc):
+        status = response.status or 200
+        if is_xmlrpc:
+            # As ZPublisher/xmlrpc.py Response.setBody: the result marshalled,
+            # content type text/xml; a fault only if it cannot be marshalled.
+            try:
+                body = xmlrpclib.dumps((result,), methodresponse=1, allow_none=True)
+            except Exception as e:
+                body = xmlrpc_fault('%s - %s' % (type(e), e))
+                status = 200
+            a = Answer(status, xmlrpc_text(body), 'text/xml; charset=utf-8')
+        else:
+            if isinstance(result, (list, tuple)):
+                result = str(list(result))
+            body = to_text(result if result is not None else '').encode('utf-8', 'replace')
+            ctype = response.headers.get('content-type')
+            if ctype is None and body:
+                ctype = 'text/plain'   # As HTTPResponse.setBody since Zope 5.7.1
+            if ctype is not None and ctype.startswith('text/') and 'charset=' not in ctype:
+                ctype += '; charset=utf-8'
+            if ctype is None and status == 200:
+                status = 204           # As WSGIResponse.finalize: empty and untyped
+            a = Answer(status, body, ctype)
+        if response.location is not None:
+            a.headers.append(('Location', response.location))
+        for name, value in response.headers.items():
+            if name not in ('content-type', 'content-length'):
+                a.headers.append((name, value))
+        for cookie in cookies:
+            a.headers.append(('Set-Cookie', cookie))
+        return zope_headers(a)
+
+
+def index_page(z):
+    n = z.node
+    title = html.escape(n.title or n.id or 'Zope')
+    return ('<!DOCTYPE html>\n<html>\n<head>\n<meta charset="utf-8" />\n<title>%s</title>\n'
+            '</head>\n<body>\n<h1>%s</h1>\n</body>\n</html>\n' % (title, title))
+
+
+def mapply(signature, positional, request):
+    # As ZPublisher/mapply.py: positional values first, then names from the
+    # request, then defaults; a missing required one is badRequestError.
+    if len(positional) > len(signature):
+        raise ServerFault('too many arguments')
+    args = {}
+    for (name, default), value in zip(signature, positional):
+        args[name] = value
+    for name, default in signature[len(positional):]:
+        if name in ('REQUEST', 'RESPONSE'):
+            args[name] = None
+        elif name in request.form:
+            args[name] = request.form[name]
+        elif name in request.cookies:
+            args[name] = request.cookies[name]
+        elif default is REQUIRED:
+            raise missing_parameter(name)
+        else:
+            args[name] = default
+    return args
+
+
+def jsonable(v):
+    if isinstance(v, (str, int, float, bool)) or v is None:
+        return v
+    if isinstance(v, (list, tuple)):
+        return [jsonable(x) for x in v]
+    if isinstance(v, dict):
+        return {str(k): jsonable(x) for k, x in v.items()}
+    if isinstance(v, xmlrpclib.Binary):
+        return base64.b64encode(v.data).decode('ascii')
+    return str(v)
+
+
+def wire(answer, version, head=False):
+    """The bytes on the wire, framed as waitress frames them."""
+    headers = [('Content-Length', str(len(answer.body)))]
+    names = set()
+    for name, value in answer.headers:
+        # As waitress build_response_header: each part of a name capitalized,
+        # Connection: close, Server and Date added, headers sorted by name.
+        name = '-'.join(p.capitalize() for p in name.split('-'))
+        if name == 'Content-Length':
+            continue
+        names.add(name)
+        headers.append((name, value))
+    headers.append(('Connection', 'close'))
+    if 'Server' not in names:
+        headers.append(('Server', 'waitress'))
+    if 'Date' not in names:
+        headers.append(('Date', http_date()))
+    headers.sort(key=lambda h: h[0])
+    reason = STATUS_REASONS.get(answer.status, 'Unknown')
+    lines = ['HTTP/%s %d %s' % (version, answer.status, reason)]
+    lines += ['%s: %s' % h for h in headers]
+    head_bytes = ('\r\n'.join(lines) + '\r\n\r\n').encode('latin-1', 'replace')
+    return head_bytes if head else head_bytes + answer.body
+
+
+class Handler(BaseHTTPRequestHandler):
+    server_version = 'waitress'
+    sys_version = ''
+    protocol_version = 'HTTP/1.0'
+
+    def log_message(self, format, *args):
+        pass
+
+    def send_error(self, code, message=None, explain=None):
+        # As waitress: a bad request line gets its plain text 400.
+        body = (b'Bad Request\r\n\r\nMalformed HTTP request\r\n\r\n(generated by waitress)')
+        a = Answer(400, body, 'text/plain; charset=utf-8')
+        try:
+            self.wfile.write(wire(a, '1.0'))
+        except OSError:
+            pass
+        self.close_connection = True
+
+    def handle_one_request(self):
+        self.close_connection = True
+        try:
+            self.raw_requestline = self.rfile.readline(65537)
+            if not self.raw_requestline:
+                return
+            if len(self.raw_requestline) > 65536:
+                self.send_error(414)
+                return
+            if not self.parse_request():
+                return
+            self.dispatch()
+            self.wfile.flush()
+        except (OSError, socket.timeout):
+            pass
+
+    def read_body(self):
+        if self.headers.get('Expect', '').lower() == '100-continue' and \
+                self.request_version == 'HTTP/1.1':
+            self.wfile.write(b'HTTP/1.1 100 Continue\r\n\r\n')
+            self.wfile.flush()
+        if 'chunked' in self.headers.get('Transfer-Encoding', '').lower():
+            out = []
+            while True:
+                size = int(self.rfile.readline().split(b';')[0].strip() or b'0', 16)
+                if size == 0:
+                    while self.rfile.readline().strip():
+                        pass
+                    return b''.join(out)
+                out.append(self.rfile.read(size))
+                self.rfile.readline()
+        length = int(self.headers.get('Content-Length') or 0)
+        data = b''
+        while len(data) < length:
+            chunk = self.rfile.read(length - len(data))
+            if not chunk:
+                break
+            data += chunk
+        return data
+
+    def dispatch(self):
+        double = self.server.double
+        version = '1.1' if self.request_version == 'HTTP/1.1' else '1.0'
+        body = self.read_body()
+        headers = {}
+        original = {}
+        for k, v in self.headers.items():
+            headers[k.lower()] = v
+            original[k] = v
+        # The target exactly as sent: http.server folds a leading "//" in
+        # self.path, which the log must not hide (Zope skips empty segments
+        # itself, in traversal).
+        parts = self.requestline.split(' ')
+        target = parts[1] if len(parts) >= 2 else self.path
+        request = Request(self.command, target, version, headers, body, double.port)
+        request.headers_original = original
+        if request.raw_path.startswith('/__double__/'):
+            what = request.raw_path[len('/__double__/'):]
+            try:
+                out = json.dumps(double.control(self.command, what, body)).encode('utf-8')
+                a = Answer(200, out, 'application/json')
+            except Exception as e:
+                a = Answer(400, json.dumps({'error': str(e)}).encode('utf-8'), 'application/json')
+            self.wfile.write(wire(a, version))
+            return
+        craft = double.take_craft(request)
+        if craft is not None:
+            raw, hang = craft
+            status = 0
+            if not hang:
+                mo = re.match(rb'HTTP/\d\.\d (\d{3})', raw)
+                status = int(mo.group(1)) if mo else 0
+            self.parse_xmlrpc_for_log(request)
+            double.record(request, status)
+            if hang:
+                threading.Event().wait()
+            self.wfile.write(raw)
+            return
+        answer = double.publish(request)
+        double.record(request, answer.status)
+        self.wfile.write(wire(answer, version, head=self.command == 'HEAD'))
+
+    @staticmethod
+    def parse_xmlrpc_for_log(request):
+        if request.method == 'POST' and 'text/xml' in request.headers.get('content-type', ''):
+            try:
+                params, method = xmlrpclib.loads(request.body)
+                request.xmlrpc_method = method or ''
+                request.params = list(params)
+            except Exception:
+                pass
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+    request_queue_size = 64
+
+
+def main():
+    parser = argparse.ArgumentParser(description='Zope 5.13 test double')
+    parser.add_argument('--port', type=int, default=0)
+    parser.add_argument('--user', default='')
+    parser.add_argument('--password', default='')
+    parser.add_argument('--old-zope', action='store_true')
+    parser.add_argument('--no-xmlrpc', action='store_true')
+    opts = parser.parse_args()
+
+    double = Double(opts.user, opts.password, opts.old_zope, not opts.no_xmlrpc)
+    server = Server(('127.0.0.1', opts.port), Handler)
+    server.double = double
+    double.port = server.server_address[1]
+
+    signal.signal(signal.SIGTERM, lambda *a: os._exit(0))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    sys.stdout.write('PORT %d\n' % double.port)
+    sys.stdout.flush()
+    try:
+        while sys.stdin.buffer.read(65536):
+            pass
+    except (OSError, KeyboardInterrupt):
+        pass
+    os._exit(0)
