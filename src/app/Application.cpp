@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/CommandLine.h"
 #include "app/Quillet_Main.h"
 #include "forms/Prompts.h"
 #include "forms/Quillet_MoveCopyDialog.h"
@@ -10,6 +11,7 @@
 #include "net/httplib.h"
 
 #include <QFileInfo>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -69,20 +71,31 @@ void DestroyWindows() {
 }
 
 int RunQuillet(int argc, char **argv) {
+    // The command line is read before the QApplication exists: help, the
+    // version and usage errors need neither a display nor the web engine.
+    const TCommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
+    switch (command.Action) {
+    case TCommandLine::Help:
+        std::fputs(HelpText(program).c_str(), stdout);
+        return 0;
+    case TCommandLine::Version:
+        std::fputs(VersionText(ExecutablePath()).c_str(), stdout);
+        return 0;
+    case TCommandLine::Usage:
+        std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), command.Error.c_str(), HelpText(program).c_str());
+        return 2;
+    case TCommandLine::Run:
+        break;
+    }
+
+    if (command.NoSandbox)
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     PrepareProcess();
     TQuilletApplication app(argc, argv);
-
-    std::string settingsFile;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--settings") && i + 1 < args.size())
-            settingsFile = args[++i].toStdString();
-        else if (args[i].startsWith(QStringLiteral("--settings=")))
-            settingsFile = args[i].mid(11).toStdString();
-    }
     const std::string exeDir = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath().toStdString();
 
-    CreateWindows(ResolveSettingsPath(exeDir, settingsFile));
+    CreateWindows(ResolveSettingsPath(exeDir, command.SettingsFile));
     MainForm->show();
     int rc = app.exec();
     DestroyWindows();

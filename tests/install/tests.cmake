@@ -1,0 +1,5 @@
+# The program as it is run from a terminal and as it is installed: the real
+# quillet binary's command line, without a display.
+add_test(NAME install_command_line
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/cli_test.sh $<TARGET_FILE:quillet_app>)
+set_tests_properties(install_command_line PROPERTIES TIMEOUT 300)
