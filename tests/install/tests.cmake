@@ -3,3 +3,8 @@
 add_test(NAME install_command_line
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/cli_test.sh $<TARGET_FILE:quillet_app>)
 set_tests_properties(install_command_line PROPERTIES TIMEOUT 300)
+
+# A start on a virtual display prints nothing of Qt's or Quillet's own.
+add_test(NAME install_quiet_start
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/quiet_start_test.sh $<TARGET_FILE:quillet_app>)
+set_tests_properties(install_quiet_start PROPERTIES TIMEOUT 120)
