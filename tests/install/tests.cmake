@@ -8,3 +8,8 @@ set_tests_properties(install_command_line PROPERTIES TIMEOUT 300)
 add_test(NAME install_quiet_start
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/quiet_start_test.sh $<TARGET_FILE:quillet_app>)
 set_tests_properties(install_quiet_start PROPERTIES TIMEOUT 120)
+
+# cmake --install into a staging directory, its files and their validators.
+add_test(NAME install_staged
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(install_staged PROPERTIES TIMEOUT 300)
