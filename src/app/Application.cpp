@@ -97,6 +97,9 @@ std::string ErrorBoxText(const std::string &message) {
 
 TQuilletApplication::TQuilletApplication(int &argc, char **argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Quillet"));
+    // The installed desktop entry (data/io.github.quillet.Quillet.desktop):
+    // desktops find the program's name and icon through it.
+    setDesktopFileName(QStringLiteral("io.github.quillet.Quillet"));
 }
 
 bool TQuilletApplication::notify(QObject *receiver, QEvent *event) {
