@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/CommandLine.h"
 #include "app/Quillet_Main.h"
 #include "forms/Prompts.h"
 #include "forms/Quillet_MoveCopyDialog.h"
@@ -10,16 +11,80 @@
 #include "net/httplib.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+bool QuietSandboxNote = false;
+QtMessageHandler NextMessageHandler = nullptr;
+
+// Passes every message on except the web engine's "Sandboxing disabled by
+// user." when it was not the user but Quillet (running as root) that
+// switched the sandbox off.
+void FilterMessages(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (QuietSandboxNote && type == QtInfoMsg && message == QLatin1String("Sandboxing disabled by user."))
+        return;
+    NextMessageHandler(type, context, message);
+}
+
+bool IsPrivateDir(const std::string &path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 0777) == 0700;
+}
+
+// Without XDG_RUNTIME_DIR (su, a bare X server, a container) Qt falls back
+// to $TMPDIR/runtime-<user> with a warning on every start. Quillet takes
+// the session's /run/user/<uid> when it is there and private, otherwise
+// that same fallback, created 0700 and checked as Qt checks it; when
+// neither is usable the variable stays unset and Qt says why.
+void EnsureRuntimeDir() {
+    if (const char *dir = std::getenv("XDG_RUNTIME_DIR"); dir && *dir)
+        return;
+    const uid_t uid = geteuid();
+    std::string session = "/run/user/" + std::to_string(uid);
+    if (IsPrivateDir(session)) {
+        setenv("XDG_RUNTIME_DIR", session.c_str(), 1);
+        return;
+    }
+    const char *tmp = std::getenv("TMPDIR");
+    std::string base = tmp && *tmp ? tmp : "/tmp";
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    const passwd *user = getpwuid(uid);
+    const std::string dir = base + "/runtime-" + (user && user->pw_name ? user->pw_name : std::to_string(uid));
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return;
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid)
+        return;
+    if ((st.st_mode & 0777) != 0700 && chmod(dir.c_str(), 0700) != 0)
+        return;
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+}
+
+}  // namespace
 
 void PrepareProcess() {
     // Chromium refuses to start as root with its sandbox; ordinary users
     // keep it.
-    if (geteuid() == 0)
-        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    if (!std::getenv("QT_LOGGING_RULES"))
-        setenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false", 0);
+    if (geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) {
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+        QuietSandboxNote = true;
+        NextMessageHandler = qInstallMessageHandler(FilterMessages);
+    }
+    EnsureRuntimeDir();
+    // The web engine reports its whole set-up at info level on every start.
+    // The rule is set in code because the environment is read before main
+    // (a Qt library's static initialiser creates a logging category); rules
+    // in QT_LOGGING_RULES still take precedence over it.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     HttpGlobalInit();
 }
@@ -32,6 +97,9 @@ std::string ErrorBoxText(const std::string &message) {
 
 TQuilletApplication::TQuilletApplication(int &argc, char **argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Quillet"));
+    // The installed desktop entry (data/io.github.quillet.Quillet.desktop):
+    // desktops find the program's name and icon through it.
+    setDesktopFileName(QStringLiteral("io.github.quillet.Quillet"));
 }
 
 bool TQuilletApplication::notify(QObject *receiver, QEvent *event) {
@@ -69,20 +137,31 @@ void DestroyWindows() {
 }
 
 int RunQuillet(int argc, char **argv) {
+    // The command line is read before the QApplication exists: help, the
+    // version and usage errors need neither a display nor the web engine.
+    const TCommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
+    switch (command.Action) {
+    case TCommandLine::Help:
+        std::fputs(HelpText(program).c_str(), stdout);
+        return 0;
+    case TCommandLine::Version:
+        std::fputs(VersionText(ExecutablePath()).c_str(), stdout);
+        return 0;
+    case TCommandLine::Usage:
+        std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), command.Error.c_str(), HelpText(program).c_str());
+        return 2;
+    case TCommandLine::Run:
+        break;
+    }
+
+    if (command.NoSandbox)
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     PrepareProcess();
     TQuilletApplication app(argc, argv);
-
-    std::string settingsFile;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--settings") && i + 1 < args.size())
-            settingsFile = args[++i].toStdString();
-        else if (args[i].startsWith(QStringLiteral("--settings=")))
-            settingsFile = args[i].mid(11).toStdString();
-    }
     const std::string exeDir = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath().toStdString();
 
-    CreateWindows(ResolveSettingsPath(exeDir, settingsFile));
+    CreateWindows(ResolveSettingsPath(exeDir, command.SettingsFile));
     MainForm->show();
     int rc = app.exec();
     DestroyWindows();

@@ -5,7 +5,8 @@
 #include <string>
 
 // Prepares the process before the QApplication exists: libcurl, the web
-// view's sandbox (off only for root), quieter web engine logging.
+// view's sandbox (off only for root), a private runtime directory when
+// XDG_RUNTIME_DIR is unset, quieter web engine logging.
 void PrepareProcess();
 
 // The error box's text: the message with "." appended when its last

@@ -25,7 +25,9 @@ TMoveCopyDialog::TMoveCopyDialog(QWidget *parent) : QDialog(parent) {
     font.setPixelSize(13);
     Label1->setFont(font);
 
-    Cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    // Alt+C is Copy's; Cancel answers to Esc and its button, so it carries
+    // no mnemonic of its own (two buttons on one letter only trade focus).
+    Cancel = new QPushButton(QStringLiteral("Cancel"), this);
     Cancel->setObjectName(QStringLiteral("Cancel"));
     Move = new QPushButton(QStringLiteral("&Move"), this);
     Move->setObjectName(QStringLiteral("Move"));

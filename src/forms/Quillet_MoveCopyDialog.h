@@ -1,6 +1,7 @@
 #pragma once
 // TMoveCopyDialog: asks whether a dropped node is copied or moved.
-// Modal results: 13 Copy, 14 Move, 2 Cancel or the close box.
+// Modal results: 13 Copy (Alt+C), 14 Move (Alt+M), 2 Cancel, Esc or the
+// close box.
 
 #include <QDialog>
 

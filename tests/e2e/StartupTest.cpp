@@ -54,6 +54,11 @@ TEST_F(SessionTest, MainWindowHasItsCaptionSizeAndDesignTexts) {
     EXPECT_EQ(MainForm->Browser->page()->profile()->httpUserAgent(), QStringLiteral("Quillet"));
 }
 
+TEST(Application, NamesItsInstalledDesktopEntry) {
+    EXPECT_EQ(QGuiApplication::applicationName(), QStringLiteral("Quillet"));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("io.github.quillet.Quillet"));
+}
+
 TEST_F(SessionTest, WorkingDirectoryIsPrivateAndGoesAtExit) {
     const std::string dir = MainForm->WorkDir;
     EXPECT_EQ(dir.rfind(Temp.path().toStdString() + "/QLET", 0), 0u) << dir;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -240,6 +241,42 @@ TEST(MoveCopyDialog, answersCopyMoveOrCancel) {
         SCOPED_TRACE(c.name);
         const auto result = RunModal<TMoveCopyDialog>(
             dialog, c.act, [](TMoveCopyDialog &d) { d.done(-1); });
+        EXPECT_EQ(result, c.result);
+    }
+}
+
+TEST(MoveCopyDialog, altCPressesCopy_altMPressesMove_escCancels) {
+    // Real key events on the shown dialog.  Alt+C belongs to Copy alone, so
+    // it presses Copy instead of only moving the focus between two buttons.
+    struct Case {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"Alt+C", Qt::Key_C, Qt::AltModifier, 13},
+        {"Alt+M", Qt::Key_M, Qt::AltModifier, 14},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, 2},
+    };
+    TMoveCopyDialog dialog;
+    EXPECT_EQ(dialog.Copy->text(), QStringLiteral("&Copy"));
+    EXPECT_EQ(dialog.Move->text(), QStringLiteral("&Move"));
+    EXPECT_EQ(dialog.Cancel->text(), QStringLiteral("Cancel"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool wasActive = false;
+        const auto result = RunModal<TMoveCopyDialog>(
+            dialog,
+            [&](TMoveCopyDialog &d) {
+                d.activateWindow();
+                wasActive = QTest::qWaitForWindowActive(&d);
+                QTest::keyClick(&d, c.key, c.modifiers);
+                // A button's mnemonic clicks it after its short press animation.
+                WaitFor([&d] { return !d.isVisible(); }, 2000);
+            },
+            [](TMoveCopyDialog &d) { d.done(-1); });
+        EXPECT_TRUE(wasActive);
         EXPECT_EQ(result, c.result);
     }
 }

@@ -1,0 +1,19 @@
+# The program as it is run from a terminal and as it is installed: the real
+# quillet binary's command line, without a display.
+add_test(NAME install_command_line
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/cli_test.sh $<TARGET_FILE:quillet_app>)
+set_tests_properties(install_command_line PROPERTIES TIMEOUT 300)
+
+# A start on a virtual display prints nothing of Qt's or Quillet's own.
+add_test(NAME install_quiet_start
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/quiet_start_test.sh $<TARGET_FILE:quillet_app>)
+set_tests_properties(install_quiet_start PROPERTIES TIMEOUT 120)
+
+# cmake --install into a staging directory, its files and their validators.
+add_test(NAME install_staged
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(install_staged PROPERTIES TIMEOUT 300)
+
+# The command line's reading, before any window exists.
+quillet_add_test(install_commandline_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/commandline_test.cpp)
+target_link_libraries(install_commandline_test PRIVATE quillet)
