@@ -359,6 +359,18 @@ def m_title_or_id(c):
     return c.z.node.title or c.z.node.id
 
 
+def m_title_and_id(c):
+    """Return the title if it is not blank and the id otherwise.
+
+    If the title is not blank, then the id is included in parens.
+    """
+    # As OFS/SimpleItem.py Item.title_and_id; seen on a real Zope 5.13 over
+    # XML-RPC: a title with a line break comes whole, "line1\nline2 (dm)",
+    # and an object without a title gives its bare id.
+    node = c.z.node
+    return '%s (%s)' % (node.title, node.id) if node.title else node.id
+
+
 # name: (function, where it lives, role needed, parameters as (name, default))
 METHODS = {
     'manage_addFolder': (m_add_folder, 'folder', 'Manager',
@@ -384,6 +396,7 @@ METHODS = {
     'manage_workspace': (m_workspace, 'any', 'Manager', [('REQUEST', None)]),
     'getId': (m_get_id, 'any', 'Anonymous', []),
     'title_or_id': (m_title_or_id, 'any', 'Anonymous', []),
+    'title_and_id': (m_title_and_id, 'any', 'Anonymous', []),
 }
 
 # Published only by Zope before 4 (they lost their docstrings).
