@@ -3,7 +3,7 @@
 #include "lib/StringLib.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <unordered_set>
 
 const char *const kProbeId = "QuilletProbe";
 
@@ -23,99 +23,110 @@ std::string ProbeText() {
 
 namespace {
 
-std::string_view KeyOf(std::string_view line) {
-    size_t eq = line.find('=');
-    return eq == std::string_view::npos ? line : line.substr(0, eq);
-}
-
-std::string_view ValueOf(std::string_view line) {
-    size_t eq = line.find('=');
-    return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
-}
-
-bool IsIdLine(std::string_view line) { return line.size() >= 4 && line.compare(0, 4, "_id_") == 0; }
-
-}  // namespace
-
-namespace {
-
-
-// Hashing and equality of keys without case, on views into the answer, so
-// that 50,000 keys cost no allocation.
-struct TFoldHash {
-    size_t operator()(std::string_view s) const {
-        size_t h = 1469598103934665603ull;
-        for (char c : s)
-            h = (h ^ uint8_t(LowerAscii(c))) * 1099511628211ull;
-        return h;
-    }
-};
-struct TFoldEqual {
-    bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
-};
-
-bool FoldedIdLine(std::string_view line) { return line.size() >= 4 && SameText(line.substr(0, 4), "_id_"); }
-
-}  // namespace
-
-int ParseProbeListing(std::string_view body, std::vector<TProbeEntry> &entries) {
-    entries.clear();
-    if (body.empty() || !IsIdLine(body))
-        return -3;
-
-    // The objects are the listing's lines sorted without case, the "_id_"
-    // lines first; a value is that of the first line, in the same order,
-    // with the wanted key.  Both follow without sorting every line: the
-    // lines beginning "_id_" (any case) stand together in the sorted order,
-    // so only they are sorted, and of the lines of one key the first in
-    // sorted order is the least by CompareText (the earlier on a tie).
-    std::vector<std::string_view> idLines;
-    std::unordered_map<std::string_view, std::string_view, TFoldHash, TFoldEqual> firstLine;
-    firstLine.reserve(body.size() / 20);
-    auto take = [&](std::string_view line) {
-        if (FoldedIdLine(line))
-            idLines.push_back(line);
-        auto [it, added] = firstLine.emplace(KeyOf(line), line);
-        if (!added && CompareText(line, it->second) < 0)
-            it->second = line;
-    };
+// The answer's lines: split at CR LF, a lone CR and a lone LF.
+std::vector<std::string_view> AnswerLines(std::string_view body) {
+    std::vector<std::string_view> lines;
+    lines.reserve(body.size() / 16);
     size_t start = 0;
     for (size_t i = 0; i < body.size(); ++i) {
-        char c = body[i];
+        const char c = body[i];
         if (c == '\r' || c == '\n') {
-            take(body.substr(start, i - start));
+            lines.push_back(body.substr(start, i - start));
             if (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < body.size())
-        take(body.substr(start));
+        lines.push_back(body.substr(start));
+    return lines;
+}
 
-    std::stable_sort(idLines.begin(), idLines.end(),
-                     [](std::string_view a, std::string_view b) { return CompareText(a, b) < 0; });
+// The id of a line "_id_" + id + "=" + id, which the probe writes for each
+// object; an id may hold "=" itself, so the line is read by its halves.
+bool ReadIdLine(std::string_view line, std::string_view &id) {
+    if (line.size() < 5 || line.compare(0, 4, "_id_") != 0 || (line.size() - 5) % 2 != 0)
+        return false;
+    const size_t n = (line.size() - 5) / 2;
+    if (line[4 + n] != '=' || line.substr(4, n) != line.substr(5 + n))
+        return false;
+    id = line.substr(4, n);
+    return true;
+}
 
-    std::string key;
-    auto lookup = [&](std::string_view prefix, const std::string &id) {
-        key.assign(prefix);
-        key += id;
-        auto it = firstLine.find(key);
-        return it == firstLine.end() ? std::string() : std::string(ValueOf(it->second));
-    };
+// The value of a line key + id + "=" + value; false for another line.
+bool ReadValueLine(std::string_view line, std::string_view key, std::string_view id, std::string_view &value) {
+    const size_t head = key.size() + id.size() + 1;
+    if (line.size() < head || line.compare(0, key.size(), key) != 0 || line.compare(key.size(), id.size(), id) != 0 ||
+        line[head - 1] != '=')
+        return false;
+    value = line.substr(head);
+    return true;
+}
 
-    // A title holding a line break can put a stray line in front of the
-    // "_id_" lines; the objects begin at the first of those.
-    auto first = std::find_if(idLines.begin(), idLines.end(), IsIdLine);
-    entries.reserve(size_t(idLines.end() - first));
-    for (auto it = first; it != idLines.end() && IsIdLine(*it); ++it) {
-        TProbeEntry e;
-        e.Id = std::string(KeyOf(*it).substr(4, 50));
-        e.Title = lookup("title_", e.Id);
-        e.DateTime = lookup("datetime_", e.Id);
-        e.MetaType = EffectiveMetaType(lookup("type_", e.Id), e.Title);
-        e.SizeText = lookup("size_", e.Id);
-        entries.push_back(std::move(e));
+// An id that could not name a child of the folder: it would name the
+// folder itself, its parent or another object.
+bool UsableId(std::string_view id) {
+    return !id.empty() && id != "." && id != ".." && id.find('/') == std::string_view::npos;
+}
+
+struct TBlock {
+    std::string_view IdLine;
+    TProbeEntry Entry;
+};
+
+}  // namespace
+
+int ParseProbeListing(std::string_view body, std::vector<TProbeEntry> &entries) {
+    entries.clear();
+    if (body.compare(0, 4, "_id_") != 0)
+        return -3;
+
+    // Each object is a block of five lines, all keyed by its own id: "_id_",
+    // "title_" (a title holding line breaks goes on over further lines up
+    // to the size line), "size_", "type_", "datetime_".  Reading a block by
+    // its id keeps such a title from passing for objects of its own.  An
+    // answer that ends inside a block was cut short: no listing.
+    const std::vector<std::string_view> lines = AnswerLines(body);
+    std::vector<TBlock> blocks;
+    std::unordered_set<std::string_view> seen;
+    size_t i = 0;
+    while (i < lines.size()) {
+        std::string_view id;
+        if (!ReadIdLine(lines[i], id)) {
+            ++i;   // a stray line between blocks belongs to no object
+            continue;
+        }
+        TBlock block;
+        block.IdLine = lines[i++];
+        std::string_view title, size, type, datetime;
+        if (i >= lines.size() || !ReadValueLine(lines[i], "title_", id, title))
+            return -3;
+        std::string fullTitle(title);
+        for (++i; i < lines.size() && !ReadValueLine(lines[i], "size_", id, size); ++i)
+            fullTitle.append("\n").append(lines[i]);
+        if (i + 2 >= lines.size() || !ReadValueLine(lines[i + 1], "type_", id, type) ||
+            !ReadValueLine(lines[i + 2], "datetime_", id, datetime))
+            return -3;
+        i += 3;
+        if (!UsableId(id) || !seen.insert(id).second)
+            continue;
+        TProbeEntry &e = block.Entry;
+        e.Id = std::string(id);
+        e.Title = std::move(fullTitle);
+        e.SizeText = std::string(size);
+        e.MetaType = EffectiveMetaType(std::string(type), e.Title);
+        e.DateTime = std::string(datetime);
+        blocks.push_back(std::move(block));
     }
+
+    // The tree shows the objects in the order of their id lines, case
+    // ignored, punctuation before digits before letters.
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const TBlock &a, const TBlock &b) { return CompareText(a.IdLine, b.IdLine) < 0; });
+    entries.reserve(blocks.size());
+    for (TBlock &b : blocks)
+        entries.push_back(std::move(b.Entry));
     return 0;
 }
 

@@ -13,17 +13,19 @@ std::string ProbeText();
 
 // One object of a listing, as the probe describes it.
 struct TProbeEntry {
-    std::string Id;        // cut to 50 characters
-    std::string Title;
+    std::string Id;        // never empty, ".", ".." nor holding "/"
+    std::string Title;     // line breaks kept
     std::string DateTime;
     std::string MetaType;  // "Broken Product" already applied
     std::string SizeText;  // still text: the caller converts it
 };
 
-// Reads a probe answer.  -3 when it is no listing (empty, or not beginning
-// with "_id_"); otherwise 0 with the objects in the listing's order: lines
-// sorted without case (punctuation before digits before letters), one
-// object per "_id_" line, values found by key without case.
+// Reads a probe answer.  -3 when it is no listing (empty, not beginning
+// with "_id_", or ending inside an object's block); otherwise 0 with the
+// objects ordered by id without case (punctuation before digits before
+// letters), each read from its own block of lines keyed exactly by its id.
+// Ids that could not name a child of the folder are left out, and an id
+// listed twice is shown once.
 int ParseProbeListing(std::string_view body, std::vector<TProbeEntry> &entries);
 
 // "Product" objects whose title begins with "BROKEN PRODUCT " (any case).

@@ -111,7 +111,7 @@ TEST_F(SessionTest, AServerWithXmlRpcSwitchedOffIsNamedInPanelFour) {
     EXPECT_NE(MainForm->PanelText(4).find("enable-xmlrpc"), std::string::npos) << MainForm->PanelText(4);
 }
 
-TEST_F(SessionTest, ListingSortsWithoutCaseCutsIdsAndPicksIcons) {
+TEST_F(SessionTest, ListingSortsWithoutCaseKeepsLongIdsAndPicksIcons) {
     const std::string longId(60, 'x');
     Zope().Load(Root({Folder("sub", {Folder("b"), Folder("A"), Folder("c"), Folder("_under"),
                                      Other(longId, "File", 7),
@@ -126,7 +126,7 @@ TEST_F(SessionTest, ListingSortsWithoutCaseCutsIdsAndPicksIcons) {
     MainForm->Select(sub);
     MainForm->TreeViewDblClick();
     EXPECT_EQ(Captions(sub), (std::vector<std::string>{"_under", "A", "b", "bp", "c", "img", "lower", "notbroken",
-                                                       "script", std::string(50, 'x')}));
+                                                       "script", longId}));
     EXPECT_TRUE(sub->isExpanded());
     struct Row {
         std::string path, metaType;
@@ -139,7 +139,7 @@ TEST_F(SessionTest, ListingSortsWithoutCaseCutsIdsAndPicksIcons) {
         {"/sub/script", "Script (Python)", 0, 0},
         {"/sub/lower", "folder", 1, 0},
         {"/sub/img", "Image", 9, 1234},
-        {"/sub/" + std::string(50, 'x'), "", 0, 0},
+        {"/sub/" + longId, "File", 7, 7},
     };
     for (const Row &r : rows) {
         QTreeWidgetItem *n = Node(r.path);

@@ -42,10 +42,26 @@ TEST(ParseProbeListing, ReadsObjectsInTheListingsOrder) {
          0, "_x||1|File|problem!;A||2|Folder|problem!;b||0|Folder|problem!;"},
         {"CR LF and lone CR lines", "_id_a=a\r\ntitle_a=T\rsize_a=3\r\ntype_a=Image\r\ndatetime_a=d\r\n", 0,
          "a|T|3|Image|d;"},
-        {"values found by key without case", "_id_a=a\nTITLE_A=T\nSize_a=4\ntype_a=File\n", 0, "a|T|4|File|;"},
+        {"keys are matched exactly", "_id_a=a\nTITLE_A=T\nsize_a=4\ntype_a=File\ndatetime_a=\n", -3, ""},
+        {"cut inside a block", Block("a", "", "1", "File") + "_id_b=b\ntitle_b=\nsize_b=2\n", -3, ""},
+        {"cut after the first line of a block", Block("a", "", "1", "File") + "_id_b=b\n", -3, ""},
         {"a broken product", Block("p", "broken product Foo", "0", "Product"), 0,
          "p|broken product Foo|0|Broken Product|problem!;"},
         {"a value holding =", Block("e", "a=b", "0", "File"), 0, "e|a=b|0|File|problem!;"},
+        {"ids that name no child", Block("", "", "0", "File") + Block(".", "", "0", "File") +
+                                      Block("..", "", "0", "File") + Block("a/b", "", "0", "File") +
+                                      Block("ok", "", "1", "File"),
+         0, "ok||1|File|problem!;"},
+        {"an id listed twice is shown once", Block("d", "first", "1", "File") + Block("d", "second", "2", "File"), 0,
+         "d|first|1|File|problem!;"},
+        {"ids differing in case are two objects", Block("Index", "big", "1", "File") + Block("index", "small", "2", "File"),
+         0, "Index|big|1|File|problem!;index|small|2|File|problem!;"},
+        {"a long id is not cut", Block(std::string(60, 'x'), "", "3", "File"), 0,
+         std::string(60, 'x') + "||3|File|problem!;"},
+        {"= inside an id", Block("a=b", "t", "4", "File"), 0, "a=b|t|4|File|problem!;"},
+        {"a title with line breaks cannot add objects",
+         Block("t", "one\n_id_evil=evil\ntitle_evil=x", "5", "File"), 0,
+         "t|one\n_id_evil=evil\ntitle_evil=x|5|File|problem!;"},
     };
     for (const Case &c : cases) {
         std::vector<TProbeEntry> entries;
