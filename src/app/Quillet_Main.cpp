@@ -197,7 +197,9 @@ void TMainForm::FormDestroy() {
     Params.clear();
     Scratch.clear();
     MetaTypes.clear();
-    RemoveWorkDir(WorkDir);
+    // Files whose changes did not reach the server stay (the user was told
+    // where when the window closed); the directory goes once it is empty.
+    RemoveWorkDir(WorkDir, Session.WorkFilesToKeep());
 }
 
 void TMainForm::changeEvent(QEvent *event) {
@@ -221,7 +223,33 @@ void TMainForm::showEvent(QShowEvent *event) {
 
 void TMainForm::closeEvent(QCloseEvent *event) {
     QMainWindow::closeEvent(event);
+    // A change saved just before the end still goes out.
+    if (WatchTimer->isActive())
+        WatchTimerTick();
+    TellKeptWorkFiles();
     QCoreApplication::quit();
+}
+
+void TMainForm::TellOrphaned(const std::vector<std::string> &files, const std::vector<std::string> &windows) {
+    std::string text = "Quillet is now connected to another server. These are no longer sent to the "
+                       "server they came from:";
+    for (const std::string &f : files)
+        text += "\n  the working file " + WorkDir + "/" + f;
+    for (const std::string &w : windows)
+        text += "\n  the editor window of " + w;
+    text += "\nThe working files stay when Quillet ends.";
+    Prompts().Message(this, TMessageRequest{text, TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
+}
+
+void TMainForm::TellKeptWorkFiles() {
+    const std::vector<std::string> kept = Session.WorkFilesToKeep();
+    if (kept.empty())
+        return;
+    std::string text = "These working files hold changes that were not stored on the server. They stay in " +
+                       WorkDir + " after Quillet ends:";
+    for (const std::string &f : kept)
+        text += "\n  " + f;
+    Prompts().Message(this, TMessageRequest{text, TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
 }
 
 void TMainForm::FormActivate() {
@@ -296,11 +324,24 @@ void TMainForm::ConnectToServer() {
 
     if (TreeView->topLevelItemCount() > 0)
         DeleteNode(TreeView->topLevelItem(0));
-    // A new connection: every record of the old one goes.
-    Session.Begin(server);
+    // A new connection: every record of the old one goes.  Editors of the
+    // same server go on storing to their objects; those of another are
+    // told of once, and their files stay.
+    const bool sameServer = Session.SameServer(server);
+    const std::vector<std::string> orphaned = Session.Begin(server);
+    std::vector<std::string> windows;
+    for (TTheEditor *w : Editors) {
+        w->NodeSerial = 0;
+        if (!sameServer && !w->Orphaned && !w->TheirsOnly) {
+            w->Orphaned = true;
+            windows.push_back(w->ObjectPath);
+        }
+    }
     NodesBySerial.clear();
     CutParent = nullptr;
     Browser->NewConnection();
+    if (!orphaned.empty() || !windows.empty())
+        TellOrphaned(orphaned, windows);
 
     const std::string rootName = S(Settings->TheObject->text());
     QTreeWidgetItem *root = AddObjectNode(nullptr, rootName);
@@ -331,7 +372,7 @@ void TMainForm::InstallProbe(QTreeWidgetItem *folder) { Session.InstallProbe(Nod
 TTreeNode *TMainForm::MakeNode(QTreeWidgetItem *parent, const std::string &name) {
     const std::string path = parent ? ChildPath(RecordOf(parent)->Path, name) : name;
     bool isNew = false;
-    TItem *record = Session.Records.RecordFor(path, isNew);
+    TItem *record = Session.RecordFor(path, isNew);
     // A record taken up again keeps its editing state (working file, editor
     // window, hand-out time); what the listing tells is filled in anew.
     record->Id = name;

@@ -129,6 +129,7 @@ public:
     // user) when the server did not take it.
     bool StoreSource(QTreeWidgetItem *node, const std::string &text);
     int32_t OpenInTheEditor(QTreeWidgetItem *node);
+    int32_t OpenInTheEditor(QTreeWidgetItem *node, bool *explained);
     bool EditorSave(TTheEditor *window) override;
     void EditorClosed(TTheEditor *window) override;
     TTheEditor *EditorByNumber(int32_t number) const;
@@ -160,7 +161,28 @@ private:
     // Lists a node's children anew: delete them, list, then expand.
     void Refresh(QTreeWidgetItem *node, bool expand);
     bool StoreSourceAt(const std::string &path, const std::string &title, const std::string &text);
+    enum class TStoreResult { Stored, NotStored };
+    // A store as every editor makes it: bytes an XML document cannot carry
+    // stop it, the server's current source is compared with the one last
+    // fetched or stored (the user decides when someone changed it), and the
+    // title the server holds now goes with it.  Failures are told.
+    TStoreResult StoreChecked(const std::string &path, const std::string &metaType, const std::string &text);
+    // The server's text in a read-only editor window beside the user's.
+    void ShowTheirs(const std::string &path, const std::string &text);
+    // EditSource, saying through explained whether the user was told why
+    // nothing opened.
+    int32_t EditSourceSaying(QTreeWidgetItem *node, bool *explained);
+    // FetchSource for editing: a source that could not be read whole is
+    // reported.
+    TSource FetchSourceTelling(QTreeWidgetItem *node, bool *explained);
+    TTheEditor *EditorOf(const TItem &record) const;
+    void ApplyEditorLook(TTheEditor *window);
     void ReportStoreFailure(const std::string &path, const TStoreOutcome &outcome);
+    // Tells once which working files and editor windows a connection to
+    // another server left without their server.
+    void TellOrphaned(const std::vector<std::string> &files, const std::vector<std::string> &windows);
+    // Tells where the working files with changes not stored stay.
+    void TellKeptWorkFiles();
     // After a store: the object's page, when the settings ask for it.
     void DisplayAfterStore(uint64_t serial, bool reload);
     // Whether a server call or a listing runs (other commands wait).

@@ -11,6 +11,7 @@
 #include "forms/Quillet_Settings.h"
 #include "lib/RunCmd.h"
 #include "lib/StringLib.h"
+#include "net/xmlrpclib.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -30,17 +31,18 @@ int32_t TMainForm::FetchSource(QTreeWidgetItem *node, std::vector<std::string> &
     return source.Result;
 }
 
-int32_t TMainForm::EditSource(QTreeWidgetItem *node) {
+int32_t TMainForm::EditSource(QTreeWidgetItem *node) { return EditSourceSaying(node, nullptr); }
+
+int32_t TMainForm::EditSourceSaying(QTreeWidgetItem *node, bool *explained) {
     if (!node)
         return xrNoAnswer;
     if (Settings->EditByTheEditor->isChecked())
-        return OpenInTheEditor(node);
+        return OpenInTheEditor(node, explained);
 
     const uint64_t serial = RecordOf(node)->Serial;
-    std::vector<std::string> source;
-    const int32_t result = FetchSource(node, source);
-    if (result != xrOk)
-        return result;
+    const TSource source = FetchSourceTelling(node, explained);
+    if (source.Result != xrOk)
+        return source.Result;
 
     TItem *record = Session.Records.Find(serial);
     if (!record)
@@ -61,7 +63,7 @@ int32_t TMainForm::EditSource(QTreeWidgetItem *node) {
     if (!(node = NodeOf(serial)))
         return xrOk;
 
-    const std::string file = Session.HandOut(serial, TreeView->AbsoluteIndex(node), JoinLines(source),
+    const std::string file = Session.HandOut(serial, TreeView->AbsoluteIndex(node), source.Text,
                                              S(Settings->DefaultExtension->text()));
     if (Settings->EditByExe->isChecked())
         RunProgram(S(Settings->EditorExecutable->text()), file);
@@ -70,29 +72,99 @@ int32_t TMainForm::EditSource(QTreeWidgetItem *node) {
     return xrOk;
 }
 
+TSource TMainForm::FetchSourceTelling(QTreeWidgetItem *node, bool *explained) {
+    const TItem *record = RecordOf(node);
+    const std::string path = record->Path;
+    TSource source = Session.FetchSource(path, record->MetaType);
+    // An answer that broke off is no source: nothing opens, and the user
+    // learns why.
+    if (source.Result != xrOk && !source.Why.empty()) {
+        Prompts().Message(this, TMessageRequest{"The source of " + path + " could not be read: " + source.Why,
+                                                TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
+        if (explained)
+            *explained = true;
+    }
+    return source;
+}
+
 void TMainForm::EditExecute() {
     QTreeWidgetItem *node = Selected();
     if (!node)
         return;
-    if (EditSource(node) != 0)
+    bool explained = false;
+    if (EditSourceSaying(node, &explained) != 0 && !explained)
         ShowMessage("no source available or error executing the editor");
 }
 
 void TMainForm::WatchTimerTick() {
     // A tick that begins inside another tick's server call would find the
-    // same file still newer and store it twice.
+    // same file still changed and store it twice.
     if (InWatcherTick)
         return;
     TFlagGuard inTick(InWatcherTick);
 
-    for (const TDueFile &due : Session.DueWorkFiles(S(Settings->DefaultExtension->text()))) {
-        const TZopeSession::TWorkFileStore store = Session.StoreWorkFile(due);
-        if (!store.Found)
-            continue;
-        if (!store.Outcome.Stored())
-            ReportStoreFailure(store.Path, store.Outcome);
-        DisplayAfterStore(due.Serial, true);
+    for (const TDueFile &due : Session.DueWorkFiles()) {
+        const TStoreResult result = StoreChecked(due.Path, due.MetaType, due.Bytes);
+        // What was not stored waits for the file's next change, as does what
+        // was: either way it is not sent again as it is.
+        if (result == TStoreResult::Stored) {
+            Session.WorkFileSent(due);
+            DisplayAfterStore(due.Serial, true);
+        } else {
+            Session.HoldWorkFile(due);
+        }
     }
+}
+
+TMainForm::TStoreResult TMainForm::StoreChecked(const std::string &path, const std::string &metaType,
+                                                const std::string &text) {
+    // Copies: the callers may pass a record's fields, and the record can go
+    // while a call lets other handlers run.
+    const std::string where = path, type = metaType;
+    size_t line = 0, column = 0;
+    if (FindUnsendableByte(text, line, column)) {
+        ReportStoreFailure(where, TStoreOutcome{Session.StoreText(where, text, "").Why});
+        return TStoreResult::NotStored;
+    }
+    const TServerCheck check = Session.CheckServer(where, type);
+    if (!check.Read) {
+        ReportStoreFailure(where, TStoreOutcome{check.Why});
+        return TStoreResult::NotStored;
+    }
+    if (check.Changed) {
+        TMessageRequest question;
+        question.Text = "The source of " + where +
+                        " was changed on the server since Quillet last fetched or stored it. Storing now "
+                        "would overwrite that change.";
+        question.Icon = TMsgIcon::Warning;
+        question.Buttons = {mrOverwriteTheirs, mrKeepMine, mrShowTheirs};
+        question.Captions = {"Overwrite theirs", "Keep mine, do not send", "Show theirs"};
+        question.DefaultButton = mrKeepMine;
+        question.EscapeButton = mrKeepMine;
+        const int answer = Prompts().Message(this, question);
+        if (answer == mrShowTheirs)
+            ShowTheirs(where, check.Theirs);
+        if (answer != mrOverwriteTheirs)
+            return TStoreResult::NotStored;
+    }
+    const TStoreOutcome outcome = Session.StoreText(where, text, check.Title);
+    if (!outcome.Stored()) {
+        ReportStoreFailure(where, outcome);
+        return TStoreResult::NotStored;
+    }
+    return TStoreResult::Stored;
+}
+
+void TMainForm::ShowTheirs(const std::string &path, const std::string &text) {
+    auto *w = new TTheEditor(this, this);
+    Editors.push_back(w);
+    w->EditorIndex = NextEditorNumber++;
+    w->TheirsOnly = true;
+    w->SetEditorObject(path);
+    w->setWindowTitle(w->windowTitle() + QStringLiteral(" (the server's text)"));
+    w->LoadSource(text);
+    ApplyEditorLook(w);
+    w->show();
 }
 
 bool TMainForm::StoreSource(QTreeWidgetItem *node, const std::string &text) {
@@ -101,8 +173,6 @@ bool TMainForm::StoreSource(QTreeWidgetItem *node, const std::string &text) {
 }
 
 bool TMainForm::StoreSourceAt(const std::string &path, const std::string &title, const std::string &text) {
-    // Copies: the callers pass a record's fields, and the record can go
-    // while the call lets other handlers run.
     const std::string where = path;
     const TStoreOutcome outcome = Session.StoreSource(where, std::string(title), text);
     if (!outcome.Stored())
@@ -131,34 +201,22 @@ TTheEditor *TMainForm::EditorByNumber(int32_t number) const {
     return nullptr;
 }
 
-int32_t TMainForm::OpenInTheEditor(QTreeWidgetItem *node) {
+int32_t TMainForm::OpenInTheEditor(QTreeWidgetItem *node) { return OpenInTheEditor(node, nullptr); }
+
+int32_t TMainForm::OpenInTheEditor(QTreeWidgetItem *node, bool *explained) {
     if (!node)
         return xrNoAnswer;
     TItem *record = RecordOf(node);
     const uint64_t serial = record->Serial;
-    TTheEditor *open = nullptr;
-    if (IsEditorTag(record->EditFile))
-        open = EditorByNumber(TextToInt(record->EditFile.substr(std::string(kEditorTag).size(), 5)));
-    // A window stays the object's own while an outside editor took the
-    // object's EditFile meanwhile: still one window per object.
-    if (!open || open->NodeSerial != serial)
-        for (TTheEditor *w : Editors)
-            if (w->NodeSerial == serial)
-                open = w;
-    if (open && open->NodeSerial == serial) {
+    if (TTheEditor *open = EditorOf(*record)) {
         open->show();
         open->raise();
         open->activateWindow();
         return xrOk;
     }
-    std::vector<std::string> shown;
-    const int32_t result = FetchSource(node, shown);
-    if (result != xrOk)
-        return result;
-    // The box shows every line followed by a line break, as the source
-    // came; a save of the unchanged text gives the same source back.
-    if (!shown.empty())
-        shown.emplace_back();
+    const TSource source = FetchSourceTelling(node, explained);
+    if (source.Result != xrOk)
+        return source.Result;
     if (!(record = Session.Records.Find(serial)))
         return xrOk;
 
@@ -170,9 +228,30 @@ int32_t TMainForm::OpenInTheEditor(QTreeWidgetItem *node) {
     record->EditFile = kEditorTag + IntToText(number);
     w->EditorIndex = number;
     w->NodeSerial = serial;
-    w->LoadEditorText(shown);
+    w->MetaType = record->MetaType;
     w->SetEditorObject(record->Path);
+    // The source as it came, with no line break added: a save of the
+    // unchanged text stores exactly the bytes that were fetched.
+    w->LoadSource(source.Text);
+    ApplyEditorLook(w);
+    w->show();
+    return xrOk;
+}
 
+TTheEditor *TMainForm::EditorOf(const TItem &record) const {
+    TTheEditor *open = nullptr;
+    if (IsEditorTag(record.EditFile))
+        open = EditorByNumber(TextToInt(record.EditFile.substr(std::string(kEditorTag).size(), 5)));
+    // A window stays the object's own while an outside editor took the
+    // object's EditFile meanwhile: still one window per object.
+    if (!open || open->NodeSerial != record.Serial)
+        for (TTheEditor *w : Editors)
+            if (w->NodeSerial == record.Serial && !w->TheirsOnly)
+                open = w;
+    return open && open->NodeSerial == record.Serial ? open : nullptr;
+}
+
+void TMainForm::ApplyEditorLook(TTheEditor *w) {
     QFont font(Q(S(Settings->EditorFontName->text())));
     const int32_t size = TextToInt(S(Settings->EditorFontSize->text()));
     if (size > 0)
@@ -180,22 +259,33 @@ int32_t TMainForm::OpenInTheEditor(QTreeWidgetItem *node) {
     w->Memo->setFont(font);
     w->SetEditorColors(ColorFromValue(TextToInt(S(Settings->EditorFontColor->text()))),
                        ColorFromValue(TextToInt(S(Settings->EditorBackgroundColor->text()))));
-    w->show();
-    return xrOk;
 }
 
 bool TMainForm::EditorSave(TTheEditor *window) {
-    TItem *record = Session.Records.Find(window->NodeSerial);
-    if (!record) {
+    if (window->TheirsOnly || window->ReadOnlySource) {
         Prompts().Message(this, TMessageRequest{"The source of " + window->ObjectPath +
-                                                    " was not stored: the object is no longer known "
-                                                    "(it was deleted, or Quillet connected anew).",
+                                                    " was not stored: this window shows it read-only.",
                                                 TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
         return false;
     }
-    const std::string text = EscapeMarkup(JoinLinesWith(window->EditorLines(), "\r\n"));
-    const uint64_t serial = record->Serial;
-    const bool stored = StoreSourceAt(record->Path, record->Title, text);
+    // A window of another server's connection has nothing to store into;
+    // one of this server's, connected anew, goes on storing to its object
+    // by path (serial 0 until the object's record is found again).
+    if (window->NodeSerial == 0 && !window->Orphaned)
+        if (const TItem *found = Session.Records.FindPath(window->ObjectPath))
+            window->NodeSerial = found->Serial;
+    const TItem *record = Session.Records.Find(window->NodeSerial);
+    if (window->Orphaned || (!record && window->NodeSerial != 0)) {
+        Prompts().Message(this, TMessageRequest{"The source of " + window->ObjectPath +
+                                                    " was not stored: the object is no longer known "
+                                                    "(it was deleted, or Quillet connected to another server).",
+                                                TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
+        return false;
+    }
+    const std::string path = record ? record->Path : window->ObjectPath;
+    const std::string type = record ? record->MetaType : window->MetaType;
+    const uint64_t serial = window->NodeSerial;
+    const bool stored = StoreChecked(path, type, window->SourceText()) == TStoreResult::Stored;
     if (Settings->DisplayAfterEdit->isChecked()) {
         if (QTreeWidgetItem *node = NodeOf(serial)) {
             Select(node);

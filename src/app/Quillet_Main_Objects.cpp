@@ -115,7 +115,7 @@ void TMainForm::DeleteObject(QTreeWidgetItem *node) {
     Select(parent);
     Refresh(parent, true);
     if (!NodeByPath(record.Path))
-        Session.Records.Release(record.Path);  // gone from the server: its records go
+        Session.ReleaseRecords(record.Path);  // gone from the server: its records go
     if ((parent = NodeOf(parentSerial)))
         ViewInBrowser(parent, false);
 }

@@ -31,6 +31,9 @@ public:
     int Message(QWidget *parent, const TMessageRequest &r) override {
         QMessageBox box(parent ? parent : QApplication::activeWindow());
         box.setWindowTitle(Q(AppTitle()));
+        // Server text (fault strings, error pages, ids) never becomes markup
+        // or a link here.
+        box.setTextFormat(Qt::PlainText);
         box.setText(Q(r.Text));
         switch (r.Icon) {
         case TMsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
@@ -39,8 +42,13 @@ public:
         case TMsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
         case TMsgIcon::Question: box.setIcon(QMessageBox::Question); break;
         }
-        for (int b : r.Buttons) {
-            QAbstractButton *button = box.addButton(StandardButtonOf(b));
+        std::vector<QAbstractButton *> buttons;
+        for (size_t i = 0; i < r.Buttons.size(); ++i) {
+            const int b = r.Buttons[i];
+            QAbstractButton *button = i < r.Captions.size()
+                                          ? box.addButton(Q(r.Captions[i]), QMessageBox::ActionRole)
+                                          : box.addButton(StandardButtonOf(b));
+            buttons.push_back(button);
             if (b == r.DefaultButton)
                 box.setDefaultButton(static_cast<QPushButton *>(button));
             if (b == r.EscapeButton)
@@ -48,11 +56,9 @@ public:
         }
         box.exec();
         QAbstractButton *clicked = box.clickedButton();
-        if (!clicked)
-            return r.EscapeButton;
-        for (int b : r.Buttons)
-            if (box.button(StandardButtonOf(b)) == clicked)
-                return b;
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (clicked && buttons[i] == clicked)
+                return r.Buttons[i];
         return r.EscapeButton;
     }
 
@@ -85,8 +91,12 @@ public:
         QDialog dialog(parent);
         dialog.setWindowTitle(Q(AppTitle()));
         auto *form = new QFormLayout(&dialog);
-        form->addRow(new QLabel(QStringLiteral("The server %1 asks for a login (%2).")
-                                    .arg(Q(request.Host), Q(request.Realm))));
+        // The realm is the site's own text: plain, never a link.
+        auto *question = new QLabel(QStringLiteral("The server %1 asks for a login (%2).")
+                                        .arg(Q(request.Host), Q(request.Realm)));
+        question->setTextFormat(Qt::PlainText);
+        question->setObjectName(QStringLiteral("LoginQuestion"));
+        form->addRow(question);
         auto *user = new QLineEdit(&dialog);
         auto *password = new QLineEdit(&dialog);
         password->setEchoMode(QLineEdit::Password);

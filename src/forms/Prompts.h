@@ -23,6 +23,10 @@ enum TModalResult : int {
     mrConnect = 16,  // the settings window's Connect
     mrCopy = 13,     // the drag-and-drop dialog
     mrMove = 14,
+    // A store that would overwrite a change made on the server meanwhile.
+    mrOverwriteTheirs = 20,
+    mrKeepMine = 21,
+    mrShowTheirs = 22,
 };
 
 enum class TMsgIcon { None, Information, Warning, Error, Question };
@@ -33,6 +37,9 @@ struct TMessageRequest {
     std::vector<int> Buttons{mrOk};  // in the order shown
     int DefaultButton = mrOk;
     int EscapeButton = mrOk;  // what Esc or the close box answers
+    // Captions for buttons that are none of the standard ones, in the
+    // order of Buttons (empty: the standard captions).
+    std::vector<std::string> Captions;
 };
 
 struct TLoginRequest {
@@ -48,7 +55,8 @@ class TPrompts {
 public:
     virtual ~TPrompts() = default;
     // Shows a message box captioned with the application's title; returns
-    // the result of the button pressed.
+    // the result of the button pressed.  The text is shown as plain text:
+    // it may hold what a server said.
     virtual int Message(QWidget *parent, const TMessageRequest &request) = 0;
     // A file-open dialog; nothing when cancelled.  filter as Qt writes it.
     virtual std::optional<std::string> OpenFileName(QWidget *parent, const std::string &title,

@@ -70,6 +70,29 @@ void TTheEditor::LoadEditorText(const std::vector<std::string> &lines) {
     Modified = false;
 }
 
+void TTheEditor::LoadSource(const std::string &bytes) {
+    LoadedBytes = bytes;
+    ReadOnlySource = !IsUtf8(bytes);
+    LoadedText = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    Memo->setPlainText(LoadedText);
+    // Compared with what the box gives back, so that line ends the box
+    // keeps in its own way still count as unchanged.
+    LoadedText = Memo->toPlainText();
+    Memo->setReadOnly(ReadOnlySource || TheirsOnly);
+    if (ReadOnlySource)
+        StatusBar1->showMessage(QStringLiteral("Read-only: this source is not UTF-8 text, and saving it from here "
+                                               "would change its bytes."));
+    else if (TheirsOnly)
+        StatusBar1->showMessage(QStringLiteral("The server's text, read-only."));
+    Memo->document()->setModified(false);
+    Modified = false;
+}
+
+std::string TTheEditor::SourceText() const {
+    const QString now = Memo->toPlainText();
+    return now == LoadedText ? LoadedBytes : now.toStdString();
+}
+
 std::vector<std::string> TTheEditor::EditorLines() const {
     return SplitAt(Memo->toPlainText().toStdString(), '\n');
 }

@@ -42,9 +42,22 @@ public:
     bool Modified = false;
     std::string ObjectPath;
     int32_t EditorIndex = 0;
-    uint64_t NodeSerial = 0;  // the edited object's node, for the whole run
+    uint64_t NodeSerial = 0;  // the edited object's record; 0 after connecting anew to the same server
+    std::string MetaType;     // the edited object's
+    bool Orphaned = false;    // its connection was replaced by one to another server
+
+    // A window for a source that is not UTF-8 text: shown read-only, since
+    // turning its bytes into text and back would change them.
+    bool ReadOnlySource = false;
+    // A window showing the server's text beside the user's: never stored.
+    bool TheirsOnly = false;
 
     void SetEditorObject(const std::string &path);
+    // Loads a source as the server gave it.
+    void LoadSource(const std::string &bytes);
+    // What a save stores: the loaded bytes while the box shows them
+    // unchanged, otherwise the box's text.
+    std::string SourceText() const;
     void LoadEditorText(const std::vector<std::string> &lines);
     // The text box's lines.  An empty box has no lines; a text that ends in
     // a line break ends with an empty line, so that joining the lines (each
@@ -64,6 +77,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    std::string LoadedBytes;
+    QString LoadedText;
     // The closing question; true when the window may close.
     bool CloseQuery();
     TEditorHost *Host;

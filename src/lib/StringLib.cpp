@@ -309,6 +309,50 @@ bool SameText(std::string_view a, std::string_view b) {
     return true;
 }
 
+size_t Utf8CharAt(std::string_view text, size_t i, uint32_t &codePoint) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t n;
+    if (c < 0x80) {
+        codePoint = c;
+        return 1;
+    }
+    if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        codePoint = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        codePoint = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        codePoint = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size())
+        return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char d = static_cast<unsigned char>(text[i + k]);
+        if ((d & 0xC0) != 0x80)
+            return 0;
+        codePoint = (codePoint << 6) | (d & 0x3F);
+    }
+    static const uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < kLeast[n] || (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF)
+        return 0;
+    return n;
+}
+
+bool IsUtf8(std::string_view text) {
+    uint32_t cp = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = Utf8CharAt(text, i, cp);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
 }

@@ -61,6 +61,13 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 // ASCII letters in upper case, every other byte unchanged.
 std::string UpperCase(std::string_view text);
 
+// --- UTF-8 -------------------------------------------------------------------
+// The length of the well-formed UTF-8 sequence at text[i] (no overlong form,
+// no surrogate, nothing past U+10FFFF) with its code point, or 0.
+size_t Utf8CharAt(std::string_view text, size_t i, uint32_t &codePoint);
+// Whether the whole text is well-formed UTF-8.
+bool IsUtf8(std::string_view text);
+
 // Blanks and control characters (codes up to 32) removed at both ends.
 std::string Trim(std::string_view text);
 

@@ -81,6 +81,28 @@ TRenamed WriteBesideAndRename(const std::string &target, const std::string &data
     return TRenamed::Failed;
 }
 
+TFileStamp StampFrom(const struct stat &st) {
+    TFileStamp stamp;
+    stamp.Size = (long long)st.st_size;
+    stamp.MTimeNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+// Reads what fd holds from its position on.
+bool ReadAll(int fd, std::string &bytes) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(buffer, size_t(n));
+    }
+}
+
 }  // namespace
 
 bool WriteAllBytes(int fd, const void *data, size_t size) {
@@ -141,13 +163,13 @@ std::string CreateWorkDir(const std::string &temp) {
     return temp + "/QLET";  // no free name: the writes of working files fail later
 }
 
-void RemoveWorkDir(const std::string &dir) {
+void RemoveWorkDir(const std::string &dir, const std::vector<std::string> &keep) {
     if (dir.empty())
         return;
     if (DIR *d = opendir(dir.c_str())) {
         while (dirent *e = readdir(d)) {
             std::string name = e->d_name;
-            if (name == "." || name == "..")
+            if (name == "." || name == ".." || std::find(keep.begin(), keep.end(), name) != keep.end())
                 continue;
             ::unlink((dir + "/" + name).c_str());  // directories stay, as do files we may not delete
         }
@@ -185,22 +207,11 @@ TReadState ReadWholeFile(const std::string &path, std::string &data) {
         close(fd);
         return TReadState::Failed;
     }
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            close(fd);
-            data.clear();
-            return TReadState::Failed;
-        }
-        if (n == 0)
-            break;
-        data.append(buffer, size_t(n));
-    }
+    const bool ok = ReadAll(fd, data);
     close(fd);
-    return TReadState::Ok;
+    if (!ok)
+        data.clear();
+    return ok ? TReadState::Ok : TReadState::Failed;
 }
 
 std::string ReadFileBytes(const std::string &path) {
@@ -274,6 +285,31 @@ bool ReplaceFileKeepingMode(const std::string &path, const std::string &data) {
         return false;
     const bool ok = WriteAllBytes(fd, data.data(), data.size());
     return close(fd) == 0 && ok;
+}
+
+bool StampOf(const std::string &path, TFileStamp &stamp) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    stamp = StampFrom(st);
+    return true;
+}
+
+bool ReadOwnFile(const std::string &path, std::string &bytes, TFileStamp &stamp) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    if (ok) {
+        stamp = StampFrom(st);
+        ok = ReadAll(fd, bytes);
+    }
+    ::close(fd);
+    if (!ok)
+        bytes.clear();
+    return ok;
 }
 
 bool FileExists(const std::string &path) {

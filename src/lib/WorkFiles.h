@@ -17,8 +17,9 @@ std::string MakeWorkDirName(const std::string &temp);
 // directory is never reused.  Returns the path even when creation failed
 // for another reason (the writes of working files then fail).
 std::string CreateWorkDir(const std::string &temp);
-// Deletes every file in dir, then dir; failures are ignored.
-void RemoveWorkDir(const std::string &dir);
+// Deletes every file in dir but those named in keep, then dir when it is
+// empty; failures are ignored.
+void RemoveWorkDir(const std::string &dir, const std::vector<std::string> &keep = {});
 
 // index + "_" + id + extension, with every character that a file name
 // cannot hold (or that could lead out of the directory) replaced by "_".
@@ -47,6 +48,18 @@ void WriteFileBytes(const std::string &path, const std::string &bytes);
 // planted at that name is replaced, never written through.
 void WriteFileReplacing(const std::string &path, const std::string &bytes);
 bool FileExists(const std::string &path);
+
+// A file's size and modification time to the nanosecond.
+struct TFileStamp {
+    long long Size = -1;
+    long long MTimeNs = 0;
+    bool operator==(const TFileStamp &o) const { return Size == o.Size && MTimeNs == o.MTimeNs; }
+};
+// The stamp of the entry at path itself (a link is not followed).
+bool StampOf(const std::string &path, TFileStamp &stamp);
+// Reads a file only when it is a regular file of the user's own, never
+// through a link; stamp as it was when the file was opened.
+bool ReadOwnFile(const std::string &path, std::string &bytes, TFileStamp &stamp);
 // Writes all of data to fd, going on after interruptions; false on failure.
 bool WriteAllBytes(int fd, const void *data, size_t size);
 // The directory part of a path ("." when it has none).

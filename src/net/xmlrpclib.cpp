@@ -188,6 +188,56 @@ constexpr std::string_view kValueTags =
 
 }  // namespace
 
+namespace {
+
+// The length of the character at text[i] if XML may carry it, or 0: no
+// control character but tab, LF and CR, well-formed UTF-8, not one of the
+// two non-characters XML excludes.
+size_t XmlCharAt(std::string_view text, size_t i) {
+    uint32_t cp = 0;
+    const size_t n = Utf8CharAt(text, i, cp);
+    if (n == 0 || cp == 0xFFFE || cp == 0xFFFF)
+        return 0;
+    if (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r')
+        return 0;
+    return n;
+}
+
+}  // namespace
+
+bool FindUnsendableByte(std::string_view text, size_t &line, size_t &column) {
+    line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = XmlCharAt(text, i);
+        if (n == 0) {
+            column = i - lineStart + 1;
+            return true;
+        }
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            ++line;
+            lineStart = i + 1;
+        }
+        i += n;
+    }
+    return false;
+}
+
+std::string XmlLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    return out;
+}
+
 bool IsCompleteAnswer(std::string_view answer) {
     const size_t open = answer.find("<methodResponse>");
     return open != std::string_view::npos && answer.find("</methodResponse>", open) != std::string_view::npos;

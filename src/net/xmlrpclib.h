@@ -36,6 +36,16 @@ bool IsHtmlPage(std::string_view answer);
 // Whether an answer holds a whole methodResponse, its closing tag included.
 bool IsCompleteAnswer(std::string_view answer);
 
+// Where a text holds a byte that an XML 1.0 document cannot carry: NUL and
+// the other control characters but tab, LF and CR, and byte sequences that
+// are not UTF-8.  False when there is none; otherwise line and column
+// (both from 1, the column counted in bytes) of the first such byte.
+bool FindUnsendableByte(std::string_view text, size_t &line, size_t &column);
+
+// The text as an XML parser reads it: CR LF and a lone CR become LF.  The
+// server stores a source sent in a string so.
+std::string XmlLineEnds(std::string_view text);
+
 // Result codes of the reader.
 enum : int32_t {
     xrOk = 0,

@@ -1,5 +1,6 @@
 #include "session/ZopeSession.h"
 
+#include "lib/Digest.h"
 #include "lib/StringLib.h"
 #include "net/Reasons.h"
 
@@ -49,16 +50,34 @@ int32_t ReadValues(std::string answer, std::vector<std::string> &values, const T
 // ---------------------------------------------------------------------------
 // Connecting
 
-void TZopeSession::Begin(const TServer &server) {
+bool TZopeSession::SameServer(const TServer &server) const {
+    const TServer &now = Server();
+    return now.Host == server.Host && now.Port == server.Port && now.UserName == server.UserName;
+}
+
+std::vector<std::string> TZopeSession::Begin(const TServer &server) {
+    std::vector<std::string> orphaned;
+    const bool same = SameServer(server);
+    for (auto &[name, file] : WorkFiles) {
+        // Records are made anew for this connection; a file of the same
+        // server finds its object again by path (RecordFor).
+        file.Serial = 0;
+        if (!same && !file.Orphaned) {
+            file.Orphaned = true;
+            orphaned.push_back(name);
+        }
+    }
+    if (!same)
+        SourceDigests.clear();
     // Cookies belong to one connection.
     HttpClearCookies();
     XmlRpc.Server = server;
     Http.Server = server;
     Records.Clear();
-    WorkFileOwners.clear();
     CutPath.clear();
     CutId.clear();
     DocumentSrcMissing = false;
+    return orphaned;
 }
 
 TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
@@ -183,7 +202,64 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         return out;
     }
     out.Text = UnescapeMarkup(values.front());
+    SourceDigests[path] = ContentDigest(out.Text);
     return out;
+}
+
+bool TZopeSession::CurrentTitle(const std::string &path, std::string &title) {
+    // title_and_id gives "title (id)", or the bare id for an object without
+    // a title: unlike title_or_id it tells an empty title from one that
+    // equals the id, and unlike the listing it keeps line breaks.
+    const std::string answer = Call(path, BuildMethodCall({"title_and_id"}));
+    std::vector<std::string> values;
+    if (ReadValues(answer, values, Hooks) != xrOk || values.empty())
+        return false;
+    const std::string both = UnescapeMarkup(values.front());
+    const std::string id = path.substr(path.rfind('/') + 1);
+    const std::string tail = " (" + id + ")";
+    if (both == id) {
+        title.clear();
+        return true;
+    }
+    if (both.size() < tail.size() || both.compare(both.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    title = both.substr(0, both.size() - tail.size());
+    return true;
+}
+
+TServerCheck TZopeSession::CheckServer(const std::string &path, const std::string &metaType) {
+    TServerCheck out;
+    auto known = SourceDigests.find(path);
+    const std::string before = known == SourceDigests.end() ? std::string() : known->second;
+    TSource now = FetchSource(path, metaType);
+    if (now.Result != xrOk) {
+        out.Why = now.Why.empty() ? "its source could not be read back." : now.Why;
+        return out;
+    }
+    if (!CurrentTitle(path, out.Title)) {
+        out.Why = "its title could not be read.";
+        return out;
+    }
+    out.Read = true;
+    out.Changed = !before.empty() && ContentDigest(now.Text) != before;
+    out.Theirs = std::move(now.Text);
+    // What the server holds now is what the next check compares with only
+    // once it has been seen: keep the old digest until the user decided.
+    if (!before.empty())
+        SourceDigests[path] = before;
+    return out;
+}
+
+TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string &text, const std::string &title) {
+    size_t line = 0, column = 0;
+    if (FindUnsendableByte(text, line, column))
+        return TStoreOutcome{"line " + std::to_string(line) + ", column " + std::to_string(column) +
+                             " holds a byte that cannot be sent (a control character, NUL, or text that is "
+                             "not UTF-8); nothing was sent."};
+    TStoreOutcome outcome = StoreSource(path, title, EscapeMarkup(text));
+    if (outcome.Stored())
+        SourceDigests[path] = ContentDigest(XmlLineEnds(text));
+    return outcome;
 }
 
 TStoreOutcome TZopeSession::StoreSource(const std::string &path, const std::string &title,

@@ -65,10 +65,40 @@ struct TStoreOutcome {
     bool Stored() const { return Why.empty(); }
 };
 
-// A working file whose object is due to receive it.
+// A working file handed to an outside editor.  Changes are found by
+// content: the digests say which bytes went out last and which are not to
+// go again until they change (the server refused them, or the user kept
+// them back).
+struct TWorkFile {
+    std::string Name;          // in the working directory
+    std::string Path;          // the object it was written for
+    std::string MetaType;      // that object's
+    uint64_t Serial = 0;       // that object's record, 0 while a new connection has not listed it
+    bool Orphaned = false;     // written for a connection to another server: no longer watched
+    bool Deleted = false;      // its object was deleted through the program: no longer watched
+    double HandedOut = 0;      // local date-time of the hand-out
+    std::string Sent;          // digest of the bytes last handed out or stored
+    std::string Held;          // digest of bytes not to send again
+};
+
+// A working file whose object is due to receive it, with the bytes read.
 struct TDueFile {
-    uint64_t Serial = 0;
     std::string Name;
+    std::string Path;
+    std::string MetaType;
+    uint64_t Serial = 0;
+    std::string Bytes;
+};
+
+// The server's side of an object before a store: its source now, whether
+// someone changed it since it was last fetched or stored here, and its
+// title now.  Read false: it could not be read (Why says why).
+struct TServerCheck {
+    bool Read = false;
+    bool Changed = false;
+    std::string Theirs;
+    std::string Title;
+    std::string Why;
 };
 
 // Where a moved object's records go once the paste is done.
@@ -98,8 +128,13 @@ public:
 
     // --- connecting ---
     // A new connection to server: both clients take it over, and every
-    // record, working-file owner and pending move of the old one goes.
-    void Begin(const TServer &server);
+    // record and the pending move of the old one go.  Working files of the
+    // same server (host, port and user) stay watched and go on storing to
+    // the objects they came from; those of another server are no longer
+    // watched, and their names come back, to be told once.
+    std::vector<std::string> Begin(const TServer &server);
+    // Whether server is the one this session talks to.
+    bool SameServer(const TServer &server) const;
     const TServer &Server() const { return XmlRpc.Server; }
     // Makes sure the probe is in the root folder and lists that folder.
     TConnectOutcome Connect(const std::string &rootPath);
@@ -112,30 +147,47 @@ public:
     TListing List(const std::string &path);
 
     // --- sources ---
+    // The source of the object at path; on success its digest becomes the
+    // one later stores are checked against.
     TSource FetchSource(const std::string &path, const std::string &metaType);
     // Sends an escaped text as the source of the object at path, with its
     // title.
     TStoreOutcome StoreSource(const std::string &path, const std::string &title, const std::string &escapedText);
+    // Reads the object's source and title as the server holds them now.
+    TServerCheck CheckServer(const std::string &path, const std::string &metaType);
+    // Stores a text as it is (bytes an XML document cannot carry stop it
+    // before anything is sent), with the title given.
+    TStoreOutcome StoreText(const std::string &path, const std::string &text, const std::string &title);
+    // The title as the server holds it now, line breaks and all; nothing
+    // when it could not be read.
+    bool CurrentTitle(const std::string &path, std::string &title);
+
+    // --- records ---
+    // The record of the object at path (made when there is none).  A new
+    // record takes up the working file a same-server connection left for
+    // its path.
+    TItem *RecordFor(const std::string &path, bool &isNew);
 
     // --- working files ---
-    // Writes a source into a working file of its own for the object and
-    // makes the object its owner; the hand-out time is now.  The file's
-    // name begins with the node's absolute index.  Returns the file's path.
+    // Writes a source, bytes as the server gave them, into a working file
+    // of its own for the object; the file's name begins with the node's
+    // absolute index.  Returns the file's path.
     std::string HandOut(uint64_t serial, int32_t index, const std::string &text, const std::string &extension);
+    const TWorkFile *WorkFile(const std::string &name) const;
     // The object a working file was written for (0 when none).
     uint64_t WorkFileOwner(const std::string &fileName) const;
-    // The working files changed since their hand-out or last store whose
-    // objects can take them.
-    std::vector<TDueFile> DueWorkFiles(const std::string &extension) const;
-    // Sends a working file to its object.  The hand-out time becomes now
-    // also when the store failed, so the file goes again when it next
-    // changes.  False Found: the object is no longer known; nothing sent.
-    struct TWorkFileStore {
-        bool Found = false;
-        std::string Path;
-        TStoreOutcome Outcome;
-    };
-    TWorkFileStore StoreWorkFile(const TDueFile &due);
+    // The watched working files whose bytes differ from those last sent or
+    // held back, whose objects can take them.  A file still being written
+    // (its size or time changed while it was read) waits for the next call;
+    // anything but a regular file of the user's own is never read.
+    std::vector<TDueFile> DueWorkFiles();
+    // After a store: the bytes went out.
+    void WorkFileSent(const TDueFile &due);
+    // The bytes are not to go again until they change.
+    void HoldWorkFile(const TDueFile &due);
+    // The working files that must outlive the run: their last change was
+    // not stored, or they belong to another server's connection.
+    std::vector<std::string> WorkFilesToKeep() const;
     // True when the object's folder has been listed since and the object
     // was not among its children: it is gone from the server.  An object
     // whose folder shows no node, or has not been listed again, may well
@@ -166,12 +218,22 @@ public:
     // on to its own folder) leaves its records with the old path.
     void ConfirmMove(const TMovePlan &plan);
     bool CutPending() const { return !CutPath.empty(); }
+    // The object at path and everything below it were deleted through the
+    // program: their records go, and their working files are watched no
+    // more (an object made later under the same name is another one).
+    void ReleaseRecords(const std::string &path);
 
 private:
     std::string ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const;
+    // Records, and what is known of their sources, move with their objects.
+    void MoveRecords(const std::string &from, const std::string &to);
+    // The current bytes of a watched file, or false while it cannot or
+    // should not be read.
+    bool ReadWorkFile(const TWorkFile &file, std::string &bytes) const;
     int Refusals = 0;
     // The server does not publish document_src (Zope 4 and later).
     bool DocumentSrcMissing = false;
-    std::map<std::string, uint64_t> WorkFileOwners;   // working file name -> record serial
+    std::map<std::string, TWorkFile> WorkFiles;         // by name
+    std::map<std::string, std::string> SourceDigests;   // path -> digest of the source as last fetched or stored
     std::string CutPath, CutId;   // the object being moved
 };

@@ -1,94 +1,9 @@
-// The session's part in editing through working files and in managing
-// objects: creating, deleting, copying and moving.
+// The session's part in managing objects: creating, deleting, copying and
+// moving.
 
 #include "session/ZopeSession.h"
 
 #include "lib/StringLib.h"
-
-// ---------------------------------------------------------------------------
-// Working files
-
-std::string TZopeSession::HandOut(uint64_t serial, int32_t index, const std::string &text,
-                                  const std::string &extension) {
-    TItem *record = Records.Find(serial);
-    if (!record)
-        return {};
-    // The index in a name can come round again for another object, and a
-    // file of an earlier connection can lie there: such a file stays with
-    // its object, and this one gets a name of its own.
-    auto taken = [&](const std::string &candidate) {
-        const uint64_t owner = WorkFileOwner(candidate);
-        return owner != serial && (owner != 0 || FileExists(WorkDir + "/" + candidate));
-    };
-    std::string name = WorkFileName(index, record->Id, extension);
-    for (int n = 2; taken(name); ++n)
-        name = WorkFileName(index, record->Id + "(" + IntToText(n) + ")", extension);
-    record->EditFile = name;
-    const std::string file = WorkDir + "/" + name;
-    WriteFileBytes(file, NormalizeLines(text));
-    WorkFileOwners[name] = serial;
-    record->LastOpened = DateTimeNow();
-    return file;
-}
-
-uint64_t TZopeSession::WorkFileOwner(const std::string &fileName) const {
-    auto it = WorkFileOwners.find(fileName);
-    return it == WorkFileOwners.end() ? 0 : it->second;
-}
-
-bool TZopeSession::GoneFromItsFolder(const TItem &record) const {
-    if (Records.Shown(record.Serial))
-        return false;
-    // The folder's path is the object's without "/" and the id at its end
-    // (the root "/" gives its children paths of one slash).
-    const std::string &path = record.Path;
-    const std::string tail = "/" + record.Id;
-    if (path.size() < tail.size() || path.compare(path.size() - tail.size(), tail.size(), tail) != 0)
-        return false;
-    const std::string folder = path.substr(0, path.size() - tail.size());
-    for (const std::string &candidate : {folder, folder.empty() ? std::string("/") : folder}) {
-        const TItem *parent = Records.FindPath(candidate);
-        if (parent && Records.Shown(parent->Serial) && parent->Listed &&
-            ChildPath(parent->Path, record.Id) == path)
-            return true;
-    }
-    return false;
-}
-
-std::vector<TDueFile> TZopeSession::DueWorkFiles(const std::string &extension) const {
-    std::vector<TDueFile> due;
-    for (const TDirEntry &entry : ListEntries(WorkDir, extension)) {
-        // Files are matched to their objects by name, never by the index in
-        // the name: the index may name another node by now.
-        const uint64_t serial = WorkFileOwner(entry.Name);
-        const TItem *record = serial ? Records.Find(serial) : nullptr;
-        if (!record)
-            continue;   // not ours, or the object is gone
-        if (!(entry.Time > record->LastOpened))
-            continue;
-        // Deleted on the server behind our back: nothing to store into.
-        // LastOpened stays, so the file goes should the object come back.
-        if (GoneFromItsFolder(*record))
-            continue;
-        due.push_back({serial, entry.Name});
-    }
-    return due;
-}
-
-TZopeSession::TWorkFileStore TZopeSession::StoreWorkFile(const TDueFile &due) {
-    TWorkFileStore out;
-    const TItem *record = Records.Find(due.Serial);
-    if (!record)
-        return out;
-    out.Found = true;
-    out.Path = record->Path;
-    const std::string title = record->Title;
-    const std::string text = EscapeMarkup(NormalizeLines(ReadFileBytes(WorkDir + "/" + due.Name)));
-    out.Outcome = StoreSource(out.Path, title, text);
-    if (TItem *again = Records.Find(due.Serial))
-        again->LastOpened = DateTimeNow();
-    return out;
-}
 
 // ---------------------------------------------------------------------------
 // Creating, deleting, copying and moving
@@ -138,8 +53,30 @@ void TZopeSession::FollowMove(TMovePlan &plan) {
     const TItem *left = Records.FindPath(plan.From);
     if (left && Records.Shown(left->Serial))
         return;
-    Records.Move(plan.From, plan.To);
+    MoveRecords(plan.From, plan.To);
     plan.Followed = true;
+}
+
+void TZopeSession::MoveRecords(const std::string &from, const std::string &to) {
+    Records.Move(from, to);
+    std::vector<std::pair<std::string, std::string>> moved;
+    for (const auto &[path, digest] : SourceDigests)
+        if (path == from || path.rfind(from + "/", 0) == 0)
+            moved.emplace_back(path, digest);
+    for (const auto &[path, digest] : moved) {
+        SourceDigests.erase(path);
+        SourceDigests[to + path.substr(from.size())] = digest;
+    }
+}
+
+void TZopeSession::ReleaseRecords(const std::string &path) {
+    for (auto &[name, file] : WorkFiles) {
+        const TItem *record = Records.Find(file.Serial);
+        const std::string &at = record ? record->Path : file.Path;
+        if (at == path || at.rfind(path + "/", 0) == 0)
+            file.Deleted = true;
+    }
+    Records.Release(path);
 }
 
 void TZopeSession::ConfirmMove(const TMovePlan &plan) {
@@ -147,5 +84,5 @@ void TZopeSession::ConfirmMove(const TMovePlan &plan) {
         return;
     const TItem *arrived = Records.FindPath(plan.To);
     if (!(arrived && Records.Shown(arrived->Serial)))
-        Records.Move(plan.To, plan.From);
+        MoveRecords(plan.To, plan.From);
 }

@@ -598,7 +598,9 @@ TEST_F(ObjectsTest, AMovedMethodKeepsItsEditorWindowUnlessItsNewNameIsUncertain)
     editor->Memo->setPlainText(QStringLiteral("new"));
     Zope().ResetLog();
     EXPECT_TRUE(MainForm->EditorSave(editor));
-    EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"POST /c/m manage_edit"});
+    // The store checks the moved object's source and title first.
+    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"POST /c/m manage_DAVget", "POST /c/m title_and_id",
+                                                                 "POST /c/m manage_edit"}));
     EXPECT_EQ(Zope().Source("/c/m").value_or("").rfind("new", 0), 0u);
 
     // Into a folder not listed yet that holds an m of its own: the server

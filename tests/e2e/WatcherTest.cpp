@@ -32,7 +32,8 @@ TEST_F(EditTest, TheEditorProgramGetsTheWorkingFileAsOneArgumentWithoutBlockingQ
     EXPECT_GE(record->LastOpened, before);
     const std::string file = MainForm->WorkDir + "/" + name;
     EXPECT_EQ(QFileInfo(QString::fromStdString(file)).absolutePath(), QString::fromStdString(MainForm->WorkDir));
-    EXPECT_EQ(FileText(file), "<p>&amp; &lt;</p>\r\nGr\xc3\xbc\xc3\x9f" "e\r\nend\r\n");
+    // The server's bytes as they came: no CR added, no line end appended.
+    EXPECT_EQ(FileText(file), "<p>&amp; &lt;</p>\nGr\xc3\xbc\xc3\x9f" "e\r\nend");
 
     ASSERT_TRUE(WaitFor([&] { return FileLines(log).size() >= 3; }));
     EXPECT_EQ(FileLines(log), (std::vector<std::string>{"--flag", "two words", file}));
@@ -45,17 +46,13 @@ TEST_F(EditTest, TheEditorProgramGetsTheWorkingFileAsOneArgumentWithoutBlockingQ
     ASSERT_TRUE(WaitFor([&] { return FileLines(log).size() >= 4; }));
     EXPECT_EQ(FileLines(log).back(), "done");
 
-    // Saved in the step of the hand-out: not seen yet.
-    HandedOutAt(record->Serial);
-    SetLocalMTime(file, StepStart + 1.5);
-    MainForm->WatchTimerTick();
-    EXPECT_TRUE(EditedPaths(Zope()).empty());
-    // The editor's save, seen in a later step.
-    SetLocalMTime(file, StepStart + 2.5);
+    // The editor's save, whenever it happened: the bytes changed.
     MainForm->WatchTimerTick();
     EXPECT_EQ(EditedPaths(Zope()), std::vector<std::string>{"/my page!"});
-    EXPECT_EQ(Zope().Source("/my page!"), "<p>&amp; &lt;</p>\nGr\xc3\xbc\xc3\x9f" "e\nend\nadded by the editor\n");
+    EXPECT_EQ(Zope().Source("/my page!"), "<p>&amp; &lt;</p>\nGr\xc3\xbc\xc3\x9f" "e\nendadded by the editor\n");
     EXPECT_TRUE(Answers->Messages.empty());
+    MainForm->WatchTimerTick();
+    EXPECT_EQ(EditedPaths(Zope()).size(), 1u);
 }
 
 TEST_F(EditTest, TheDesktopOpensTheWorkingFileInTheExtensionMode) {
@@ -83,7 +80,7 @@ TEST_F(EditTest, AProgramThatCannotStartReachesTheErrorBoxAfterTheFileIsWritten)
     UseOutsideEditor(Dir + "/no-such-editor");
     SelectPath("/m");
     EXPECT_THROW(Trigger("Edit"), EOSError);
-    EXPECT_EQ(FileText(MainForm->WorkDir + "/" + Record("/m")->EditFile), "x\r\n");
+    EXPECT_EQ(FileText(MainForm->WorkDir + "/" + Record("/m")->EditFile), "x\n");
     EXPECT_GT(Record("/m")->LastOpened, 0.0);
     // Handed out once: the next edit asks.
     Answers->Answers = {mrNo};
@@ -101,7 +98,7 @@ TEST_F(EditTest, TheOnceBeforeQuestionStopsOnNoAndWritesAnewOnYes) {
     const std::string file = WorkFile(m);
     const std::string name = Record("/m")->EditFile;
     const double opened = Record("/m")->LastOpened;
-    EXPECT_EQ(FileText(file), "first\r\n");
+    EXPECT_EQ(FileText(file), "first\n");
 
     Zope().Load(Served({Method("m", "second\n"), Method("other", "o\n")}));
     Answers->Answers = {mrNo};
@@ -113,7 +110,7 @@ TEST_F(EditTest, TheOnceBeforeQuestionStopsOnNoAndWritesAnewOnYes) {
                               "again. Do you want to open it once more ?");
     EXPECT_EQ(asked.Icon, TMsgIcon::None);
     EXPECT_EQ(asked.Buttons, (std::vector<int>{mrYes, mrNo}));
-    EXPECT_EQ(FileText(file), "first\r\n");
+    EXPECT_EQ(FileText(file), "first\n");
     EXPECT_EQ(Record("/m")->EditFile, name);
     EXPECT_EQ(Record("/m")->LastOpened, opened);
 
@@ -130,8 +127,8 @@ TEST_F(EditTest, TheOnceBeforeQuestionStopsOnNoAndWritesAnewOnYes) {
     Answers->OnMessage = nullptr;
     EXPECT_EQ(Answers->Messages.size(), 2u);
     EXPECT_EQ(EditedPaths(Zope()), std::vector<std::string>{"/other"});
-    EXPECT_EQ(Zope().Source("/other"), "other's new text\n");
-    EXPECT_EQ(FileText(file), "second\r\n");
+    EXPECT_EQ(Zope().Source("/other"), "other's new text");
+    EXPECT_EQ(FileText(file), "second\n");
     EXPECT_EQ(Record("/m")->EditFile, name);
     EXPECT_GT(Record("/m")->LastOpened, opened);
 }
@@ -155,7 +152,7 @@ TEST_F(EditTest, HostileIdsNeverNameAFileOutsideTheWorkingDirectory) {
 // ---------------------------------------------------------------------------
 // The change watcher
 
-TEST_F(EditTest, TheWatcherSendsEachChangeOnceAndOnlyFromALaterStep) {
+TEST_F(EditTest, TheWatcherSendsEachChangeOnceWhateverItsTime) {
     Zope().Load(Served({Method("m", "a\n", "Fish & <Chips>")}));
     Connect();
     UseOutsideEditor("true");
@@ -168,25 +165,21 @@ TEST_F(EditTest, TheWatcherSendsEachChangeOnceAndOnlyFromALaterStep) {
         std::vector<std::string> sent;
         std::string source;
     };
-    // Each save follows a hand-out in the middle of a step.
-    const auto save = [&](const std::string &text, double offset) {
-        HandedOutAt(m);
-        SaveFile(file, text, offset);
-    };
     const std::vector<Step> steps = {
         {"nothing saved since it was written", [] {}, {}, "a\n"},
-        {"saved in the step of the hand-out", [&] { save("x1", 1.5); }, {}, "a\n"},
-        {"saved again a step later", [&] { SaveFile(file, "x2\r\n", 2.5); }, {"/m"}, "x2\n"},
+        {"saved in the second of the hand-out", [&] { SaveFile(file, "x1", 1.1); }, {"/m"}, "x1"},
+        {"saved again right after the store", [&] { SaveFile(file, "x2\r\n", 1.2); }, {"/m"}, "x2\n"},
         {"saved twice between ticks",
          [&] {
-             save("x3a", 2.5);
-             SaveFile(file, "x3b", 3.0);
+             SaveFile(file, "x3a", 1.3);
+             SaveFile(file, "x3b", 1.3);
          },
          {"/m"},
-         "x3b\n"},
-        {"any line ends", [&] { save("p\rq\nr\r\n\ns", 2.5); }, {"/m"}, "p\nq\nr\n\ns\n"},
-        {"markup and entities", [&] { save("<b>&amp; & </b>", 2.5); }, {"/m"}, "<b>&amp; & </b>\n"},
-        {"emptied", [&] { save("", 2.5); }, {"/m"}, ""},
+         "x3b"},
+        {"touched without a change", [&] { SetLocalMTime(file, StepStart + 9); }, {}, "x3b"},
+        {"any line ends", [&] { SaveFile(file, "p\rq\nr\r\n\ns"); }, {"/m"}, "p\nq\nr\n\ns"},
+        {"markup and entities", [&] { SaveFile(file, "<b>&amp; & </b>"); }, {"/m"}, "<b>&amp; & </b>"},
+        {"emptied", [&] { SaveFile(file, ""); }, {"/m"}, ""},
     };
     for (const Step &s : steps) {
         s.save();
@@ -194,21 +187,21 @@ TEST_F(EditTest, TheWatcherSendsEachChangeOnceAndOnlyFromALaterStep) {
         MainForm->WatchTimerTick();
         EXPECT_EQ(EditedPaths(Zope()), s.sent) << s.what;
         EXPECT_EQ(Zope().Source("/m"), s.source) << s.what;
-        // Stored once: the next tick finds nothing newer.
+        // Stored once: the next tick finds nothing new.
         Zope().ResetLog();
         MainForm->WatchTimerTick();
         EXPECT_TRUE(EditedPaths(Zope()).empty()) << s.what;
     }
+    // The title the server holds goes back with every store.
     EXPECT_EQ(Zope().Object("/m")->value(QStringLiteral("title")).toString(), QStringLiteral("Fish & <Chips>"));
     EXPECT_TRUE(Answers->Messages.empty());
 
-    // Only files of the current extension are watched.
+    // Files handed out are watched whatever the extension set now.
     Settings->DefaultExtension->setText(QStringLiteral(".dtml"));
-    HandedOutAt(m);
-    SaveFile(file, "not watched now");
+    SaveFile(file, "watched still");
     Zope().ResetLog();
     MainForm->WatchTimerTick();
-    EXPECT_TRUE(EditedPaths(Zope()).empty());
+    EXPECT_EQ(EditedPaths(Zope()), std::vector<std::string>{"/m"});
     Settings->DefaultExtension->setText(QStringLiteral(".html"));
 
     // With DisplayAfterEdit the stored object is selected and shown.
@@ -249,6 +242,7 @@ TEST_F(EditTest, TheWatcherReportsARefusedStoreOnceAndSendsTheNextChange) {
     UseOutsideEditor("true");
     const uint64_t page = OpenOutside("/site/page");
     const std::string file = WorkFile(page);
+    std::string stored = "old\n";
     for (const char *refusal : {"401", "400", "fault", "500"}) {
         SCOPED_TRACE(refusal);
         Answers->Messages.clear();
@@ -260,7 +254,7 @@ TEST_F(EditTest, TheWatcherReportsARefusedStoreOnceAndSendsTheNextChange) {
         MainForm->WatchTimerTick();
         ASSERT_EQ(Answers->Messages.size(), 1u);
         EXPECT_NE(Answers->Messages[0].Text.find("/site/page"), std::string::npos) << Answers->Messages[0].Text;
-        EXPECT_EQ(Zope().Source("/site/page"), "old\n");
+        EXPECT_EQ(Zope().Source("/site/page"), stored);
 
         Zope().ResetLog();
         MainForm->WatchTimerTick();
@@ -271,9 +265,9 @@ TEST_F(EditTest, TheWatcherReportsARefusedStoreOnceAndSendsTheNextChange) {
         HandedOutAt(page);
         SaveFile(file, std::string("then taken ") + refusal);
         MainForm->WatchTimerTick();
-        EXPECT_EQ(Zope().Source("/site/page"), std::string("then taken ") + refusal + "\n");
+        stored = std::string("then taken ") + refusal;
+        EXPECT_EQ(Zope().Source("/site/page"), stored);
         EXPECT_EQ(Answers->Messages.size(), 1u);
-        Zope().Load(Served({Folder("site", {Method("page", "old\n")})}));
     }
 }
 
@@ -314,9 +308,10 @@ TEST_F(EditTest, WorkingFilesKeepTheirObjectWhateverHappensToTheTree) {
          }},
         {"objects created before it",
          [&] {
-             Zope().Load(Served({Folder("0", {Method("0")}),
-                                 Folder("a", {Method("0first"), Method("k"), Method("m", "a's m\n")}),
-                                 Folder("c", {Method("m", "c's m\n")}), Folder("d")}));
+             // Only the new objects are new: the sources stay as stored.
+             const std::string a = Zope().Source("/a/m").value_or(""), c = Zope().Source("/c/m").value_or("");
+             Zope().Load(Served({Folder("0", {Method("0")}), Folder("a", {Method("0first"), Method("k"), Method("m", a)}),
+                                 Folder("c", {Method("m", c)}), Folder("d")}));
              MainForm->RebuildNode(Node("/"));
              ExpandFolder("/0");
              ExpandFolder("/a");
@@ -326,10 +321,10 @@ TEST_F(EditTest, WorkingFilesKeepTheirObjectWhateverHappensToTheTree) {
     for (const Step &s : steps) {
         s.change();
         EXPECT_EQ(saveAndTick(am, aFile, std::string("a: ") + s.what), std::vector<std::string>{"/a/m"}) << s.what;
-        EXPECT_EQ(Zope().Source("/a/m"), std::string("a: ") + s.what + "\n");
+        EXPECT_EQ(Zope().Source("/a/m"), std::string("a: ") + s.what);
         if (cm) {
             EXPECT_EQ(saveAndTick(cm, cFile, std::string("c: ") + s.what), std::vector<std::string>{"/c/m"}) << s.what;
-            EXPECT_EQ(Zope().Source("/c/m"), std::string("c: ") + s.what + "\n");
+            EXPECT_EQ(Zope().Source("/c/m"), std::string("c: ") + s.what);
         }
     }
     EXPECT_NE(aFile, cFile);
@@ -341,7 +336,7 @@ TEST_F(EditTest, WorkingFilesKeepTheirObjectWhateverHappensToTheTree) {
     MainForm->PasteObjects(Node("/d"));
     ASSERT_TRUE(Zope().Source("/d/m").has_value());
     EXPECT_EQ(saveAndTick(cm, cFile, "moved"), std::vector<std::string>{"/d/m"});
-    EXPECT_EQ(Zope().Source("/d/m"), "moved\n");
+    EXPECT_EQ(Zope().Source("/d/m"), "moved");
 
     // Deleted through the main window, or on the server and the folder
     // listed again: nothing is stored, and nothing is said at any tick.
@@ -358,8 +353,10 @@ TEST_F(EditTest, WorkingFilesKeepTheirObjectWhateverHappensToTheTree) {
     EXPECT_FALSE(Zope().Source("/a/m").has_value());
     EXPECT_FALSE(Zope().Source("/d/m").has_value());
 
-    // A new connection: the files belong to objects of the old one.
-    // /a/m has the index again that named its old file.
+    // A new connection to the same server, where an /a/m exists again.
+    // The file of the object deleted through the program never goes to
+    // the new one; the file of the object deleted on the server goes by
+    // its path and is told that nothing stands there.
     Zope().Load(Served({Folder("a", {Method("k"), Method("m", "new a's m\n")})}));
     const uint64_t before = Record("/")->Serial;
     Connect();
@@ -370,9 +367,12 @@ TEST_F(EditTest, WorkingFilesKeepTheirObjectWhateverHappensToTheTree) {
     MainForm->WatchTimerTick();
     EXPECT_EQ(EditedPaths(Zope()), none);
     EXPECT_EQ(Zope().Source("/a/m"), "new a's m\n");
+    ASSERT_EQ(Answers->Messages.size(), said + 1);
+    EXPECT_EQ(Answers->Messages.back().Text.rfind("The source of /d/m was not stored: ", 0), 0u);
+    MainForm->WatchTimerTick();
+    EXPECT_EQ(Answers->Messages.size(), said + 1);
     // Handing the object out again does not take over the old file.
     const uint64_t again = OpenOutside("/a/m");
     EXPECT_NE(WorkFile(again), aFile);
     EXPECT_EQ(FileText(aFile), "after reconnecting");
-    EXPECT_EQ(Answers->Messages.size(), said);
 }
