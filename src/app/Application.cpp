@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/Quillet_Main.h"
 #include "forms/Prompts.h"
+#include "lib/Errors.h"
 #include "forms/Quillet_MoveCopyDialog.h"
 #include "forms/Quillet_NewObject.h"
 #include "forms/Quillet_ObjectInfo.h"
@@ -161,7 +162,14 @@ int RunQuillet(int argc, char **argv) {
     TQuilletApplication app(argc, argv);
     const std::string exeDir = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath().toStdString();
 
-    CreateWindows(ResolveSettingsPath(exeDir, command.SettingsFile));
+    try {
+        CreateWindows(ResolveSettingsPath(exeDir, command.SettingsFile));
+    } catch (const EQuilletError &e) {
+        // Without its private working directory Quillet does not start.
+        TQuilletApplication::ShowException(e);
+        DestroyWindows();
+        return 1;
+    }
     MainForm->show();
     int rc = app.exec();
     DestroyWindows();

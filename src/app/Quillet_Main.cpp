@@ -271,7 +271,9 @@ void TMainForm::FormActivate() {
     TreeView->setFocus();
 }
 
-std::string TMainForm::HelpPageFile() const { return TempDirectory() + "/QuilletHelp.html"; }
+// In the private working directory, where no other account can have put
+// anything under its name, and gone with it.
+std::string TMainForm::HelpPageFile() const { return WorkDir + "/QuilletHelp.html"; }
 
 void TMainForm::ShowHelpPage() {
     Scratch = SplitLines(HelpPageText());
@@ -572,9 +574,21 @@ void TMainForm::RebuildNode(QTreeWidgetItem *node) {
 }
 
 void TMainForm::Refresh(QTreeWidgetItem *node, bool expand) {
-    const uint64_t serial = RecordOf(node)->Serial;
+    TItem *record = RecordOf(node);
+    const uint64_t serial = record->Serial;
+    record->Listed = true;
+    const TListing listing = Session.List(record->Path);
+    if (!(node = NodeOf(serial)))
+        return;
+    // An answer that broke off lists nothing: the folder keeps what it
+    // showed, and the status bar says why.
+    if (!listing.Why.empty()) {
+        SetPanelText(4, "The listing of " + RecordOf(node)->Path + " failed: " + listing.Why);
+        return;
+    }
     DeleteChildren(node);
-    ListChildren(node);
+    if (listing.Result == xrOk)
+        FillChildren(node, listing.Entries);
     if ((node = NodeOf(serial)))
         node->setExpanded(expand);
 }

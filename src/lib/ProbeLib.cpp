@@ -101,13 +101,13 @@ int ParseProbeListing(std::string_view body, std::vector<TProbeEntry> &entries) 
         block.IdLine = lines[i++];
         std::string_view title, size, type, datetime;
         if (i >= lines.size() || !ReadValueLine(lines[i], "title_", id, title))
-            return -3;
+            return -2;
         std::string fullTitle(title);
         for (++i; i < lines.size() && !ReadValueLine(lines[i], "size_", id, size); ++i)
             fullTitle.append("\n").append(lines[i]);
         if (i + 2 >= lines.size() || !ReadValueLine(lines[i + 1], "type_", id, type) ||
             !ReadValueLine(lines[i + 2], "datetime_", id, datetime))
-            return -3;
+            return -2;
         i += 3;
         if (!UsableId(id) || !seen.insert(id).second)
             continue;

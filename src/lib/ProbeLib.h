@@ -20,8 +20,9 @@ struct TProbeEntry {
     std::string SizeText;  // still text: the caller converts it
 };
 
-// Reads a probe answer.  -3 when it is no listing (empty, not beginning
-// with "_id_", or ending inside an object's block); otherwise 0 with the
+// Reads a probe answer.  -3 when it is no listing (empty, or not beginning
+// with "_id_"), -2 when it ends inside an object's block (cut short: no
+// listing either); otherwise 0 with the
 // objects ordered by id without case (punctuation before digits before
 // letters), each read from its own block of lines keyed exactly by its id.
 // Ids that could not name a child of the folder are left out, and an id

@@ -8,44 +8,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-std::mt19937 &Random() {
-    static std::mt19937 rng(uint32_t(std::chrono::system_clock::now().time_since_epoch().count()));
-    return rng;
-}
-
-std::string DrawWorkDirName() {
-    std::uniform_int_distribution<int> dist(0, 99998);
-    return "QLET" + IntToText(dist(Random()));
-}
-
-// The names in dir, sorted, for prefix look-ups.
-std::vector<std::string> SortedNames(const std::string &dir) {
-    std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            names.emplace_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool SomeNameBeginsWith(const std::vector<std::string> &sorted, const std::string &prefix) {
-    auto it = std::lower_bound(sorted.begin(), sorted.end(), prefix);
-    return it != sorted.end() && it->compare(0, prefix.size(), prefix) == 0;
-}
 
 double LocalDays(time_t seconds, long nanos) {
     struct tm local {};
@@ -131,36 +103,15 @@ std::string TempDirectory() {
     return "/tmp";
 }
 
-std::string MakeWorkDirName(const std::string &temp) {
-    const std::vector<std::string> names = SortedNames(temp);
-    // With (nearly) every name taken, give up after many more draws than
-    // there are names: the empty text says so.
-    for (int draw = 0; draw < 1000000; ++draw) {
-        std::string name = DrawWorkDirName();
-        std::string path = temp + "/" + name;
-        struct stat st {};
-        if (lstat(path.c_str(), &st) == 0)
-            continue;  // taken, by a directory or anything else
-        if (SomeNameBeginsWith(names, name))
-            continue;
-        return path;
-    }
-    return std::string();
-}
-
 std::string CreateWorkDir(const std::string &temp) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string path = MakeWorkDirName(temp);
-        if (path.empty())
-            break;
-        if (::mkdir(path.c_str(), 0700) == 0) {
-            ::chmod(path.c_str(), 0700);  // whatever the umask said
-            return path;
-        }
-        if (errno != EEXIST)
-            return path;  // not writable: start-up goes on, writes fail later
-    }
-    return temp + "/QLET";  // no free name: the writes of working files fail later
+    // A new directory of a random name, made by the system in one step: a
+    // name that anything stands under is never used, and nothing else of
+    // TEMP is ever taken instead.
+    std::string pattern = temp + "/QLETXXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw EFileError("Cannot create the working directory in " + temp + " (" + std::strerror(errno) + ")");
+    ::chmod(pattern.c_str(), 0700);   // whatever the umask said
+    return pattern;
 }
 
 void RemoveWorkDir(const std::string &dir, const std::vector<std::string> &keep) {
@@ -267,14 +218,8 @@ bool ReplaceFileKeepingMode(const std::string &path, const std::string &data) {
     }
 
     if (!exists || old.st_uid == geteuid()) {
-        mode_t mode;
-        if (exists) {
-            mode = old.st_mode & 07777;
-        } else {
-            const mode_t mask = umask(0);
-            umask(mask);
-            mode = 0666 & ~mask;
-        }
+        // A new file is the user's alone: it may hold host and user names.
+        const mode_t mode = exists ? (old.st_mode & 07777) : 0600;
         const TRenamed renamed = WriteBesideAndRename(target, data, mode);
         if (renamed != TRenamed::NoCopy || !exists)
             return renamed == TRenamed::Yes;

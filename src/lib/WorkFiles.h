@@ -9,13 +9,9 @@
 // TEMP, else TMPDIR, else /tmp.
 std::string TempDirectory();
 
-// A name "QLET" + a number (0..99998) under temp that is free: no entry of
-// that name, and no file whose name begins with it.  Empty when none is.
-std::string MakeWorkDirName(const std::string &temp);
-// Creates the working directory with mode 0700.  A name that is taken when
-// the directory is made (someone was faster) is drawn anew; an existing
-// directory is never reused.  Returns the path even when creation failed
-// for another reason (the writes of working files then fail).
+// Creates the working directory under temp: "QLET" and six random
+// characters, mode 0700, always a new directory.  Throws EFileError when
+// none can be made.
 std::string CreateWorkDir(const std::string &temp);
 // Deletes every file in dir but those named in keep, then dir when it is
 // empty; failures are ignored.
@@ -35,7 +31,7 @@ enum class TReadState { Ok, Missing, Failed };
 // all, so that a writer can tell "empty" from "could not read".
 TReadState ReadWholeFile(const std::string &path, std::string &data);
 // Replaces the file's contents by a copy written beside it and renamed over
-// it, keeping the old file's mode (a new one follows the umask, in private
+// it, keeping the old file's mode (a new one gets 0600, in private
 // directories made as needed).  Where no copy can be made beside it, the
 // file is written in place as long as it lets us.  False on failure.
 bool ReplaceFileKeepingMode(const std::string &path, const std::string &data);

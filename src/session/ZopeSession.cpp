@@ -160,7 +160,12 @@ void TZopeSession::InstallProbe(const std::string &folderPath) {
 TListing TZopeSession::List(const std::string &path) {
     TListing out;
     const std::string body = Get(path + "/" + kProbeId);
-    out.Result = ParseProbeListing(body, out.Entries) == 0 ? xrOk : xrNoAnswer;
+    const int parsed = ParseProbeListing(body, out.Entries);
+    out.Result = parsed == 0 ? xrOk : xrNoAnswer;
+    if (Http.Fault != TTransferFault::None)
+        out.Why = TransferFaultText(Http.Fault);
+    else if (parsed == -2)
+        out.Why = "the listing ended inside an object's lines.";
     return out;
 }
 

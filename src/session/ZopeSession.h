@@ -37,10 +37,12 @@ struct TCallHooks {
 };
 
 // A folder's listing: xrOk with the objects, or xrNoAnswer (no listing:
-// the object is no folder, or the server gave none).
+// the object is no folder, or the server gave none).  Why: the answer
+// broke off or never came, in words; what the tree shows then stays.
 struct TListing {
     int32_t Result = xrNoAnswer;
     std::vector<TProbeEntry> Entries;
+    std::string Why;
 };
 
 // Connecting: the root's listing, and when nothing could be listed, why

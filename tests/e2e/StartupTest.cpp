@@ -71,33 +71,21 @@ TEST_F(SessionTest, WorkingDirectoryIsPrivateAndGoesAtExit) {
     CreateWindows(Temp.path().toStdString() + "/settings.ini");
 }
 
-TEST(WorkDirectory, NamesTakenByAnyEntryAreDrawnAgain) {
+TEST(WorkDirectory, IsAlwaysANewPrivateDirectoryOrNone) {
     QTemporaryDir temp;
     const std::string t = temp.path().toStdString();
-    // Every name is taken (by files, directories and links) but QLET4711
-    // and the ten five-digit names that begin with it.  A file
-    // QLET47115.txt then blocks QLET47115 and QLET4711 too, whose names it
-    // begins with.
-    auto free = [](int n) { return n == 4711 || (n >= 47110 && n <= 47119); };
-    for (int n = 0; n <= 99998; ++n) {
-        if (free(n))
-            continue;
-        const std::string p = t + "/QLET" + std::to_string(n);
-        switch (n % 3) {
-        case 0: ::close(::open(p.c_str(), O_CREAT | O_WRONLY, 0600)); break;
-        case 1: ::mkdir(p.c_str(), 0755); break;
-        default: ::symlink("/nonexistent", p.c_str()); break;
-        }
+    // What another account may have left in TEMP is never taken instead.
+    ::mkdir((t + "/QLET").c_str(), 0777);
+    const std::string first = CreateWorkDir(t), second = CreateWorkDir(t);
+    for (const std::string &dir : {first, second}) {
+        EXPECT_EQ(dir.rfind(t + "/QLET", 0), 0u) << dir;
+        EXPECT_EQ(dir.size(), t.size() + 11) << dir;
+        EXPECT_TRUE(S_ISDIR(ModeOf(dir)));
+        EXPECT_EQ(ModeOf(dir) & 0777, 0700u);
     }
-    ::close(::open((t + "/QLET47115.txt").c_str(), O_CREAT | O_WRONLY, 0600));
-
-    const std::string dir = CreateWorkDir(t);
-    const std::string name = dir.substr(t.size() + 1);
-    ASSERT_EQ(name.rfind("QLET", 0), 0u) << dir;
-    const int n = std::stoi(name.substr(4));
-    EXPECT_TRUE(n >= 47110 && n <= 47119 && n != 47115) << dir;
-    EXPECT_TRUE(S_ISDIR(ModeOf(dir)));
-    EXPECT_EQ(ModeOf(dir) & 0777, 0700u);
+    EXPECT_NE(first, second);
+    // No directory can be made: an error, not a directory of someone else.
+    EXPECT_THROW(CreateWorkDir(t + "/no/such/dir"), EFileError);
 }
 
 TEST(WorkDirectory, TempFallsBackToTmpdirThenTmp) {
@@ -123,30 +111,38 @@ TEST(WorkDirectory, TempFallsBackToTmpdirThenTmp) {
     savedTmpdir.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", savedTmpdir.c_str(), 1);
 }
 
-TEST_F(SessionTest, HelpPageIsWrittenBesideALinkPlantedAtItsName) {
-    const std::string file = Temp.path().toStdString() + "/QuilletHelp.html";
+TEST_F(SessionTest, HelpPageLivesInThePrivateWorkingDirectory) {
+    // Whatever another account planted in TEMP under the page's name is
+    // neither used nor an error.
+    const std::string planted = Temp.path().toStdString() + "/QuilletHelp.html";
     const std::string victim = Temp.path().toStdString() + "/victim";
     WriteFileBytes(victim, "precious");
-    ASSERT_EQ(::symlink(victim.c_str(), file.c_str()), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
 
     Trigger("MenuItem_About");
 
+    const std::string file = MainForm->WorkDir + "/QuilletHelp.html";
+    EXPECT_EQ(MainForm->HelpPageFile(), file);
     EXPECT_EQ(ReadFileBytes(victim), "precious");
     EXPECT_TRUE(S_ISREG(ModeOf(file)));
     EXPECT_EQ(ReadFileBytes(file), JoinLines(SplitLines(HelpPageText())));
     EXPECT_EQ(MainForm->Browser->url(), QUrl::fromLocalFile(QString::fromStdString(file)));
+    EXPECT_TRUE(Answers->Messages.empty());
 }
 
 TEST_F(SessionTest, HelpPageThatCannotBeWrittenEndsInTheErrorBox) {
-    const std::string missing = Temp.path().toStdString() + "/no/such/dir";
-    setenv("TEMP", missing.c_str(), 1);
+    // A directory where the page should go: it cannot be replaced.
+    const std::string file = MainForm->WorkDir + "/QuilletHelp.html";
+    ::unlink(file.c_str());
+    ASSERT_EQ(::mkdir(file.c_str(), 0700), 0);
     const QUrl before = MainForm->Browser->url();
     // Through the event loop, as a menu command runs.
     QTimer::singleShot(0, MainForm, [] { Trigger("MenuItem_About"); });
     ASSERT_TRUE(WaitFor([&] { return !Answers->Messages.empty(); }));
-    EXPECT_EQ(Answers->Messages[0].Text, "Cannot create file " + missing + "/QuilletHelp.html.");
+    EXPECT_EQ(Answers->Messages[0].Text, "Cannot create file " + file + ".");
     EXPECT_EQ(Answers->Messages[0].Icon, TMsgIcon::Error);
     EXPECT_EQ(MainForm->Browser->url(), before);
+    ::rmdir(file.c_str());
 }
 
 TEST_F(SessionTest, AnExceptionEndsOnlyItsActionAndShowsTheErrorBox) {

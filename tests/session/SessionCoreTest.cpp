@@ -158,3 +158,111 @@ TEST_F(CoreTest, RecordsFollowAMoveOnlyWhereTheObjectArrives) {
         EXPECT_EQ(Zope().ChildIds("/b").size(), 1u) << c.name;
     }
 }
+
+TEST_F(CoreTest, AnAnswerThatDidNotArriveWholeIsNoSourceAndSaysWhy) {
+    const std::string source(4000, 's');
+    Zope().Load(Root({Method("m", source)}));
+    Connect();
+    // Once read, the server is known to serve sources by manage_DAVget.
+    ASSERT_EQ(Session.FetchSource("/m", "DTML Method").Result, xrOk);
+    const std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<methodResponse>\n<params>\n<param>\n"
+                             "<value><string>" + source + "</string></value>\n</param>\n</params>\n</methodResponse>\n";
+    const auto head = [&](bool length) {
+        return std::string("HTTP/1.0 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n") +
+               (length ? "Content-Length: " + std::to_string(body.size()) + "\r\n" : "") + "\r\n";
+    };
+    struct Case {
+        const char *name;
+        std::string raw;
+        ZopeDouble::TCraft mode;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"cut short, with Content-Length", head(true) + body.substr(0, 300), ZopeDouble::TCraft::Close,
+         "the server's answer was incomplete (the connection broke off)."},
+        {"cut short, without Content-Length", head(false) + body.substr(0, 300), ZopeDouble::TCraft::Close, ""},
+        {"reset part-way", head(true) + body.substr(0, 300), ZopeDouble::TCraft::Reset,
+         "the server's answer was incomplete (the connection broke off)."},
+        {"trickling past the deadline", head(true) + body, ZopeDouble::TCraft::Trickle,
+         "the server did not answer in time."},
+        {"larger than the client takes", head(true) + body, ZopeDouble::TCraft::Close,
+         "the server's answer was too large."},
+    };
+    for (const Case &c : cases) {
+        Session.XmlRpc.DeadlineMs = c.mode == ZopeDouble::TCraft::Trickle ? 1500 : 120000;
+        Session.XmlRpc.MaxAnswerBytes = c.why.find("too large") != std::string::npos ? 1000 : size_t(64) << 20;
+        Zope().Craft("/m", c.raw, c.mode);
+        const TSource got = Session.FetchSource("/m", "DTML Method");
+        EXPECT_NE(got.Result, xrOk) << c.name;
+        EXPECT_EQ(got.Text, "") << c.name;
+        EXPECT_EQ(got.Why, c.why) << c.name;
+        // The check before a store reads the same way: nothing is sent.
+        Zope().Craft("/m", c.raw, c.mode);
+        Zope().ResetLog();
+        EXPECT_FALSE(Session.CheckServer("/m", "DTML Method").Read) << c.name;
+        EXPECT_EQ(Zope().Source("/m"), source) << c.name;
+    }
+}
+
+TEST_F(CoreTest, AStoreGoesOnlyWithSendableBytesAndTheServersOwnTitle) {
+    Zope().Load(Root({Method("m", "old", "line one\nline two & <three>")}));
+    Connect();
+    ASSERT_EQ(Session.FetchSource("/m", "DTML Method").Result, xrOk);
+    struct Case {
+        const char *name;
+        std::string text;
+        std::string why;   // empty: stored
+    };
+    const std::vector<Case> cases = {
+        {"a NUL byte", std::string("ab\ncd\0e", 7), "line 2, column 3 holds a byte that cannot be sent"},
+        {"a control character", "x\x01", "line 1, column 2 holds"},
+        {"bytes that are not UTF-8", "ok\n\xff\xfe", "line 2, column 1 holds"},
+        {"a lone CR counts as a line end", "a\rb\x02", "line 2, column 2 holds"},
+        {"text with tab, CR LF and UTF-8", "\tGr\xc3\xbc\xc3\x9f" "e\r\n", ""},
+    };
+    for (const Case &c : cases) {
+        Zope().ResetLog();
+        const TStoreOutcome outcome = Session.StoreText("/m", c.text, "line one\nline two & <three>");
+        if (c.why.empty()) {
+            EXPECT_TRUE(outcome.Stored()) << c.name << ": " << outcome.Why;
+        } else {
+            EXPECT_EQ(outcome.Why.rfind(c.why, 0), 0u) << c.name << ": " << outcome.Why;
+            EXPECT_TRUE(QuilletRequests(Zope()).empty()) << c.name;
+        }
+    }
+    EXPECT_EQ(Zope().Source("/m"), "\tGr\xc3\xbc\xc3\x9f" "e\n");
+
+    // The title comes whole from the server, as it is now: changed there
+    // since the listing, with a line break, and of an id that differs only
+    // in case from another's.
+    Zope().Load(Root({Method("Index", "A", "big"), Method("index", "a", "two\nlines")}));
+    std::string title;
+    ASSERT_TRUE(Session.CurrentTitle("/index", title));
+    EXPECT_EQ(title, "two\nlines");
+    ASSERT_TRUE(Session.CurrentTitle("/Index", title));
+    EXPECT_EQ(title, "big");
+    Zope().Load(Root({Method("m", "x", "")}));
+    ASSERT_TRUE(Session.CurrentTitle("/m", title));
+    EXPECT_EQ(title, "");
+}
+
+TEST_F(CoreTest, AChangeOnTheServerSinceTheFetchIsFound) {
+    Zope().Load(Root({Method("m", "mine")}));
+    Connect();
+    ASSERT_EQ(Session.FetchSource("/m", "DTML Method").Result, xrOk);
+    EXPECT_FALSE(Session.CheckServer("/m", "DTML Method").Changed);
+
+    Zope().Load(Root({Method("m", "theirs")}));
+    TServerCheck check = Session.CheckServer("/m", "DTML Method");
+    ASSERT_TRUE(check.Read);
+    EXPECT_TRUE(check.Changed);
+    EXPECT_EQ(check.Theirs, "theirs");
+    // Asked again, it is still a change nobody decided on.
+    EXPECT_TRUE(Session.CheckServer("/m", "DTML Method").Changed);
+
+    // Our own store is no change of theirs, whatever the server makes of
+    // our line ends.
+    ASSERT_TRUE(Session.StoreText("/m", "ours\r\nnow\r", "").Stored());
+    EXPECT_EQ(Zope().Source("/m"), "ours\nnow\n");
+    EXPECT_FALSE(Session.CheckServer("/m", "DTML Method").Changed);
+}

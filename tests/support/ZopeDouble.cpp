@@ -255,10 +255,15 @@ void ZopeDouble::Configure(const QJsonObject &config) {
 }
 
 void ZopeDouble::Craft(const std::string &path, const std::string &rawAnswer, bool hang) {
+    Craft(path, rawAnswer, hang ? TCraft::Hang : TCraft::Close);
+}
+
+void ZopeDouble::Craft(const std::string &path, const std::string &rawAnswer, TCraft mode) {
+    static const char *const kModes[] = {"close", "hang", "trickle", "reset"};
     QJsonObject craft;
     craft.insert(QStringLiteral("path"), QString::fromStdString(path));
     craft.insert(QStringLiteral("raw_b64"),
                  QString::fromLatin1(QByteArray::fromStdString(rawAnswer).toBase64()));
-    craft.insert(QStringLiteral("hang"), hang);
+    craft.insert(QStringLiteral("mode"), QString::fromLatin1(kModes[int(mode)]));
     Control("POST", "craft", QJsonDocument(craft).toJson(QJsonDocument::Compact).toStdString());
 }

@@ -56,6 +56,10 @@ public:
     // (status line, headers and body as given), then the connection closes.
     // hang = true: accept the request and never answer.
     void Craft(const std::string &path, const std::string &rawAnswer, bool hang = false);
+    // How a crafted answer goes out: closed after the bytes, never sent,
+    // sent at two bytes a second, or the connection reset after the bytes.
+    enum class TCraft { Close, Hang, Trickle, Reset };
+    void Craft(const std::string &path, const std::string &rawAnswer, TCraft mode);
 
 private:
     std::string Control(const std::string &verb, const std::string &what, const std::string &body);

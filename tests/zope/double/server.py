@@ -10,8 +10,10 @@ import os
 import re
 import signal
 import socket
+import struct
 import sys
 import threading
+import time
 import xmlrpc.client as xmlrpclib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import quote
@@ -80,7 +82,8 @@ class Double:
                     self.refuse_next_edit = r
             elif what == 'craft':
                 raw = base64.b64decode(data.get('raw_b64', ''))
-                self.crafts[data['path']] = (raw, bool(data.get('hang', False)))
+                mode = data.get('mode') or ('hang' if data.get('hang') else 'close')
+                self.crafts[data['path']] = (raw, mode)
             else:
                 raise ValueError('unknown control request')
             return {'ok': True}
@@ -450,20 +453,38 @@ class Handler(BaseHTTPRequestHandler):
             return
         craft = double.take_craft(request)
         if craft is not None:
-            raw, hang = craft
+            raw, mode = craft
             status = 0
-            if not hang:
+            if mode != 'hang':
                 mo = re.match(rb'HTTP/\d\.\d (\d{3})', raw)
                 status = int(mo.group(1)) if mo else 0
             self.parse_xmlrpc_for_log(request)
             double.record(request, status)
-            if hang:
-                threading.Event().wait()
-            self.wfile.write(raw)
+            self.send_crafted(raw, mode)
             return
         answer = double.publish(request)
         double.record(request, answer.status)
         self.wfile.write(wire(answer, version, head=self.command == 'HEAD'))
+
+    def send_crafted(self, raw, mode):
+        # Not Zope's answers: the ways a connection goes wrong on the way.
+        #   close    the bytes, then the connection closes
+        #   hang     the request is taken and never answered
+        #   trickle  the bytes at two a second, then the connection closes
+        #   reset    the bytes, then the connection is reset (RST)
+        if mode == 'hang':
+            threading.Event().wait()
+        if mode == 'trickle':
+            for i in range(0, len(raw), 1):
+                self.wfile.write(raw[i:i + 1])
+                self.wfile.flush()
+                time.sleep(0.5)
+            return
+        self.wfile.write(raw)
+        if mode == 'reset':
+            self.wfile.flush()
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack('ii', 1, 0))
+            self.connection.close()
 
     @staticmethod
     def parse_xmlrpc_for_log(request):
