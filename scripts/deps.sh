@@ -11,7 +11,9 @@ PACKAGES="cmake ninja-build g++ pkg-config ccache
   libcurl4-openssl-dev libsimpleini-dev libicu-dev libsodium-dev
   xvfb xauth xdg-utils librsvg2-bin"
 if [ "${1:-}" = "--tests" ]; then
-    PACKAGES="$PACKAGES libgtest-dev python3 appstream desktop-file-utils"
+    # clang and its runtimes (libFuzzer, the sanitizers: libclang-rt-dev,
+    # the default version's, as clang is) for the fuzz smoke (scripts/fuzz.sh).
+    PACKAGES="$PACKAGES libgtest-dev python3 appstream desktop-file-utils clang libclang-rt-dev"
 fi
 missing=""
 for p in $PACKAGES; do
