@@ -15,13 +15,42 @@ const char *const kSettingsSection = "SETTINGS";
 
 namespace {
 
+// A section line that never closes its bracket names its section up to
+// the end of the line, as the profile-string rules read it.  SimpleIni
+// would instead take the lines below into the section's name, and write
+// them back as part of it.
+std::string CloseSectionLines(const std::string &data) {
+    std::string out;
+    out.reserve(data.size() + 8);
+    size_t lineStart = 0;
+    const auto closeLine = [&] {
+        const std::string_view line(out.data() + lineStart, out.size() - lineStart);
+        const size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos && line[first] == '[' && line.find(']') == std::string_view::npos)
+            out += ']';
+    };
+    for (char c : data) {
+        if (c == '\r' || c == '\n') {
+            closeLine();
+            out += c;
+            lineStart = out.size();
+        } else {
+            out += c;
+        }
+    }
+    closeLine();
+    return out;
+}
+
 void LoadIni(CSimpleIniA &ini, const std::string &data) {
     ini.SetUnicode(false);
     ini.SetMultiKey(false);
     ini.SetMultiLine(false);
     ini.SetSpaces(false);
-    if (!data.empty())
-        ini.LoadData(data.data(), data.size());
+    if (data.empty())
+        return;
+    const std::string closed = CloseSectionLines(data);
+    ini.LoadData(closed.data(), closed.size());
 }
 
 }  // namespace
@@ -29,6 +58,25 @@ void LoadIni(CSimpleIniA &ini, const std::string &data) {
 TSettingsFile::TSettingsFile(const std::string &path) : Path(path) {}
 
 TSettingsFile::~TSettingsFile() = default;
+
+std::vector<std::pair<std::string, std::string>> TSettingsFile::KeyNames() const {
+    std::string data;
+    ReadWholeFile(Path, data);
+    CSimpleIniA ini;
+    LoadIni(ini, data);
+    std::vector<std::pair<std::string, std::string>> out;
+    CSimpleIniA::TNamesDepend sections;
+    ini.GetAllSections(sections);
+    sections.sort(CSimpleIniA::Entry::LoadOrder());
+    for (const auto &section : sections) {
+        CSimpleIniA::TNamesDepend keys;
+        ini.GetAllKeys(section.pItem, keys);
+        keys.sort(CSimpleIniA::Entry::LoadOrder());
+        for (const auto &key : keys)
+            out.emplace_back(section.pItem, key.pItem);
+    }
+    return out;
+}
 
 bool TSettingsFile::SectionHasKeys(const std::string &section) const {
     std::string data;

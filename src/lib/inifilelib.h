@@ -21,6 +21,8 @@ public:
 
     // --- profile strings (plain C++) ---
     bool SectionHasKeys(const std::string &section) const;
+    // Every section's keys as (section, key), in the file's order.
+    std::vector<std::pair<std::string, std::string>> KeyNames() const;
     std::string ReadString(const std::string &section, const std::string &key,
                            const std::string &def) const;
     // Integer as decimal, "$"/"0x" hexadecimal; anything else gives def.

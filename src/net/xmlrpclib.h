@@ -56,7 +56,8 @@ enum : int32_t {
 };
 
 // Reads an answer's typed values into params, in order, each as received
-// between its type tag and the next "<"; a cut-off answer gives no values.
+// between its type tag and the next "<"; an answer that never closes its
+// methodResponse gives no values.
 // response is consumed: afterwards it holds the part that was not read.
 // showMessage is called with the text of the "error parsing" message.
 // Linear in the answer's length.

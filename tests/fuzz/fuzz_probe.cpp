@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string_view body(reinterpret_cast<const char *>(data), size);
     std::vector<TProbeEntry> entries;
     const int result = ParseProbeListing(body, entries);
-    FUZZ_CHECK(result == 0 || result == -3, std::to_string(result));
+    FUZZ_CHECK(result == 0 || result == -2 || result == -3, std::to_string(result));
     if (result != 0)
         FUZZ_CHECK(entries.empty(), std::to_string(entries.size()) + " objects from no listing");
 

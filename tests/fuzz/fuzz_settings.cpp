@@ -39,28 +39,13 @@ struct TKeyName {
     std::string Key;
 };
 
-// The keys of the file, in SimpleIni's order, read as TSettingsFile reads.
-std::vector<TKeyName> ListKeys(const std::string &data) {
-    CSimpleIniA ini;
-    ini.SetUnicode(false);
-    ini.SetMultiKey(false);
-    ini.SetMultiLine(false);
-    ini.SetSpaces(false);
+// The keys of the file, in its order, at most kMostKeys of them.
+std::vector<TKeyName> ListKeys(const TSettingsFile &file) {
     std::vector<TKeyName> out;
-    if (data.empty() || ini.LoadData(data.data(), data.size()) < 0)
-        return out;
-    CSimpleIniA::TNamesDepend sections;
-    ini.GetAllSections(sections);
-    sections.sort(CSimpleIniA::Entry::LoadOrder());
-    for (const auto &section : sections) {
-        CSimpleIniA::TNamesDepend keys;
-        ini.GetAllKeys(section.pItem, keys);
-        keys.sort(CSimpleIniA::Entry::LoadOrder());
-        for (const auto &key : keys) {
-            if (out.size() == kMostKeys)
-                return out;
-            out.push_back({section.pItem, key.pItem});
-        }
+    for (const auto &[section, key] : file.KeyNames()) {
+        if (out.size() == kMostKeys)
+            break;
+        out.push_back({section, key});
     }
     return out;
 }
@@ -118,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     WriteFileBytes(Path, input);
     TSettingsFile file(Path);
 
-    const std::vector<TKeyName> keys = ListKeys(input);
+    const std::vector<TKeyName> keys = ListKeys(file);
     std::vector<std::string> before;
     for (const TKeyName &k : keys) {
         before.push_back(file.ReadString(k.Section, k.Key, kMissing));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <string>
 
 namespace {
@@ -63,4 +64,24 @@ TEST_F(IniRules, AFileThatCannotBeReadIsNeverOverwritten) {
     EXPECT_EQ(file.ReadString("SETTINGS", "Hostname", "def"), "def");
     EXPECT_THROW(file.WriteString("SETTINGS", "Hostname", "x"), EIniError);
     ::rmdir(Path.c_str());
+}
+
+TEST_F(IniRules, ASectionLineWithoutItsBracketNamesItsSectionToTheLineEnd) {
+    WriteFileBytes(Path, "[SETTINGS]\nHostname=zope.example\n[Other\nPort=8080\n");
+    TSettingsFile file(Path);
+    EXPECT_EQ(file.ReadString("Other", "Port", ""), "8080");
+    EXPECT_EQ(file.ReadString("SETTINGS", "Port", "none"), "none");
+    // Writes keep it so: no key is taken into a section's name.
+    for (int i = 0; i < 3; ++i)
+        file.WriteString("SETTINGS", "Username", "me" + std::to_string(i));
+    EXPECT_EQ(file.ReadString("Other", "Port", ""), "8080");
+    EXPECT_EQ(file.ReadString("SETTINGS", "Hostname", ""), "zope.example");
+}
+
+TEST_F(IniRules, ANewSettingsFileIsTheUsersAlone) {
+    TSettingsFile file(Path);
+    file.WriteString("SETTINGS", "Hostname", "zope.example");
+    struct stat st {};
+    ASSERT_EQ(::stat(Path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
