@@ -11,7 +11,10 @@ PACKAGES="cmake ninja-build g++ pkg-config ccache
   libcurl4-openssl-dev libsimpleini-dev libicu-dev libsodium-dev libsecret-1-dev
   xvfb xauth xdg-utils librsvg2-bin"
 if [ "${1:-}" = "--tests" ]; then
-    PACKAGES="$PACKAGES libgtest-dev python3 appstream desktop-file-utils"
+    # The keyring tests run a private Secret Service in a D-Bus session of
+    # their own (tests/keyring/keyring_session.sh).
+    PACKAGES="$PACKAGES libgtest-dev python3 appstream desktop-file-utils
+      dbus gnome-keyring libsecret-tools libglib2.0-bin"
 fi
 missing=""
 for p in $PACKAGES; do
