@@ -8,3 +8,7 @@ target_link_libraries(quillet_keyring_session PUBLIC quillet_lib GTest::gtest)
 
 quillet_add_test(keyring_tests KEYRING SOURCES ${CMAKE_CURRENT_LIST_DIR}/KeyringTest.cpp)
 target_link_libraries(keyring_tests PRIVATE quillet_keyring_session)
+
+find_package(Qt6 REQUIRED COMPONENTS Test)
+quillet_add_test(keyring_settings_tests GUI KEYRING SOURCES ${CMAKE_CURRENT_LIST_DIR}/KeyringSettingsTest.cpp)
+target_link_libraries(keyring_settings_tests PRIVATE quillet_keyring_session Qt6::Test)
