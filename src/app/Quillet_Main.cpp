@@ -258,6 +258,8 @@ void TMainForm::FormActivate() {
     if (WatchTimer->isActive())
         return;
     WatchTimer->start();
+    if (Settings && !Settings->PasswordNote.empty())
+        SetPanelText(4, Settings->PasswordNote);
     if (Settings && Settings->exec() == mrConnect)
         ConnectToServer();
     if (FormObject) {

@@ -209,7 +209,7 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
 void TSettings::FormCreate() {
     PageControl->setCurrentWidget(TabSheet1);
     if (SettingsFile)
-        LoadForm(*SettingsFile, this);
+        PasswordNote = LoadForm(*SettingsFile, this);
 }
 
 void TSettings::ExitClick() { done(mrOk); }

@@ -3,6 +3,7 @@
 // parts of the program read them by name at the moment of use.
 
 #include <QDialog>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -53,6 +54,12 @@ public:
     QPushButton *Exit = nullptr;
     QPushButton *Save = nullptr;
     QPushButton *Connect = nullptr;
+
+    // Why the saved password is not in the password box (the keyring is
+    // locked, refused or gone), as the last loading of the file found;
+    // empty when nothing is amiss.  Nothing is asked: the main window shows
+    // it in its status bar.
+    std::string PasswordNote;
 
     // Every component the window owns, in component order.
     const std::vector<QObject *> &Components() const { return ComponentList; }

@@ -2,6 +2,7 @@
 
 #include "forms/QtText.h"
 #include "forms/Quillet_Settings.h"
+#include "lib/Keyring.h"
 #include "lib/Protect.h"
 #include "lib/inifilelib.h"
 
@@ -46,6 +47,40 @@ void SetRadio(QRadioButton *radio, bool checked) {
     }
 }
 
+// The keyring entry of the saved password: the server and user the file
+// names.  Hostname, Port and Username stand before Password in component
+// order, so on saving the file already holds the values being saved, and
+// the entry stored is the one the next start looks up.
+TKeyringEntry KeyringEntryIn(const TSettingsFile &file) {
+    return {file.ReadString(kSettingsSection, "Hostname", ""), file.ReadString(kSettingsSection, "Port", ""),
+            file.ReadString(kSettingsSection, "Username", "")};
+}
+
+// The password a value of the file stands for: from the keyring for its
+// mark, opened for a sealed value, as it is otherwise.  A keyring that
+// cannot give it leaves the box empty and says why in note; nothing is
+// asked of the user.
+std::string StoredPassword(const TSettingsFile &file, const std::string &value, std::string &note) {
+    if (IsKeyringMark(value)) {
+        const TKeyringAnswer found = KeyringLookup(KeyringEntryIn(file));
+        if (found.Ok())
+            return found.Password;
+        note = "The saved password was not read from the keyring: " + found.Reason;
+        return {};
+    }
+    if (IsProtectedValue(value))
+        return UnprotectText(value).value_or(std::string());
+    return value;
+}
+
+// What the file keeps for a password the user asked to keep: the keyring's
+// mark when a Secret Service took it, otherwise the sealed value.
+std::string ValueToKeep(const TSettingsFile &file, const std::string &password) {
+    if (KeyringStore(KeyringEntryIn(file), password).Ok())
+        return kKeyringMark;
+    return ProtectText(password);
+}
+
 std::vector<QObject *> ComponentsOf(QWidget *window) {
     if (auto *settings = qobject_cast<TSettings *>(window))
         return settings->Components();
@@ -55,29 +90,39 @@ std::vector<QObject *> ComponentsOf(QWidget *window) {
 
 }  // namespace
 
-void LoadControl(TSettingsFile &file, QObject *component) {
+std::string LoadControl(TSettingsFile &file, QObject *component) {
     const std::string key = Name(component);
+    std::string note;
     if (auto *edit = qobject_cast<QLineEdit *>(component)) {
         std::string value = file.ReadString(kSettingsSection, key, "");
-        if (IsPasswordBox(edit) && IsProtectedValue(value))
-            value = UnprotectText(value).value_or(std::string());
+        if (IsPasswordBox(edit))
+            value = StoredPassword(file, value, note);
         edit->setText(Q(value));
     } else if (auto *check = qobject_cast<QCheckBox *>(component)) {
         check->setChecked(file.ReadBool(kSettingsSection, key, true));
     } else if (auto *radio = qobject_cast<QRadioButton *>(component)) {
         SetRadio(radio, file.ReadBool(kSettingsSection, key, true));
     }
+    return note;
 }
 
 void SaveComponent(TSettingsFile &file, QObject *component) {
     const std::string key = Name(component);
     if (auto *edit = qobject_cast<QLineEdit *>(component)) {
         if (IsPasswordBox(edit)) {
-            // The password is kept only when asked for, and only sealed.
-            if (Tag(edit) != 0)
+            // The password is kept only when asked for, and only in the
+            // keyring or sealed; one no longer wanted leaves the keyring too.
+            if (Tag(edit) != 0) {
                 file.DeleteKey(kSettingsSection, key);
-            else
-                file.WriteString(kSettingsSection, key, ProtectText(edit->text().toStdString()));
+                KeyringDelete(KeyringEntryIn(file));
+            } else if (edit->text().isEmpty() && !edit->isModified() &&
+                       IsKeyringMark(file.ReadString(kSettingsSection, key, ""))) {
+                // Left empty because the keyring could not give the
+                // password back (locked at start, say), and not typed in
+                // since: the entry stays for a later start.
+            } else {
+                file.WriteString(kSettingsSection, key, ValueToKeep(file, S(edit->text())));
+            }
             return;
         }
         if (Tag(edit) == 0)
@@ -91,11 +136,14 @@ void SaveComponent(TSettingsFile &file, QObject *component) {
     }
 }
 
-void LoadForm(TSettingsFile &file, QWidget *window) {
+std::string LoadForm(TSettingsFile &file, QWidget *window) {
     if (!file.SectionHasKeys(kSettingsSection))
-        return;
+        return {};
+    std::string note;
     for (QObject *component : ComponentsOf(window))
-        LoadControl(file, component);
+        if (std::string said = LoadControl(file, component); !said.empty())
+            note = said;
+    return note;
 }
 
 void SaveForm(TSettingsFile &file, QWidget *window) {

@@ -1,17 +1,23 @@
 #pragma once
 // The settings window's controls as named settings: each control's
 // objectName is its key, visited in the window's component order.  Line
-// edits are text (the password box sealed), check boxes and radio buttons
-// booleans; a control whose "Tag" property is set is not saved (the
-// password box: not asked to keep the password).
+// edits are text, check boxes and radio buttons booleans; a control whose
+// "Tag" property is set is not saved (the password box: not asked to keep
+// the password).  The password box's value is the keyring's mark when the
+// desktop's Secret Service keeps the password (lib/Keyring), otherwise the
+// password sealed (lib/Protect).
+
+#include <string>
 
 class QObject;
 class QWidget;
 class TSettingsFile;
 
-void LoadControl(TSettingsFile &file, QObject *component);
+// Returns why the control could not be given its saved value (the password
+// box, when the keyring cannot give the password), otherwise nothing.
+std::string LoadControl(TSettingsFile &file, QObject *component);
 void SaveComponent(TSettingsFile &file, QObject *component);
 // Loads nothing when the file has no settings yet: the window keeps its
-// defaults.
-void LoadForm(TSettingsFile &file, QWidget *window);
+// defaults.  Returns what LoadControl said, if anything.
+std::string LoadForm(TSettingsFile &file, QWidget *window);
 void SaveForm(TSettingsFile &file, QWidget *window);
