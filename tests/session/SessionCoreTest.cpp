@@ -266,3 +266,14 @@ TEST_F(CoreTest, AChangeOnTheServerSinceTheFetchIsFound) {
     EXPECT_EQ(Zope().Source("/m"), "ours\nnow\n");
     EXPECT_FALSE(Session.CheckServer("/m", "DTML Method").Changed);
 }
+
+TEST_F(CoreTest, ASilentServerCostsOneTimeOutAndIsNamed) {
+    Zope().Load(Root({}));
+    Zope().Craft("/", "", ZopeDouble::TCraft::Hang);
+    Session.XmlRpc.DeadlineMs = Session.Http.DeadlineMs = 1500;
+    Session.Begin(ServerFor(Zope()));
+    const TConnectOutcome outcome = Session.Connect("/");
+    EXPECT_NE(outcome.Listing.Result, xrOk);
+    EXPECT_EQ(outcome.Problem, "No answer from 127.0.0.1:" + std::to_string(Zope().Port()));
+    EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"POST / objectIds"});
+}
