@@ -11,7 +11,7 @@ PACKAGES="cmake ninja-build g++ pkg-config ccache
   libcurl4-openssl-dev libsimpleini-dev libicu-dev libsodium-dev
   xvfb xauth xdg-utils librsvg2-bin"
 if [ "${1:-}" = "--tests" ]; then
-    PACKAGES="$PACKAGES libgtest-dev python3 appstream desktop-file-utils"
+    PACKAGES="$PACKAGES libgtest-dev python3 openssl appstream desktop-file-utils"
 fi
 missing=""
 for p in $PACKAGES; do

@@ -17,6 +17,9 @@ public:
         std::string Password = "secret";
         bool OldZope = false;   // publishes objectIds and document_src (Zope 2)
         bool XmlRpc = true;     // false: answers as Zope 6.2 with XML-RPC off
+        // Both set: serves HTTPS with this certificate and key (PEM files).
+        std::string TlsCert;
+        std::string TlsKey;
     };
 
     ZopeDouble();
@@ -56,6 +59,10 @@ public:
     // (status line, headers and body as given), then the connection closes.
     // hang = true: accept the request and never answer.
     void Craft(const std::string &path, const std::string &rawAnswer, bool hang = false);
+    // An HTTPS double shows this certificate from the next connection on.
+    void ReplaceCertificate(const std::string &certFile, const std::string &keyFile);
+    // "https://127.0.0.1:port" or "http://...".
+    std::string Origin() const;
 
 private:
     std::string Control(const std::string &verb, const std::string &what, const std::string &body);
