@@ -53,6 +53,10 @@ public:
     QPushButton *Exit = nullptr;
     QPushButton *Save = nullptr;
     QPushButton *Connect = nullptr;
+    // On the server page; last in component order, so that their keys
+    // follow those of the first versions.
+    QCheckBox *UseHttps = nullptr;
+    QLabel *PasswordWarning = nullptr;   // shown while the password would cross the network unencrypted
 
     // Every component the window owns, in component order.
     const std::vector<QObject *> &Components() const { return ComponentList; }
@@ -67,6 +71,7 @@ public:
     void DefaultExtensionExit();
     void Button2Click();
     void Button3Click();
+    void UpdatePasswordWarning();
 
     // The close box and Esc answer 2, as the desktop's cancel does.
     void reject() override;

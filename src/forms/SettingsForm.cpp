@@ -21,6 +21,8 @@ int Tag(const QObject *component) {
 
 std::string Name(const QObject *component) { return component->objectName().toStdString(); }
 
+bool AddedLater(const QObject *component) { return component->property("AddedLater").toBool(); }
+
 bool IsPasswordBox(const QObject *component) {
     return component->objectName() == QStringLiteral("Password");
 }
@@ -63,7 +65,10 @@ void LoadControl(TSettingsFile &file, QObject *component) {
             value = UnprotectText(value).value_or(std::string());
         edit->setText(Q(value));
     } else if (auto *check = qobject_cast<QCheckBox *>(component)) {
-        check->setChecked(file.ReadBool(kSettingsSection, key, true));
+        // A missing key reads as ticked, as it always has; a box the window
+        // gained later keeps its default, so that a file written before it
+        // existed means what it meant then.
+        check->setChecked(file.ReadBool(kSettingsSection, key, AddedLater(check) ? check->isChecked() : true));
     } else if (auto *radio = qobject_cast<QRadioButton *>(component)) {
         SetRadio(radio, file.ReadBool(kSettingsSection, key, true));
     }

@@ -22,6 +22,11 @@ struct TServer {
 // The host as it stands in an address: a bare IPv6 address in brackets.
 std::string UrlHost(const std::string &host);
 
+// Whether a host name or address is this machine's loopback: 127.0.0.0/8,
+// ::1 (bracketed or not) or "localhost".  Nothing sent to it crosses the
+// network.
+bool IsLoopbackHost(const std::string &host);
+
 // "http://", the host, ":", the port text exactly as given, "/" and the
 // path: the browser view's addresses follow what the settings window shows.
 std::string BrowserAddress(const std::string &host, const std::string &portText, const std::string &path);
