@@ -8,7 +8,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 PACKAGES="cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-webengine-dev libgl-dev libgl1-mesa-dri fonts-dejavu-core
-  libcurl4-openssl-dev libsimpleini-dev libicu-dev libsodium-dev
+  libcurl4-openssl-dev ca-certificates libsimpleini-dev libicu-dev libsodium-dev
   xvfb xauth xdg-utils librsvg2-bin"
 if [ "${1:-}" = "--tests" ]; then
     PACKAGES="$PACKAGES libgtest-dev python3 openssl appstream desktop-file-utils"

@@ -13,6 +13,7 @@
 #include "lib/WorkFiles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -291,6 +292,7 @@ void TMainForm::ConnectToServer() {
     TServer server;
     server.Host = S(Settings->Hostname->text());
     server.Port = TextToInt(S(Settings->Port->text()));
+    server.Https = Settings->UseHttps->isChecked();
     server.UserName = S(Settings->Username->text());
     server.Password = S(Settings->Password->text());
 
@@ -318,7 +320,8 @@ void TMainForm::ConnectToServer() {
         return;
     root->setExpanded(true);
     TreeView->setEnabled(true);
-    SetPanelText(0, "http://" + S(Settings->Hostname->text()) + ":" + S(Settings->Port->text()) + rootName);
+    SetPanelText(0, SchemePrefix(server.Https) + S(Settings->Hostname->text()) + ":" + S(Settings->Port->text()) +
+                        rootName);
 }
 
 bool TMainForm::ProbeInstalled(const std::string &path) { return Session.ProbeInstalled(path); }
@@ -539,11 +542,13 @@ void TMainForm::Refresh(QTreeWidgetItem *node, bool expand) {
 }
 
 std::string TMainForm::ViewAddress(const std::string &path) const {
-    return ::ViewAddress(S(Settings->Hostname->text()), S(Settings->Port->text()), path);
+    return ::ViewAddress(Settings->UseHttps->isChecked(), S(Settings->Hostname->text()), S(Settings->Port->text()),
+                         path);
 }
 
 std::string TMainForm::ManageAddress(const std::string &path) const {
-    return ::ManageAddress(S(Settings->Hostname->text()), S(Settings->Port->text()), path);
+    return ::ManageAddress(Settings->UseHttps->isChecked(), S(Settings->Hostname->text()),
+                           S(Settings->Port->text()), path);
 }
 
 void TMainForm::ViewInBrowser(QTreeWidgetItem *node, bool refresh) {

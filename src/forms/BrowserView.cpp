@@ -7,6 +7,15 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
+namespace {
+
+bool IsHttps(const QUrl &url) { return url.scheme() == QStringLiteral("https"); }
+
+// The address's port, or its scheme's default.
+int32_t PortOf(const QUrl &url) { return url.port(DefaultPort(IsHttps(url))); }
+
+}  // namespace
+
 TBrowserView::TBrowserView(QWidget *parent) : QWebEngineView(parent) {
     QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
     profile->setHttpUserAgent(QStringLiteral("Quillet"));
@@ -21,14 +30,14 @@ void TBrowserView::AnswerLogin(const QUrl &url, QAuthenticator *authenticator) {
     const TServer server = ConnectedServer ? ConnectedServer() : TServer();
     // The connection's own login first; if the server refuses it (or it is
     // another server), the user is asked.
-    if (server.Is(S(url.host()), url.port(80)) && LoginAttempts == 0) {
+    if (server.Is(IsHttps(url), S(url.host()), PortOf(url)) && LoginAttempts == 0) {
         ++LoginAttempts;
         authenticator->setUser(Q(server.UserName));
         authenticator->setPassword(Q(server.Password));
         return;
     }
     ++LoginAttempts;
-    TLoginRequest request{S(url.host()) + ":" + std::to_string(url.port(80)), S(authenticator->realm())};
+    TLoginRequest request{S(url.host()) + ":" + std::to_string(PortOf(url)), S(authenticator->realm())};
     if (auto answer = Prompts().Login(this, request)) {
         authenticator->setUser(Q(answer->UserName));
         authenticator->setPassword(Q(answer->Password));
@@ -47,13 +56,14 @@ void TBrowserView::ShowAddress(const std::string &address, bool refresh) {
         setUrl(url);
 }
 
-std::string ViewAddress(const std::string &host, const std::string &portText, const std::string &path) {
-    std::string address = BrowserAddress(host, portText, path);
+std::string ViewAddress(bool https, const std::string &host, const std::string &portText, const std::string &path) {
+    std::string address = BrowserAddress(https, host, portText, path);
     if (!address.empty() && address.back() == '/')
         address.pop_back();
     return address;
 }
 
-std::string ManageAddress(const std::string &host, const std::string &portText, const std::string &path) {
-    return BrowserAddress(host, portText, path) + "/manage_workspace";
+std::string ManageAddress(bool https, const std::string &host, const std::string &portText,
+                          const std::string &path) {
+    return BrowserAddress(https, host, portText, path) + "/manage_workspace";
 }

@@ -33,6 +33,8 @@ private:
 };
 
 // The address that shows the object at path, and the one of its
-// management page, on host and port as the settings window gives them.
-std::string ViewAddress(const std::string &host, const std::string &portText, const std::string &path);
-std::string ManageAddress(const std::string &host, const std::string &portText, const std::string &path);
+// management page, with the scheme, host and port the settings window
+// gives.
+std::string ViewAddress(bool https, const std::string &host, const std::string &portText, const std::string &path);
+std::string ManageAddress(bool https, const std::string &host, const std::string &portText,
+                          const std::string &path);

@@ -6,12 +6,9 @@
 
 #include <arpa/inet.h>
 
-namespace {
+std::string SchemePrefix(bool https) { return https ? "https://" : "http://"; }
 
-const char *const kScheme = "http://";
-constexpr int32_t kDefaultPort = 80;
-
-}  // namespace
+int32_t DefaultPort(bool https) { return https ? 443 : 80; }
 
 std::string UrlHost(const std::string &host) {
     if (std::count(host.begin(), host.end(), ':') >= 2 && host[0] != '[')
@@ -20,14 +17,18 @@ std::string UrlHost(const std::string &host) {
 }
 
 std::string TServer::Origin() const {
-    std::string url = kScheme + UrlHost(Host);
+    std::string url = SchemePrefix(Https) + UrlHost(Host);
     if (Port != 0)
         url += ':' + std::to_string(Port);
     return url;
 }
 
-bool TServer::Is(const std::string &host, int32_t port) const {
-    return !Host.empty() && host == Host && port == (Port == 0 ? kDefaultPort : Port);
+int32_t TServer::EffectivePort() const { return Port == 0 ? DefaultPort(Https) : Port; }
+
+std::string TServer::HostPort() const { return UrlHost(Host) + ":" + std::to_string(EffectivePort()); }
+
+bool TServer::Is(bool https, const std::string &host, int32_t port) const {
+    return !Host.empty() && https == Https && host == Host && port == EffectivePort();
 }
 
 bool IsLoopbackHost(const std::string &host) {
@@ -51,6 +52,7 @@ bool IsLoopbackHost(const std::string &host) {
     return false;
 }
 
-std::string BrowserAddress(const std::string &host, const std::string &portText, const std::string &path) {
-    return kScheme + UrlHost(host) + ":" + portText + "/" + path;
+std::string BrowserAddress(bool https, const std::string &host, const std::string &portText,
+                           const std::string &path) {
+    return SchemePrefix(https) + UrlHost(host) + ":" + portText + "/" + path;
 }
