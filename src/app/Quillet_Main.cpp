@@ -3,6 +3,7 @@
 #include "app/MainHelpers.h"
 
 #include "forms/BrowserView.h"
+#include "forms/CertificateTrust.h"
 #include "forms/Icons.h"
 #include "forms/Prompts.h"
 #include "forms/Quillet_NewObject.h"
@@ -11,6 +12,7 @@
 #include "forms/Quillet_TextFiles.h"
 #include "lib/StringLib.h"
 #include "lib/WorkFiles.h"
+#include "lib/inifilelib.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -285,8 +287,15 @@ int32_t TMainForm::ParsRawToParams() {
 // Connecting
 
 void TMainForm::ConnectToServer() {
+    // A certificate the user trusts on being asked is pinned from then on,
+    // and the connection is made again with it.
+    while (ConnectOnce()) {
+    }
+}
+
+bool TMainForm::ConnectOnce() {
     if (Busy())
-        return;
+        return false;
     TFlagGuard connecting(Connecting);
 
     TServer server;
@@ -295,6 +304,7 @@ void TMainForm::ConnectToServer() {
     server.Https = Settings->UseHttps->isChecked();
     server.UserName = S(Settings->Username->text());
     server.Password = S(Settings->Password->text());
+    server.TrustedKey = TrustedFingerprint(SettingsFile, server);
 
     if (TreeView->topLevelItemCount() > 0)
         DeleteNode(TreeView->topLevelItem(0));
@@ -310,18 +320,20 @@ void TMainForm::ConnectToServer() {
     RecordOf(root)->Listed = true;
     const TConnectOutcome outcome = Session.Connect(NodePath(root));
     if (!(root = NodeOf(rootSerial)))
-        return;
+        return false;
     if (outcome.Listing.Result == xrOk)
         FillChildren(root, outcome.Listing.Entries);
     SetPanelText(4, outcome.Problem.empty() ? " " : outcome.Problem);
     Panels[4]->setToolTip(Q(outcome.Problem));
 
     if (!(root = NodeOf(rootSerial)))
-        return;
+        return false;
     root->setExpanded(true);
     TreeView->setEnabled(true);
     SetPanelText(0, SchemePrefix(server.Https) + S(Settings->Hostname->text()) + ":" + S(Settings->Port->text()) +
                         rootName);
+    return outcome.Untrusted &&
+           TrustOnAsking(this, SettingsFile, server, outcome.CertificateReason, outcome.Fingerprint);
 }
 
 bool TMainForm::ProbeInstalled(const std::string &path) { return Session.ProbeInstalled(path); }

@@ -2,8 +2,11 @@
 
 #include "forms/Prompts.h"
 #include "forms/QtText.h"
+#include "net/Tls.h"
 
 #include <QAuthenticator>
+#include <QSslCertificate>
+#include <QWebEngineCertificateError>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -23,6 +26,8 @@ TBrowserView::TBrowserView(QWidget *parent) : QWebEngineView(parent) {
     profile->setHttpCacheType(QWebEngineProfile::NoCache);
     connect(page(), &QWebEnginePage::authenticationRequired, this,
             [this](const QUrl &url, QAuthenticator *a) { AnswerLogin(url, a); });
+    connect(page(), &QWebEnginePage::certificateError, this,
+            [this](const QWebEngineCertificateError &error) { AnswerCertificateError(error); });
     connect(this, &QWebEngineView::loadFinished, this, [this](bool) { LoginAttempts = 0; });
 }
 
@@ -44,6 +49,23 @@ void TBrowserView::AnswerLogin(const QUrl &url, QAuthenticator *authenticator) {
     } else {
         *authenticator = QAuthenticator();
     }
+}
+
+// The web engine remembers, for the rest of the run, a certificate it was
+// told to take for a host, and does not ask again for it there; one with
+// another key is asked about anew.
+void TBrowserView::AnswerCertificateError(QWebEngineCertificateError error) {
+    const TServer server = ConnectedServer ? ConnectedServer() : TServer();
+    const QUrl url = error.url();
+    const QList<QSslCertificate> chain = error.certificateChain();
+    // The server's own certificate comes first in the chain.
+    const bool trusted = !server.TrustedKey.empty() && error.isOverridable() && !chain.isEmpty() &&
+                         server.Is(IsHttps(url), S(url.host()), PortOf(url)) &&
+                         PublicKeyFingerprint(chain.first().toDer().toStdString()) == server.TrustedKey;
+    if (trusted)
+        error.acceptCertificate();
+    else
+        error.rejectCertificate();
 }
 
 void TBrowserView::ShowAddress(const std::string &address, bool refresh) {

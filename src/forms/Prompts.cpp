@@ -14,6 +14,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 QMessageBox::StandardButton StandardButtonOf(int result) {
@@ -26,11 +29,20 @@ QMessageBox::StandardButton StandardButtonOf(int result) {
     }
 }
 
+// The buttons of Quillet's own that no standard button stands for.
+const char *OwnCaption(int result) {
+    switch (result) {
+    case mrTrust: return "Trust this certificate";
+    default: return nullptr;
+    }
+}
+
 class TDesktopPrompts : public TPrompts {
 public:
     int Message(QWidget *parent, const TMessageRequest &r) override {
         QMessageBox box(parent ? parent : QApplication::activeWindow());
         box.setWindowTitle(Q(AppTitle()));
+        box.setTextFormat(Qt::PlainText);
         box.setText(Q(r.Text));
         switch (r.Icon) {
         case TMsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
@@ -39,20 +51,24 @@ public:
         case TMsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
         case TMsgIcon::Question: box.setIcon(QMessageBox::Question); break;
         }
+        std::vector<std::pair<QAbstractButton *, int>> buttons;
         for (int b : r.Buttons) {
-            QAbstractButton *button = box.addButton(StandardButtonOf(b));
+            QPushButton *button = nullptr;
+            if (const char *caption = OwnCaption(b))
+                button = box.addButton(Q(caption), QMessageBox::AcceptRole);
+            else
+                button = box.addButton(StandardButtonOf(b));
+            buttons.emplace_back(button, b);
             if (b == r.DefaultButton)
-                box.setDefaultButton(static_cast<QPushButton *>(button));
+                box.setDefaultButton(button);
             if (b == r.EscapeButton)
                 box.setEscapeButton(button);
         }
         box.exec();
         QAbstractButton *clicked = box.clickedButton();
-        if (!clicked)
-            return r.EscapeButton;
-        for (int b : r.Buttons)
-            if (box.button(StandardButtonOf(b)) == clicked)
-                return b;
+        for (const auto &[button, result] : buttons)
+            if (button == clicked)
+                return result;
         return r.EscapeButton;
     }
 

@@ -23,10 +23,13 @@ enum TModalResult : int {
     mrConnect = 16,  // the settings window's Connect
     mrCopy = 13,     // the drag-and-drop dialog
     mrMove = 14,
+    mrTrust = 17,    // "Trust this certificate"
 };
 
 enum class TMsgIcon { None, Information, Warning, Error, Question };
 
+// Texts are shown as they stand, never read as markup: they carry server
+// names and what servers said.
 struct TMessageRequest {
     std::string Text;
     TMsgIcon Icon = TMsgIcon::None;

@@ -3,6 +3,7 @@
 #include "forms/QtText.h"
 #include "forms/Quillet_Settings.h"
 #include "lib/Protect.h"
+#include "lib/StringLib.h"
 #include "lib/inifilelib.h"
 
 #include <QButtonGroup>
@@ -97,9 +98,17 @@ void SaveComponent(TSettingsFile &file, QObject *component) {
 }
 
 void LoadForm(TSettingsFile &file, QWidget *window) {
-    if (!file.SectionHasKeys(kSettingsSection))
+    const std::vector<QObject *> components = ComponentsOf(window);
+    // Keys the file holds besides the window's (a trusted certificate, say)
+    // are no settings of the window: without one of its own it keeps its
+    // defaults.
+    bool any = false;
+    for (const std::string &key : file.KeyNames(kSettingsSection))
+        for (QObject *component : components)
+            any = any || SameText(key, Name(component));
+    if (!any)
         return;
-    for (QObject *component : ComponentsOf(window))
+    for (QObject *component : components)
         LoadControl(file, component);
 }
 

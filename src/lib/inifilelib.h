@@ -21,6 +21,8 @@ public:
 
     // --- profile strings (plain C++) ---
     bool SectionHasKeys(const std::string &section) const;
+    // The section's key names as the file spells them, in file order.
+    std::vector<std::string> KeyNames(const std::string &section) const;
     std::string ReadString(const std::string &section, const std::string &key,
                            const std::string &def) const;
     // Integer as decimal, "$"/"0x" hexadecimal; anything else gives def.

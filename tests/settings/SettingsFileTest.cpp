@@ -219,7 +219,9 @@ TEST_F(SettingsTest, sectionWithOnlyHostname_emptiesEditBoxes_andTicksEverything
 }
 
 TEST_F(SettingsTest, emptySectionOrOtherSectionsOnly_readNothing) {
-    for (const char *text : {"[SETTINGS]\n", "[OTHER]\nHostname=x\n", ""}) {
+    // A trusted certificate alone is no setting of the window.
+    for (const char *text : {"[SETTINGS]\n", "[OTHER]\nHostname=x\n", "",
+                             "[SETTINGS]\nTrustedCertificate=zope.example:443=00\n"}) {
         SetContents(text);
         auto window = Start();
         EXPECT_EQ(Text(window->Hostname), "127.0.0.1") << text;
