@@ -72,13 +72,9 @@ int main(int argc, char **argv) {
     // The https scene: a server whose certificate signed itself.
     const bool https = std::strcmp(scene, "https") == 0;
     std::unique_ptr<TTestCertificates> certs;
-    ZopeDouble::Options options;
-    if (https) {
+    if (https)
         certs = std::make_unique<TTestCertificates>();
-        options.TlsCert = certs->SelfSigned.Cert;
-        options.TlsKey = certs->SelfSigned.Key;
-    }
-    auto zope = std::make_unique<ZopeDouble>(options);
+    auto zope = std::make_unique<ZopeDouble>(certs ? ServingHttps(certs->SelfSigned) : ZopeDouble::Options());
     zope->Load(Site());
 
     CreateWindows(temp.path().toStdString() + "/settings.ini");

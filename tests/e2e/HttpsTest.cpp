@@ -22,11 +22,8 @@ namespace {
 class HttpsTest : public SessionTest {
 protected:
     ZopeDouble &Serve(const TTestCertificates::TPair &pair) {
-        ZopeDouble::Options options;
-        options.TlsCert = pair.Cert;
-        options.TlsKey = pair.Key;
         Server.reset();
-        return Zope(options);
+        return Zope(ServingHttps(pair));
     }
 
     // Connects as the user does, with "Use HTTPS" ticked.
@@ -158,10 +155,7 @@ TEST_F(HttpsTest, AReplacedCertificateIsAskedAboutAgain_andTheTrustFollowsTheKey
 TEST_F(HttpsTest, TheBrowserViewTakesTheTrustedCertificateOnlyFromTheTrustedServer) {
     Serve(Certs.SelfSigned).Load(Root({Document("QuilletProbe", ProbeText()), Method("m", "<p>over https</p>")}));
     // The same certificate from another port is another server.
-    ZopeDouble::Options options;
-    options.TlsCert = Certs.SelfSigned.Cert;
-    options.TlsKey = Certs.SelfSigned.Key;
-    ZopeDouble elsewhere(options);
+    ZopeDouble elsewhere(ServingHttps(Certs.SelfSigned));
 
     // The view remembers a certificate it took for a host, so the refusals
     // come first.

@@ -25,11 +25,8 @@ std::string ReadFile(const std::string &path) {
 class TlsTest : public CoreTest {
 protected:
     ZopeDouble &Serve(const TTestCertificates::TPair &pair) {
-        ZopeDouble::Options options;
-        options.TlsCert = pair.Cert;
-        options.TlsKey = pair.Key;
         Server.reset();
-        return Zope(options);
+        return Zope(ServingHttps(pair));
     }
 
     TConnectOutcome ConnectOverHttps(const std::string &trustedKey, const std::string &caFile = "") {

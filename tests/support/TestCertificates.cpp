@@ -94,6 +94,13 @@ TTestCertificates::~TTestCertificates() {
     std::filesystem::remove_all(Dir, ignored);
 }
 
+ZopeDouble::Options ServingHttps(const TTestCertificates::TPair &pair) {
+    ZopeDouble::Options options;
+    options.TlsCert = pair.Cert;
+    options.TlsKey = pair.Key;
+    return options;
+}
+
 std::string TTestCertificates::KeyFingerprint(const std::string &certFile) const {
     const std::string pem = Dir + "/pub.pem", der = Dir + "/pub.der", hash = Dir + "/pub.sha256";
     OpenSsl({"x509", "-in", certFile, "-pubkey", "-noout", "-out", pem});

@@ -5,6 +5,8 @@
 // certificates with keys of their own.  Every server certificate names
 // 127.0.0.1, where the double listens, so only who signed it matters.
 
+#include "support/ZopeDouble.h"
+
 #include <string>
 
 class TTestCertificates {
@@ -29,3 +31,6 @@ public:
 private:
     std::string Dir;
 };
+
+// The options of a double that serves HTTPS with this certificate and key.
+ZopeDouble::Options ServingHttps(const TTestCertificates::TPair &pair);

@@ -325,10 +325,7 @@ TEST(DoubleVersions, OldZopePublishesWhatZope4HidesAndXmlRpcCanBeOff) {
 
 TEST(DoubleTls, ServesHttpsWithItsCertificate_andNamesItselfWithHttps) {
     TTestCertificates certs;
-    ZopeDouble::Options options;
-    options.TlsCert = certs.Signed.Cert;
-    options.TlsKey = certs.Signed.Key;
-    ZopeDouble zope(options);
+    ZopeDouble zope(ServingHttps(certs.Signed));
     zope.Load(Json(SmallTree));
     const std::string origin = "https://127.0.0.1:" + std::to_string(zope.Port());
 
