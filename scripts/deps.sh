@@ -8,14 +8,15 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 PACKAGES="cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-webengine-dev libgl-dev libgl1-mesa-dri fonts-dejavu-core
-  libcurl4-openssl-dev libsimpleini-dev libicu-dev libsodium-dev libsecret-1-dev
+  libcurl4-openssl-dev ca-certificates libsimpleini-dev libicu-dev libsodium-dev libsecret-1-dev
   xvfb xauth xdg-utils librsvg2-bin"
 if [ "${1:-}" = "--tests" ]; then
-    # clang and its runtimes (libFuzzer, the sanitizers: libclang-rt-dev,
-    # the default version's, as clang is) for the fuzz smoke (scripts/fuzz.sh);
-    # the keyring tests run a private Secret Service in a D-Bus session of
-    # their own (tests/keyring/keyring_session.sh).
-    PACKAGES="$PACKAGES libgtest-dev python3 appstream desktop-file-utils clang libclang-rt-dev
+    # openssl makes the tests' certificates; clang and its runtimes
+    # (libFuzzer, the sanitizers: libclang-rt-dev, the default version's, as
+    # clang is) serve the fuzz smoke (scripts/fuzz.sh); the keyring tests run
+    # a private Secret Service in a D-Bus session of their own
+    # (tests/keyring/keyring_session.sh).
+    PACKAGES="$PACKAGES libgtest-dev python3 openssl appstream desktop-file-utils clang libclang-rt-dev
       dbus gnome-keyring libsecret-tools libglib2.0-bin"
 fi
 missing=""

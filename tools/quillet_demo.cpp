@@ -1,7 +1,7 @@
 // Sets Quillet up in one of a few scenes against the Zope test double and
 // leaves it running, for the README's screenshots (scripts/screenshots.sh).
 //
-//   quillet_demo startup|connected|editor|dragdrop
+//   quillet_demo startup|connected|editor|dragdrop|https
 
 #include "app/Application.h"
 #include "app/Quillet_Main.h"
@@ -10,8 +10,10 @@
 #include "forms/Quillet_Settings.h"
 #include "forms/Quillet_TheEditor.h"
 #include "lib/ProbeLib.h"
+#include "support/TestCertificates.h"
 #include "support/ZopeDouble.h"
 
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -67,7 +69,12 @@ int main(int argc, char **argv) {
     QTemporaryDir temp;
     setenv("TEMP", temp.path().toLocal8Bit().constData(), 1);
     setenv("QUILLET_KEY_FILE", (temp.path() + QStringLiteral("/key")).toLocal8Bit().constData(), 1);
-    auto zope = std::make_unique<ZopeDouble>();
+    // The https scene: a server whose certificate signed itself.
+    const bool https = std::strcmp(scene, "https") == 0;
+    std::unique_ptr<TTestCertificates> certs;
+    if (https)
+        certs = std::make_unique<TTestCertificates>();
+    auto zope = std::make_unique<ZopeDouble>(certs ? ServingHttps(certs->SelfSigned) : ZopeDouble::Options());
     zope->Load(Site());
 
     CreateWindows(temp.path().toStdString() + "/settings.ini");
@@ -75,6 +82,7 @@ int main(int argc, char **argv) {
     Settings->Port->setText(QString::number(zope->Port()));
     Settings->Username->setText(QStringLiteral("admin"));
     Settings->Password->setText(QStringLiteral("secret"));
+    Settings->UseHttps->setChecked(https);
 
     if (std::strcmp(scene, "startup") == 0) {
         // The settings window of the first activation, answered with Exit.
@@ -89,6 +97,11 @@ int main(int argc, char **argv) {
     MainForm->WatchTimer->start();  // no settings window: we connect here
     MainForm->show();
     FormObject->show();
+    if (https) {
+        // The question about the certificate, left open.
+        QTimer::singleShot(300, [] { MainForm->ConnectToServer(); });
+        return app.exec();
+    }
     QTimer::singleShot(300, [scene] {
         MainForm->ConnectToServer();
         MainForm->ShowHelpPage();

@@ -3,6 +3,7 @@
 #include "app/MainHelpers.h"
 
 #include "forms/BrowserView.h"
+#include "forms/CertificateTrust.h"
 #include "forms/Icons.h"
 #include "forms/Prompts.h"
 #include "forms/Quillet_NewObject.h"
@@ -11,8 +12,10 @@
 #include "forms/Quillet_TextFiles.h"
 #include "lib/StringLib.h"
 #include "lib/WorkFiles.h"
+#include "lib/inifilelib.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -316,15 +319,24 @@ int32_t TMainForm::ParsRawToParams() {
 // Connecting
 
 void TMainForm::ConnectToServer() {
+    // A certificate the user trusts on being asked is pinned from then on,
+    // and the connection is made again with it.
+    while (ConnectOnce()) {
+    }
+}
+
+bool TMainForm::ConnectOnce() {
     if (Busy())
-        return;
+        return false;
     TFlagGuard connecting(Connecting);
 
     TServer server;
     server.Host = S(Settings->Hostname->text());
     server.Port = TextToInt(S(Settings->Port->text()));
+    server.Https = Settings->UseHttps->isChecked();
     server.UserName = S(Settings->Username->text());
     server.Password = S(Settings->Password->text());
+    server.TrustedKey = TrustedFingerprint(SettingsFile, server);
 
     if (TreeView->topLevelItemCount() > 0)
         DeleteNode(TreeView->topLevelItem(0));
@@ -353,17 +365,20 @@ void TMainForm::ConnectToServer() {
     RecordOf(root)->Listed = true;
     const TConnectOutcome outcome = Session.Connect(NodePath(root));
     if (!(root = NodeOf(rootSerial)))
-        return;
+        return false;
     if (outcome.Listing.Result == xrOk)
         FillChildren(root, outcome.Listing.Entries);
     SetPanelText(4, outcome.Problem.empty() ? " " : outcome.Problem);
     Panels[4]->setToolTip(Q(outcome.Problem));
 
     if (!(root = NodeOf(rootSerial)))
-        return;
+        return false;
     root->setExpanded(true);
     TreeView->setEnabled(true);
-    SetPanelText(0, "http://" + S(Settings->Hostname->text()) + ":" + S(Settings->Port->text()) + rootName);
+    SetPanelText(0, SchemePrefix(server.Https) + S(Settings->Hostname->text()) + ":" + S(Settings->Port->text()) +
+                        rootName);
+    return outcome.Untrusted &&
+           TrustOnAsking(this, SettingsFile, server, outcome.CertificateReason, outcome.Fingerprint);
 }
 
 bool TMainForm::ProbeInstalled(const std::string &path) { return Session.ProbeInstalled(path); }
@@ -596,11 +611,13 @@ void TMainForm::Refresh(QTreeWidgetItem *node, bool expand) {
 }
 
 std::string TMainForm::ViewAddress(const std::string &path) const {
-    return ::ViewAddress(S(Settings->Hostname->text()), S(Settings->Port->text()), path);
+    return ::ViewAddress(Settings->UseHttps->isChecked(), S(Settings->Hostname->text()), S(Settings->Port->text()),
+                         path);
 }
 
 std::string TMainForm::ManageAddress(const std::string &path) const {
-    return ::ManageAddress(S(Settings->Hostname->text()), S(Settings->Port->text()), path);
+    return ::ManageAddress(Settings->UseHttps->isChecked(), S(Settings->Hostname->text()),
+                           S(Settings->Port->text()), path);
 }
 
 void TMainForm::ViewInBrowser(QTreeWidgetItem *node, bool refresh) {

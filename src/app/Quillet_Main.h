@@ -154,6 +154,9 @@ private:
     void BuildForm();
     void BuildMenus();
     void BuildBrowser();
+    // One connection attempt; true when it ended on a certificate the user
+    // has just trusted, so that it is worth another.
+    bool ConnectOnce();
     void ShowInBrowser(const std::string &address, bool refresh);
     void AddObject(const std::string &caption, const std::string &addMethod, bool withFile);
     // Fills a node with the children a listing gave.

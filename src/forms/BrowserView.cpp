@@ -2,10 +2,22 @@
 
 #include "forms/Prompts.h"
 #include "forms/QtText.h"
+#include "net/Tls.h"
 
 #include <QAuthenticator>
+#include <QSslCertificate>
+#include <QWebEngineCertificateError>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+
+namespace {
+
+bool IsHttps(const QUrl &url) { return url.scheme() == QStringLiteral("https"); }
+
+// The address's port, or its scheme's default.
+int32_t PortOf(const QUrl &url) { return url.port(DefaultPort(IsHttps(url))); }
+
+}  // namespace
 
 TBrowserView::TBrowserView(QWidget *parent) : QWebEngineView(parent) {
     QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
@@ -14,6 +26,8 @@ TBrowserView::TBrowserView(QWidget *parent) : QWebEngineView(parent) {
     profile->setHttpCacheType(QWebEngineProfile::NoCache);
     connect(page(), &QWebEnginePage::authenticationRequired, this,
             [this](const QUrl &url, QAuthenticator *a) { AnswerLogin(url, a); });
+    connect(page(), &QWebEnginePage::certificateError, this,
+            [this](const QWebEngineCertificateError &error) { AnswerCertificateError(error); });
     connect(this, &QWebEngineView::loadFinished, this, [this](bool) { LoginAttempts = 0; });
 }
 
@@ -21,20 +35,37 @@ void TBrowserView::AnswerLogin(const QUrl &url, QAuthenticator *authenticator) {
     const TServer server = ConnectedServer ? ConnectedServer() : TServer();
     // The connection's own login first; if the server refuses it (or it is
     // another server), the user is asked.
-    if (server.Is(S(url.host()), url.port(80)) && LoginAttempts == 0) {
+    if (server.Is(IsHttps(url), S(url.host()), PortOf(url)) && LoginAttempts == 0) {
         ++LoginAttempts;
         authenticator->setUser(Q(server.UserName));
         authenticator->setPassword(Q(server.Password));
         return;
     }
     ++LoginAttempts;
-    TLoginRequest request{S(url.host()) + ":" + std::to_string(url.port(80)), S(authenticator->realm())};
+    TLoginRequest request{S(url.host()) + ":" + std::to_string(PortOf(url)), S(authenticator->realm())};
     if (auto answer = Prompts().Login(this, request)) {
         authenticator->setUser(Q(answer->UserName));
         authenticator->setPassword(Q(answer->Password));
     } else {
         *authenticator = QAuthenticator();
     }
+}
+
+// The web engine remembers, for the rest of the run, a certificate it was
+// told to take for a host, and does not ask again for it there; one with
+// another key is asked about anew.
+void TBrowserView::AnswerCertificateError(QWebEngineCertificateError error) {
+    const TServer server = ConnectedServer ? ConnectedServer() : TServer();
+    const QUrl url = error.url();
+    const QList<QSslCertificate> chain = error.certificateChain();
+    // The server's own certificate comes first in the chain.
+    const bool trusted = !server.TrustedKey.empty() && error.isOverridable() && !chain.isEmpty() &&
+                         server.Is(IsHttps(url), S(url.host()), PortOf(url)) &&
+                         PublicKeyFingerprint(chain.first().toDer().toStdString()) == server.TrustedKey;
+    if (trusted)
+        error.acceptCertificate();
+    else
+        error.rejectCertificate();
 }
 
 void TBrowserView::ShowAddress(const std::string &address, bool refresh) {
@@ -47,13 +78,14 @@ void TBrowserView::ShowAddress(const std::string &address, bool refresh) {
         setUrl(url);
 }
 
-std::string ViewAddress(const std::string &host, const std::string &portText, const std::string &path) {
-    std::string address = BrowserAddress(host, portText, path);
+std::string ViewAddress(bool https, const std::string &host, const std::string &portText, const std::string &path) {
+    std::string address = BrowserAddress(https, host, portText, path);
     if (!address.empty() && address.back() == '/')
         address.pop_back();
     return address;
 }
 
-std::string ManageAddress(const std::string &host, const std::string &portText, const std::string &path) {
-    return BrowserAddress(host, portText, path) + "/manage_workspace";
+std::string ManageAddress(bool https, const std::string &host, const std::string &portText,
+                          const std::string &path) {
+    return BrowserAddress(https, host, portText, path) + "/manage_workspace";
 }

@@ -2,7 +2,9 @@
 // TBrowserView: the main window's web view.  Its profile sends Quillet's
 // user agent and keeps no cache; a login the connected server asks for is
 // answered with the connection's own credentials once, any other (or a
-// second ask) goes to the user.
+// second ask) goes to the user.  A certificate error is overridden only for
+// the connected server, and only when the certificate carries the key the
+// user trusted for it.
 
 #include "net/Server.h"
 
@@ -12,6 +14,7 @@
 #include <string>
 
 class QAuthenticator;
+class QWebEngineCertificateError;
 
 class TBrowserView : public QWebEngineView {
     Q_OBJECT
@@ -27,12 +30,17 @@ public:
     void NewConnection() { LoginAttempts = 0; }
     // Answers a login request (the page's authenticationRequired).
     void AnswerLogin(const QUrl &url, QAuthenticator *authenticator);
+    // Accepts or rejects a certificate that did not verify (the page's
+    // certificateError).
+    void AnswerCertificateError(QWebEngineCertificateError error);
 
 private:
     int LoginAttempts = 0;
 };
 
 // The address that shows the object at path, and the one of its
-// management page, on host and port as the settings window gives them.
-std::string ViewAddress(const std::string &host, const std::string &portText, const std::string &path);
-std::string ManageAddress(const std::string &host, const std::string &portText, const std::string &path);
+// management page, with the scheme, host and port the settings window
+// gives.
+std::string ViewAddress(bool https, const std::string &host, const std::string &portText, const std::string &path);
+std::string ManageAddress(bool https, const std::string &host, const std::string &portText,
+                          const std::string &path);

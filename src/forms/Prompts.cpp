@@ -14,6 +14,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 QMessageBox::StandardButton StandardButtonOf(int result) {
@@ -23,6 +26,14 @@ QMessageBox::StandardButton StandardButtonOf(int result) {
     case mrYes: return QMessageBox::Yes;
     case mrNo: return QMessageBox::No;
     default: return QMessageBox::NoButton;
+    }
+}
+
+// The buttons of Quillet's own that no standard button stands for.
+const char *OwnCaption(int result) {
+    switch (result) {
+    case mrTrust: return "Trust this certificate";
+    default: return nullptr;
     }
 }
 
@@ -42,23 +53,27 @@ public:
         case TMsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
         case TMsgIcon::Question: box.setIcon(QMessageBox::Question); break;
         }
-        std::vector<QAbstractButton *> buttons;
+        std::vector<std::pair<QAbstractButton *, int>> buttons;
         for (size_t i = 0; i < r.Buttons.size(); ++i) {
             const int b = r.Buttons[i];
-            QAbstractButton *button = i < r.Captions.size()
-                                          ? box.addButton(Q(r.Captions[i]), QMessageBox::ActionRole)
-                                          : box.addButton(StandardButtonOf(b));
-            buttons.push_back(button);
+            QPushButton *button = nullptr;
+            if (i < r.Captions.size())
+                button = box.addButton(Q(r.Captions[i]), QMessageBox::ActionRole);
+            else if (const char *caption = OwnCaption(b))
+                button = box.addButton(Q(caption), QMessageBox::AcceptRole);
+            else
+                button = box.addButton(StandardButtonOf(b));
+            buttons.emplace_back(button, b);
             if (b == r.DefaultButton)
-                box.setDefaultButton(static_cast<QPushButton *>(button));
+                box.setDefaultButton(button);
             if (b == r.EscapeButton)
                 box.setEscapeButton(button);
         }
         box.exec();
         QAbstractButton *clicked = box.clickedButton();
-        for (size_t i = 0; i < buttons.size(); ++i)
-            if (clicked && buttons[i] == clicked)
-                return r.Buttons[i];
+        for (const auto &[button, result] : buttons)
+            if (button == clicked)
+                return result;
         return r.EscapeButton;
     }
 

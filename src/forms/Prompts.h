@@ -23,6 +23,7 @@ enum TModalResult : int {
     mrConnect = 16,  // the settings window's Connect
     mrCopy = 13,     // the drag-and-drop dialog
     mrMove = 14,
+    mrTrust = 17,    // "Trust this certificate"
     // A store that would overwrite a change made on the server meanwhile.
     mrOverwriteTheirs = 20,
     mrKeepMine = 21,
@@ -31,6 +32,8 @@ enum TModalResult : int {
 
 enum class TMsgIcon { None, Information, Warning, Error, Question };
 
+// Texts are shown as they stand, never read as markup: they carry server
+// names and what servers said.
 struct TMessageRequest {
     std::string Text;
     TMsgIcon Icon = TMsgIcon::None;

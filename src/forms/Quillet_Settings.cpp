@@ -6,6 +6,7 @@
 #include "forms/SettingsForm.h"
 #include "lib/StringLib.h"
 #include "lib/inifilelib.h"
+#include "net/Server.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -86,20 +87,28 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
     Label3->setBuddy(TheObject);
     Label4->setBuddy(Username);
     Label5->setBuddy(Password);
+    // Named (and so put in component order) after every other control.
+    UseHttps = new QCheckBox(QStringLiteral("Use HTTPS"), TabSheet1);
+    PasswordWarning =
+        new QLabel(QStringLiteral("Without HTTPS the password crosses the network unencrypted."), TabSheet1);
+    PasswordWarning->setWordWrap(true);
+    PasswordWarning->setTextFormat(Qt::PlainText);
     {
         auto *grid = new QGridLayout(TabSheet1);
         grid->addWidget(Label1, 0, 0);
         grid->addWidget(Label2, 0, 1);
         grid->addWidget(Hostname, 1, 0);
         grid->addWidget(Port, 1, 1);
-        grid->addWidget(Label3, 2, 0, 1, 2);
-        grid->addWidget(TheObject, 3, 0, 1, 2);
-        grid->addWidget(Label4, 4, 0, 1, 2);
-        grid->addWidget(Username, 5, 0, 1, 2);
-        grid->addWidget(Label5, 6, 0, 1, 2);
-        grid->addWidget(Password, 7, 0, 1, 2);
-        grid->addWidget(SavePassword, 8, 0, 1, 2);
-        grid->setRowStretch(9, 1);
+        grid->addWidget(UseHttps, 1, 2);
+        grid->addWidget(Label3, 2, 0, 1, 3);
+        grid->addWidget(TheObject, 3, 0, 1, 3);
+        grid->addWidget(Label4, 4, 0, 1, 3);
+        grid->addWidget(Username, 5, 0, 1, 3);
+        grid->addWidget(Label5, 6, 0, 1, 3);
+        grid->addWidget(Password, 7, 0, 1, 3);
+        grid->addWidget(SavePassword, 8, 0, 1, 3);
+        grid->addWidget(PasswordWarning, 9, 0, 1, 3);
+        grid->setRowStretch(10, 1);
         grid->setColumnStretch(0, 1);
     }
     PageControl->addTab(TabSheet1, QStringLiteral("Server"));
@@ -183,6 +192,15 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
         window->addWidget(PageControl, 1);
         window->addLayout(buttons);
     }
+    // The server page's later controls: their keys follow those of the
+    // first versions, and files written before the box existed mean plain
+    // http.
+    named(UseHttps, "UseHttps");
+    UseHttps->setProperty("AddedLater", true);
+    named(PasswordWarning, "PasswordWarning");
+
+    setTabOrder(Port, UseHttps);
+    setTabOrder(UseHttps, TheObject);
     setTabOrder(Save, Connect);
     setTabOrder(Connect, Exit);
 
@@ -201,8 +219,11 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
     connect(Button3, &QPushButton::clicked, this, &TSettings::Button3Click);
     Password->installEventFilter(this);
     DefaultExtension->installEventFilter(this);
+    connect(Hostname, &QLineEdit::textChanged, this, &TSettings::UpdatePasswordWarning);
+    connect(UseHttps, &QCheckBox::toggled, this, &TSettings::UpdatePasswordWarning);
 
     FormCreate();
+    UpdatePasswordWarning();
     Hostname->setFocus();
 }
 
@@ -222,6 +243,11 @@ void TSettings::SaveClick() {
     Password->setProperty("Tag", SavePassword->isChecked() ? 0 : 1);
     if (SettingsFile)
         SaveForm(*SettingsFile, this);
+}
+
+void TSettings::UpdatePasswordWarning() {
+    const std::string host = Trim(S(Hostname->text()));
+    PasswordWarning->setVisible(!UseHttps->isChecked() && !host.empty() && !IsLoopbackHost(host));
 }
 
 void TSettings::BrowseClick() {

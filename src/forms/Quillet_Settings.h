@@ -54,6 +54,10 @@ public:
     QPushButton *Exit = nullptr;
     QPushButton *Save = nullptr;
     QPushButton *Connect = nullptr;
+    // On the server page; last in component order, so that their keys
+    // follow those of the first versions.
+    QCheckBox *UseHttps = nullptr;
+    QLabel *PasswordWarning = nullptr;   // shown while the password would cross the network unencrypted
 
     // Why the saved password is not in the password box (the keyring is
     // locked, refused or gone), as the last loading of the file found;
@@ -74,6 +78,7 @@ public:
     void DefaultExtensionExit();
     void Button2Click();
     void Button3Click();
+    void UpdatePasswordWarning();
 
     // The close box and Esc answer 2, as the desktop's cancel does.
     void reject() override;

@@ -4,6 +4,7 @@
 #include "forms/Quillet_Settings.h"
 #include "lib/Keyring.h"
 #include "lib/Protect.h"
+#include "lib/StringLib.h"
 #include "lib/inifilelib.h"
 
 #include <QButtonGroup>
@@ -21,6 +22,8 @@ int Tag(const QObject *component) {
 }
 
 std::string Name(const QObject *component) { return component->objectName().toStdString(); }
+
+bool AddedLater(const QObject *component) { return component->property("AddedLater").toBool(); }
 
 bool IsPasswordBox(const QObject *component) {
     return component->objectName() == QStringLiteral("Password");
@@ -99,7 +102,10 @@ std::string LoadControl(TSettingsFile &file, QObject *component) {
             value = StoredPassword(file, value, note);
         edit->setText(Q(value));
     } else if (auto *check = qobject_cast<QCheckBox *>(component)) {
-        check->setChecked(file.ReadBool(kSettingsSection, key, true));
+        // A missing key reads as ticked, as it always has; a box the window
+        // gained later keeps its default, so that a file written before it
+        // existed means what it meant then.
+        check->setChecked(file.ReadBool(kSettingsSection, key, AddedLater(check) ? check->isChecked() : true));
     } else if (auto *radio = qobject_cast<QRadioButton *>(component)) {
         SetRadio(radio, file.ReadBool(kSettingsSection, key, true));
     }
@@ -137,10 +143,18 @@ void SaveComponent(TSettingsFile &file, QObject *component) {
 }
 
 std::string LoadForm(TSettingsFile &file, QWidget *window) {
-    if (!file.SectionHasKeys(kSettingsSection))
+    const std::vector<QObject *> components = ComponentsOf(window);
+    // Keys the file holds besides the window's (a trusted certificate, say)
+    // are no settings of the window: without one of its own it keeps its
+    // defaults.
+    bool any = false;
+    for (const std::string &key : file.KeyNames(kSettingsSection))
+        for (QObject *component : components)
+            any = any || SameText(key, Name(component));
+    if (!any)
         return {};
     std::string note;
-    for (QObject *component : ComponentsOf(window))
+    for (QObject *component : components)
         if (std::string said = LoadControl(file, component); !said.empty())
             note = said;
     return note;

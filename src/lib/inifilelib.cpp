@@ -86,6 +86,20 @@ bool TSettingsFile::SectionHasKeys(const std::string &section) const {
     return ini.GetSectionSize(section.c_str()) > 0;
 }
 
+std::vector<std::string> TSettingsFile::KeyNames(const std::string &section) const {
+    std::string data;
+    ReadWholeFile(Path, data);
+    CSimpleIniA ini;
+    LoadIni(ini, data);
+    CSimpleIniA::TNamesDepend keys;
+    ini.GetAllKeys(section.c_str(), keys);
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
+    std::vector<std::string> out;
+    for (const auto &key : keys)
+        out.emplace_back(key.pItem);
+    return out;
+}
+
 std::string TSettingsFile::ReadString(const std::string &section, const std::string &key,
                                       const std::string &def) const {
     std::string data;

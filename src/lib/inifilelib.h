@@ -23,6 +23,8 @@ public:
     bool SectionHasKeys(const std::string &section) const;
     // Every section's keys as (section, key), in the file's order.
     std::vector<std::pair<std::string, std::string>> KeyNames() const;
+    // The section's key names as the file spells them, in file order.
+    std::vector<std::string> KeyNames(const std::string &section) const;
     std::string ReadString(const std::string &section, const std::string &key,
                            const std::string &def) const;
     // Integer as decimal, "$"/"0x" hexadecimal; anything else gives def.

@@ -36,9 +36,10 @@ std::string PlainText(const std::string &html) {
     return Trim(UnescapeMarkup(folded));
 }
 
-std::string AnswerFailure(const std::string &answer, int status, TTransferFault fault) {
+std::string AnswerFailure(const std::string &answer, int status, TTransferFault fault,
+                          const std::string &faultReason) {
     if (fault != TTransferFault::None)
-        return TransferFaultText(fault);
+        return TransferFaultText(fault, faultReason);
     if (answer.empty()) {
         if (status == 401)
             return "the server refused the login (401 Unauthorized).";

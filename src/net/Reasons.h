@@ -21,5 +21,7 @@ std::string PlainText(const std::string &html);
 // Why an answer to a call that changes the server is no success, as the
 // end of a sentence ("the server reported a fault (...)."); empty when it
 // is a readable XML-RPC answer without a fault.  status: the answer's HTTP
-// status (0 when none came); fault: why the transfer gave no answer.
-std::string AnswerFailure(const std::string &answer, int status, TTransferFault fault = TTransferFault::None);
+// status (0 when none came); fault: why the transfer gave no answer, and
+// faultReason libcurl's words for it.
+std::string AnswerFailure(const std::string &answer, int status, TTransferFault fault = TTransferFault::None,
+                          const std::string &faultReason = std::string());

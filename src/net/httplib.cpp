@@ -1,10 +1,12 @@
 #include "net/httplib.h"
 
 #include "lib/Errors.h"
+#include "net/Tls.h"
 
 #include <curl/curl.h>
 
 #include <array>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -46,10 +48,12 @@ void InitOnce() {
     });
 }
 
-// Owns one easy handle and the header list that must outlive the transfer.
+// Owns one easy handle and the header list and error text that must
+// outlive the transfer.
 struct TEasy {
     CURL *Handle = curl_easy_init();
     curl_slist *Headers = nullptr;
+    char Error[CURL_ERROR_SIZE] = "";
     ~TEasy() {
         if (Handle)
             curl_easy_cleanup(Handle);
@@ -91,6 +95,8 @@ TTransferFault FaultOf(CURLcode rc, bool tooLarge) {
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_SEND_ERROR: return TTransferFault::Incomplete;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return TTransferFault::Untrusted;
     default: return TTransferFault::Failed;
     }
 }
@@ -126,9 +132,64 @@ bool SchemeIs(const char *value, const char *scheme) {
     return *value == '\0' || *value == ' ' || *value == ',';
 }
 
+// How a connection to an https server checks the server: against the
+// certificate authorities and the host name, or, for a server the user
+// trusted, against the trusted key alone.  Neither the chain nor the name
+// in it is checked then: a key the user trusted is most often one the
+// server signed itself, for a name of its own choosing.  The pin is the
+// whole check, made in the handshake.
+void SetUpTls(CURL *h, const THttpRequest &request) {
+    const std::string pin = PinnedKeyOption(request.Server.TrustedKey);
+    if (!pin.empty()) {
+        curl_easy_setopt(h, CURLOPT_PINNEDPUBLICKEY, pin.c_str());
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+        return;
+    }
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request.CaFile.empty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, request.CaFile.c_str());
+}
+
+// The key the server shows, read on a connection of its own that ends with
+// the handshake: nothing is sent, so a certificate that was not accepted
+// can be named to the user without the request (and its credentials)
+// going to a server nobody vouched for.  Empty when it cannot be read.
+std::string ShownKey(const THttpRequest &request) {
+    TEasy easy;
+    CURL *h = easy.Handle;
+    if (!h)
+        return {};
+    const std::string url = request.Server.Origin() + "/";
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(h, CURLOPT_CERTINFO, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.ConnectTimeoutMs > 0 ? request.ConnectTimeoutMs : 1L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.DeadlineMs > 0 ? request.DeadlineMs : 1L);
+    if (curl_easy_perform(h) != CURLE_OK)
+        return {};
+    curl_certinfo *chain = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_CERTINFO, &chain) != CURLE_OK || !chain || chain->num_of_certs < 1)
+        return {};
+    // The server's own certificate comes first.
+    static const char kCert[] = "Cert:";
+    for (curl_slist *field = chain->certinfo[0]; field; field = field->next)
+        if (std::strncmp(field->data, kCert, sizeof kCert - 1) == 0)
+            return PublicKeyFingerprint(CertificateFromPem(field->data + sizeof kCert - 1));
+    return {};
+}
+
 struct TOutcome {
     TBody Body;
     TTransferFault Fault = TTransferFault::None;
+    std::string Reason;   // libcurl's words for the fault
     bool HasContentLength = false;
     long Status = 0;
     bool DigestChallenge = false;   // the server asks for Digest and not for Basic
@@ -146,7 +207,12 @@ TOutcome Perform(const THttpRequest &request, long authMethods) {
     const std::string url = request.Server.Origin() + RequestTarget(request.Path);
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http");
+    // Only the server's own scheme: an https connection never goes out
+    // as plain http.
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, request.Server.Https ? "https" : "http");
+    if (request.Server.Https)
+        SetUpTls(h, request);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, easy.Error);
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
@@ -198,6 +264,8 @@ TOutcome Perform(const THttpRequest &request, long authMethods) {
 
     const CURLcode rc = curl_easy_perform(h);
     out.Fault = FaultOf(rc, out.Body.TooLarge);
+    if (rc != CURLE_OK)
+        out.Reason = easy.Error[0] ? easy.Error : curl_easy_strerror(rc);
 
     // Time to the answer's first byte: connecting, sending and waiting for
     // the headers, not reading the body.  A request that never got an
@@ -253,7 +321,7 @@ void HttpClearCookies() {
     curl_easy_setopt(easy.Handle, CURLOPT_COOKIELIST, "ALL");
 }
 
-std::string TransferFaultText(TTransferFault fault) {
+std::string TransferFaultText(TTransferFault fault, const std::string &reason) {
     switch (fault) {
     case TTransferFault::None: return {};
     case TTransferFault::Unreachable: return "the server could not be reached.";
@@ -261,16 +329,21 @@ std::string TransferFaultText(TTransferFault fault) {
     case TTransferFault::Incomplete: return "the server's answer was incomplete (the connection broke off).";
     case TTransferFault::TooLarge: return "the server's answer was too large.";
     case TTransferFault::Failed: return "the transfer failed.";
+    case TTransferFault::Untrusted:
+        return "the server's certificate is not trusted" + (reason.empty() ? std::string() : " (" + reason + ")") +
+               ".";
     }
     return {};
 }
 
 std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status, double *totalSeconds,
-                         TTransferFault *fault) {
+                         TTransferFault *fault, TFaultDetail *detail) {
     if (status)
         *status = 0;
     if (fault)
         *fault = TTransferFault::None;
+    if (detail)
+        *detail = TFaultDetail();
     if (request.Server.Port < 0 || request.Server.Port > 65535)
         throw ERangeError();
     InitOnce();
@@ -294,6 +367,11 @@ std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, in
         *totalSeconds = total;
     if (fault)
         *fault = out.Fault;
+    if (detail) {
+        detail->Reason = out.Reason;
+        if (out.Fault == TTransferFault::Untrusted)
+            detail->Fingerprint = ShownKey(request);
+    }
     if (out.Fault != TTransferFault::None || !out.HasContentLength)
         return std::string();
     return std::move(out.Body.Bytes);
@@ -311,7 +389,11 @@ std::string THttpClient::Send(const std::string &verb, const std::string &body) 
     request.StallTimeoutMs = StallTimeoutMs;
     request.DeadlineMs = DeadlineMs;
     request.MaxAnswerBytes = MaxAnswerBytes;
-    Response = HttpTransfer(request, Elapsed, &Status, &Total, &Fault);
+    request.CaFile = CaFile;
+    TFaultDetail detail;
+    Response = HttpTransfer(request, Elapsed, &Status, &Total, &Fault, &detail);
+    FaultReason = std::move(detail.Reason);
+    Fingerprint = std::move(detail.Fingerprint);
     return Response;
 }
 

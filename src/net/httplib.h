@@ -9,6 +9,12 @@
 // transfer (refused, reset, cut short, timed out, too large), an answer
 // without Content-Length and a body of another length give the empty
 // answer, and the fault says which.
+//
+// An https server's certificate must verify against the system's
+// certificate authorities (or the client's CaFile), and its host name must
+// match, unless the user trusted the server's key (TServer::TrustedKey):
+// then that key and only that key is accepted.  A certificate that is not
+// accepted ends the request before anything is sent.
 
 #include "net/Server.h"
 
@@ -28,10 +34,18 @@ enum class TTransferFault {
     Incomplete,    // the answer broke off or its length is not the one announced
     TooLarge,      // the answer is larger than the client takes
     Failed,        // any other failure of the transfer
+    Untrusted,     // the server's certificate did not verify, or is not the trusted one
 };
 // The fault in words, as the end of a sentence ("the server's answer was
-// incomplete."); empty for None.
-std::string TransferFaultText(TTransferFault fault);
+// incomplete."); empty for None.  reason: libcurl's words for it, named
+// for Untrusted.
+std::string TransferFaultText(TTransferFault fault, const std::string &reason = std::string());
+
+// What a failed request leaves to tell the user.
+struct TFaultDetail {
+    std::string Reason;        // libcurl's words for the failure
+    std::string Fingerprint;   // Untrusted: the key the server showed (net/Tls.h), empty when unread
+};
 
 // What one request needs.
 struct THttpRequest {
@@ -40,6 +54,7 @@ struct THttpRequest {
     std::string Path;        // used unchanged
     std::string Agent;
     std::string Body;        // POST only, sent with "Content-Type: text/xml"
+    std::string CaFile;      // certificate authorities to verify against instead of the system's
     long ConnectTimeoutMs = 60000;
     long StallTimeoutMs = 60000;
     long DeadlineMs = 120000;                     // the whole request
@@ -52,9 +67,12 @@ struct THttpRequest {
 // 0..65535, before connecting.
 // status, when given, receives the answer's HTTP status (0 when none came);
 // totalSeconds the whole request's duration, body included; fault why no
-// answer came.
+// answer came; detail libcurl's words for it and, for a certificate that was
+// not accepted, the key the server showed (read on a connection of its own
+// that sends nothing).
 std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status = nullptr,
-                         double *totalSeconds = nullptr, TTransferFault *fault = nullptr);
+                         double *totalSeconds = nullptr, TTransferFault *fault = nullptr,
+                         TFaultDetail *detail = nullptr);
 
 // What both clients hold: the server, the credentials, and the last
 // request's path, answer and times.
@@ -71,6 +89,13 @@ public:
     int Status = 0;
     double Total = 0;       // the last request with its body, in seconds
     TTransferFault Fault = TTransferFault::None;   // of the last request
+    // libcurl's words for the last request's fault; for Untrusted, the
+    // fingerprint of the key the server showed (net/Tls.h).
+    std::string FaultReason;
+    std::string Fingerprint;
+    // Certificate authorities to verify https servers against instead of
+    // the system's (a test's own authority); empty: the system's.
+    std::string CaFile;
     // Give up connecting, on an answer that stalls, or on the whole
     // request, after these; take no answer larger than MaxAnswerBytes.
     long ConnectTimeoutMs = 60000;

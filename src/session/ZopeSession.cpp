@@ -36,8 +36,10 @@ std::string TZopeSession::Get(const std::string &path) {
 
 namespace {
 
+// Faults that every further request would meet as well.
 bool Unanswered(TTransferFault fault) {
-    return fault == TTransferFault::Unreachable || fault == TTransferFault::TimedOut;
+    return fault == TTransferFault::Unreachable || fault == TTransferFault::TimedOut ||
+           fault == TTransferFault::Untrusted;
 }
 
 // The values of an answer; the reader's code.
@@ -90,6 +92,11 @@ TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
     // nothing more.
     if (Unanswered(XmlRpc.Fault)) {
         out.Problem = ConnectionProblem(XmlRpc.Status, false, false);
+        if (XmlRpc.Fault == TTransferFault::Untrusted) {
+            out.Untrusted = true;
+            out.CertificateReason = XmlRpc.FaultReason;
+            out.Fingerprint = XmlRpc.Fingerprint;
+        }
         return out;
     }
     const int rpcStatus = XmlRpc.Status;
@@ -110,6 +117,8 @@ std::string TZopeSession::ConnectionProblem(int rpcStatus, bool refused, bool rp
         return "No answer from " + where;
     if (XmlRpc.Fault == TTransferFault::Unreachable)
         return "Cannot reach " + where;
+    if (XmlRpc.Fault == TTransferFault::Untrusted)
+        return "Certificate of " + Http.Server.HostPort() + " not trusted";
     // An empty folder as the root answers 200 with nothing: no problem.
     if (Http.Status == 200 && Http.Response.empty())
         return {};
@@ -197,7 +206,7 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
     if (out.Result != xrOk) {
         // Said when the answer was there but broke off, or never came.
         if (XmlRpc.Fault != TTransferFault::None)
-            out.Why = TransferFaultText(XmlRpc.Fault);
+            out.Why = TransferFaultText(XmlRpc.Fault, XmlRpc.FaultReason);
         else if (out.Result == xrCutOff)
             out.Why = "the server's answer was incomplete.";
         return out;
@@ -270,5 +279,5 @@ TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string
 TStoreOutcome TZopeSession::StoreSource(const std::string &path, const std::string &title,
                                         const std::string &escapedText) {
     const std::string answer = Call(path, BuildMethodCall({"manage_edit", escapedText, EscapeMarkup(title)}));
-    return TStoreOutcome{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault)};
+    return TStoreOutcome{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason)};
 }

@@ -46,10 +46,17 @@ struct TListing {
 };
 
 // Connecting: the root's listing, and when nothing could be listed, why
-// (empty when there is nothing to say).
+// (empty when there is nothing to say).  Untrusted: the server's
+// certificate was not accepted (it did not verify, or it is not the one
+// the user trusted), with libcurl's reason and the fingerprint of the key
+// the server showed (net/Tls.h; empty when it could not be read); nothing
+// was sent to the server.
 struct TConnectOutcome {
     TListing Listing;
     std::string Problem;
+    bool Untrusted = false;
+    std::string CertificateReason;
+    std::string Fingerprint;
 };
 
 // A source as the server holds it, unescaped; Result as the reader's.

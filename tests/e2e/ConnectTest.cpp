@@ -8,6 +8,7 @@
 #include "lib/StringLib.h"
 #include "lib/WorkFiles.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -218,6 +219,7 @@ TEST_F(SessionTest, RebuildShowsWhatTheServerNowHolds) {
 TEST_F(SessionTest, BrowserAddressesFollowTheSettingsWindow) {
     struct Case {
         std::string host, port, path, view, manage;
+        bool https = false;
     };
     const std::vector<Case> cases = {
         {"127.0.0.1", "8080", "/", "http://127.0.0.1:8080/", "http://127.0.0.1:8080///manage_workspace"},
@@ -226,8 +228,12 @@ TEST_F(SessionTest, BrowserAddressesFollowTheSettingsWindow) {
          "http://zope.example:80//site//images/manage_workspace"},
         {"h", "", "", "http://h:", "http://h://manage_workspace"},
         {"h", "1", "/a/", "http://h:1//a", "http://h:1//a//manage_workspace"},
+        {"zope.example", "8443", "/a", "https://zope.example:8443//a", "https://zope.example:8443//a/manage_workspace",
+         true},
+        {"::1", "8443", "/", "https://[::1]:8443/", "https://[::1]:8443///manage_workspace", true},
     };
     for (const Case &c : cases) {
+        Settings->UseHttps->setChecked(c.https);
         Settings->Hostname->setText(QString::fromStdString(c.host));
         Settings->Port->setText(QString::fromStdString(c.port));
         EXPECT_EQ(MainForm->ViewAddress(c.path), c.view);

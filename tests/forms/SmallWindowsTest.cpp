@@ -1,4 +1,5 @@
-// The object window, the new-object dialog and the drag-and-drop dialog.
+// The object window, the new-object dialog, the drag-and-drop dialog and the
+// desktop's message box.
 
 #include "forms/Quillet_MoveCopyDialog.h"
 #include "forms/Quillet_NewObject.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -278,5 +280,44 @@ TEST(MoveCopyDialog, altCPressesCopy_altMPressesMove_escCancels) {
             [](TMoveCopyDialog &d) { d.done(-1); });
         EXPECT_TRUE(wasActive);
         EXPECT_EQ(result, c.result);
+    }
+}
+
+TEST(DesktopMessageBox, answersWithTheButtonPressed_andShowsItsTextAsPlainText) {
+    struct Case {
+        const char *Name;
+        std::function<void(QMessageBox *)> Act;
+        int Expected;
+    };
+    auto press = [](const char *caption) {
+        return [caption](QMessageBox *box) {
+            for (QAbstractButton *b : box->buttons())
+                if (b->text().remove(QLatin1Char('&')) == QString::fromUtf8(caption))
+                    return b->click();
+            ADD_FAILURE() << "no button " << caption;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"Trust this certificate", press("Trust this certificate"), mrTrust},
+        {"Cancel", press("Cancel"), mrCancel},
+        {"Esc", [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); }, mrCancel},
+        {"Enter", [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); }, mrCancel},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string shown;
+        Qt::TextFormat format = Qt::AutoText;
+        WhenModal([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            ASSERT_NE(box, nullptr);
+            shown = box->text().toStdString();
+            format = box->textFormat();
+            c.Act(box);
+        });
+        const int answer = Prompts().Message(
+            nullptr, TMessageRequest{"<b>zope</b>:443", TMsgIcon::Warning, {mrTrust, mrCancel}, mrCancel, mrCancel});
+        EXPECT_EQ(answer, c.Expected);
+        EXPECT_EQ(shown, "<b>zope</b>:443");
+        EXPECT_EQ(format, Qt::PlainText);
     }
 }

@@ -19,6 +19,7 @@ TEST(AnswerFailure, NamesWhatTheServerSaid) {
         int status;
         std::string why;
         TTransferFault fault = TTransferFault::None;
+        std::string faultReason = "";
     };
     const std::vector<Case> cases = {
         {ok, 200, ""},
@@ -36,9 +37,11 @@ TEST(AnswerFailure, NamesWhatTheServerSaid) {
         {ok.substr(0, ok.size() - 5), 200, "the server's answer was incomplete."},
         {"", 200, "the server's answer was incomplete (the connection broke off).", TTransferFault::Incomplete},
         {"", 0, "the server did not answer in time.", TTransferFault::TimedOut},
+        {"", 0, "the server's certificate is not trusted (SSL certificate problem: self-signed certificate).",
+         TTransferFault::Untrusted, "SSL certificate problem: self-signed certificate"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(AnswerFailure(c.answer, c.status, c.fault), c.why) << c.answer;
+        EXPECT_EQ(AnswerFailure(c.answer, c.status, c.fault, c.faultReason), c.why) << c.answer;
 }
 
 TEST(AnswerFailure, ErrorPagesReadAsPlainText) {

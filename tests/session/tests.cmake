@@ -1,6 +1,6 @@
 # The session core without any window: connecting, listing, sources,
 # working files and object operations against the Zope test double, the
-# probe listing, the INI rules and the reading of failed answers.  These
+# probe listing, the INI rules, the reading of failed answers and HTTPS.  These
 # programs link no widget library and run without a display.
 quillet_add_test(session_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SessionCoreTest.cpp
@@ -8,4 +8,5 @@ quillet_add_test(session_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ProbeListingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IniRulesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReasonsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TlsCoreTest.cpp
 )

@@ -35,7 +35,8 @@ const char *const kFreshFile =
     "EditorFontName=MS Sans Serif\n"
     "EditorFontSize=8\n"
     "EditorFontColor=-2147483640\n"
-    "EditorBackgroundColor=16777215\n";
+    "EditorBackgroundColor=16777215\n"
+    "UseHttps=0\n";
 
 std::string Text(const QLineEdit *edit) { return edit->text().toStdString(); }
 
@@ -81,7 +82,7 @@ TEST_F(SettingsTest, componentsStandInTheWindowsOrder) {
         "DisplayAfterEdit", "GroupBox1", "Button1", "EditorExecutable", "EditByExe",
         "EditByExtension", "DefaultExtension", "EditByTheEditor", "TabSheet3", "GroupBox2",
         "Button2", "EditorFontName", "EditorFontSize", "EditorFontColor", "Button3",
-        "EditorBackgroundColor", "Exit", "Save", "Connect"};
+        "EditorBackgroundColor", "Exit", "Save", "Connect", "UseHttps", "PasswordWarning"};
     EXPECT_EQ(names, expected);
 }
 
@@ -208,6 +209,9 @@ TEST_F(SettingsTest, sectionWithOnlyHostname_emptiesEditBoxes_andTicksEverything
         EXPECT_EQ(Text(box), "") << box->objectName().toStdString();
     EXPECT_TRUE(window->SavePassword->isChecked());
     EXPECT_TRUE(window->DisplayAfterEdit->isChecked());
+    // Except the box that files of older versions never held: they meant
+    // plain http.
+    EXPECT_FALSE(window->UseHttps->isChecked());
     // The radio buttons are read in order; the last one read as set wins.
     EXPECT_FALSE(window->EditByExe->isChecked());
     EXPECT_FALSE(window->EditByExtension->isChecked());
@@ -215,12 +219,29 @@ TEST_F(SettingsTest, sectionWithOnlyHostname_emptiesEditBoxes_andTicksEverything
 }
 
 TEST_F(SettingsTest, emptySectionOrOtherSectionsOnly_readNothing) {
-    for (const char *text : {"[SETTINGS]\n", "[OTHER]\nHostname=x\n", ""}) {
+    // A trusted certificate alone is no setting of the window.
+    for (const char *text : {"[SETTINGS]\n", "[OTHER]\nHostname=x\n", "",
+                             "[SETTINGS]\nTrustedCertificate=zope.example:443=00\n"}) {
         SetContents(text);
         auto window = Start();
         EXPECT_EQ(Text(window->Hostname), "127.0.0.1") << text;
         EXPECT_EQ(Text(window->Port), "8080") << text;
         EXPECT_FALSE(window->SavePassword->isChecked()) << text;
+    }
+}
+
+TEST_F(SettingsTest, useHttps_isSavedAfterTheOlderKeys_andComesBack) {
+    for (bool https : {true, false}) {
+        {
+            auto window = Start();
+            window->UseHttps->setChecked(https);
+            window->SaveClick();
+        }
+        const std::string text = Contents();
+        const std::string line = std::string("\nUseHttps=") + (https ? "1" : "0") + "\n";
+        ASSERT_GE(text.size(), line.size());
+        EXPECT_EQ(text.substr(text.size() - line.size()), line) << text;
+        EXPECT_EQ(Start()->UseHttps->isChecked(), https);
     }
 }
 
@@ -274,7 +295,7 @@ TEST_F(SettingsTest, save_replacesKeysWhereTheyStand_andKeepsWhatItDoesNotKnow) 
         "Unknown=keep me", "hostname=other.example", "TheObject=", "Username=", "SavePassword=0",
         "DisplayAfterEdit=1", "EditorExecutable=", "EditByExe=0", "EditByExtension=0",
         "DefaultExtension=", "EditByTheEditor=1", "EditorFontName=", "EditorFontSize=",
-        "EditorFontColor=", "EditorBackgroundColor="};
+        "EditorFontColor=", "EditorBackgroundColor=", "UseHttps=0"};
     EXPECT_EQ(lines, expected) << text;
     // Saving again changes nothing, blank lines included.
     window->SaveClick();

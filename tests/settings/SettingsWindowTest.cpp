@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -229,4 +230,43 @@ TEST_F(SettingsTest, badNumberInAHiddenBox_failsBeforeAnyDialogOpens) {
         EXPECT_EQ(Answers.ColorAnswers.size(), 1u);
         EXPECT_EQ(Text(window->EditorFontName), "MS Sans Serif");
     }
+}
+
+TEST_F(SettingsTest, passwordWarning_showsForARemoteHostWithoutHttps_asTheUserTypes) {
+    struct Case {
+        const char *Host;
+        bool Https;
+        bool Warned;
+    };
+    auto window = Start();
+    ShowActive(window.get());
+    for (const Case &c : std::vector<Case>{{"zope.example", false, true},
+                                           {"192.168.1.20", false, true},
+                                           {"128.0.0.1", false, true},
+                                           {"127.0.0.1.example.com", false, true},
+                                           {"localhost.example", false, true},
+                                           {"::2", false, true},
+                                           {"zope.example", true, false},
+                                           {"192.168.1.20", true, false},
+                                           {"127.0.0.1", false, false},
+                                           {"127.45.6.7", false, false},
+                                           {"localhost", false, false},
+                                           {"LocalHost.", false, false},
+                                           {"::1", false, false},
+                                           {"[::1]", false, false},
+                                           {"", false, false}}) {
+        window->UseHttps->setChecked(c.Https);
+        window->Hostname->clear();
+        window->Hostname->setFocus();
+        QTest::keyClicks(window->Hostname, QString::fromUtf8(c.Host));
+        EXPECT_EQ(window->PasswordWarning->isVisible(), c.Warned) << c.Host << (c.Https ? " with HTTPS" : "");
+    }
+    // Ticking the box as the user does takes the warning away.
+    window->UseHttps->setChecked(false);
+    window->Hostname->setText(QStringLiteral("zope.example"));
+    ASSERT_TRUE(window->PasswordWarning->isVisible());
+    QTest::mouseClick(window->UseHttps, Qt::LeftButton, {}, QPoint(5, window->UseHttps->height() / 2));
+    EXPECT_TRUE(window->UseHttps->isChecked());
+    EXPECT_FALSE(window->PasswordWarning->isVisible());
+    EXPECT_NE(window->PasswordWarning->text().toStdString().find("unencrypted"), std::string::npos);
 }

@@ -87,6 +87,8 @@ ZopeDouble::ZopeDouble(const Options &options) : Opt(options) {
         args.push_back("--old-zope");
     if (!Opt.XmlRpc)
         args.push_back("--no-xmlrpc");
+    if (!Opt.TlsCert.empty())
+        args.insert(args.end(), {"--tls-cert", Opt.TlsCert, "--tls-key", Opt.TlsKey});
     std::vector<char *> argv;
     for (auto &a : args)
         argv.push_back(a.data());
@@ -149,10 +151,15 @@ std::string ZopeDouble::Control(const std::string &verb, const std::string &what
     CURL *h = curl_easy_init();
     if (!h)
         throw std::runtime_error("curl_easy_init failed");
-    const std::string url = "http://127.0.0.1:" + std::to_string(PortNumber) + "/__double__/" + what;
+    const std::string url = Origin() + "/__double__/" + what;
     std::string answer;
     curl_slist *headers = nullptr;
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    // The control requests go over loopback to the child started here and
+    // carry nothing secret; the certificate, which the tests change under
+    // them, is what the tests check through the client, not here.
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
     curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, 10000L);
@@ -252,6 +259,17 @@ std::vector<std::string> ZopeDouble::RequestLines() {
 
 void ZopeDouble::Configure(const QJsonObject &config) {
     Control("POST", "config", QJsonDocument(config).toJson(QJsonDocument::Compact).toStdString());
+}
+
+std::string ZopeDouble::Origin() const {
+    return (Opt.TlsCert.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(PortNumber);
+}
+
+void ZopeDouble::ReplaceCertificate(const std::string &certFile, const std::string &keyFile) {
+    QJsonObject config;
+    config.insert(QStringLiteral("tls_cert"), QString::fromStdString(certFile));
+    config.insert(QStringLiteral("tls_key"), QString::fromStdString(keyFile));
+    Configure(config);
 }
 
 void ZopeDouble::Craft(const std::string &path, const std::string &rawAnswer, bool hang) {

@@ -17,6 +17,9 @@ public:
         std::string Password = "secret";
         bool OldZope = false;   // publishes objectIds and document_src (Zope 2)
         bool XmlRpc = true;     // false: answers as Zope 6.2 with XML-RPC off
+        // Both set: serves HTTPS with this certificate and key (PEM files).
+        std::string TlsCert;
+        std::string TlsKey;
     };
 
     ZopeDouble();
@@ -60,6 +63,10 @@ public:
     // sent at two bytes a second, or the connection reset after the bytes.
     enum class TCraft { Close, Hang, Trickle, Reset };
     void Craft(const std::string &path, const std::string &rawAnswer, TCraft mode);
+    // An HTTPS double shows this certificate from the next connection on.
+    void ReplaceCertificate(const std::string &certFile, const std::string &keyFile);
+    // "https://127.0.0.1:port" or "http://...".
+    std::string Origin() const;
 
 private:
     std::string Control(const std::string &verb, const std::string &what, const std::string &body);

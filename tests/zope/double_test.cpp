@@ -2,6 +2,7 @@
 // the probe, authentication, error pages, the clipboard cookie and the
 // crafted answers.  Requests go out through plain libcurl as HTTP/1.0.
 
+#include "support/TestCertificates.h"
 #include "support/ZopeDouble.h"
 
 #include <QByteArray>
@@ -58,6 +59,7 @@ struct TSend {
     std::string Password = "secret";
     std::string Cookie;
     long TimeoutMs = 30000;
+    std::string CaFile;   // set: over https, verified against this authority
 };
 
 size_t CollectBody(char *data, size_t size, size_t count, void *user) {
@@ -86,9 +88,12 @@ size_t CollectHeader(char *data, size_t size, size_t count, void *user) {
 TAnswer Send(int port, const TSend &s) {
     TAnswer a;
     CURL *h = curl_easy_init();
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + s.Path;
+    const std::string url =
+        (s.CaFile.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port) + s.Path;
     curl_slist *headers = nullptr;
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    if (!s.CaFile.empty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, s.CaFile.c_str());
     curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -316,6 +321,30 @@ TEST(DoubleVersions, OldZopePublishesWhatZope4HidesAndXmlRpcCanBeOff) {
             EXPECT_NE(a.Body.find(c.Body), std::string::npos) << a.Body;
         EXPECT_EQ(zope.ChildIds("/"), (std::vector<std::string>{"b", "A", "c"}));
     }
+}
+
+TEST(DoubleTls, ServesHttpsWithItsCertificate_andNamesItselfWithHttps) {
+    TTestCertificates certs;
+    ZopeDouble zope(ServingHttps(certs.Signed));
+    zope.Load(Json(SmallTree));
+    const std::string origin = "https://127.0.0.1:" + std::to_string(zope.Port());
+
+    TSend workspace = Get("/b/manage_workspace");
+    workspace.CaFile = certs.CaCert;
+    const TAnswer redirect = Send(zope.Port(), workspace);
+    ASSERT_EQ(redirect.Code, CURLE_OK);
+    EXPECT_EQ(redirect.Status, 302);
+    EXPECT_EQ(redirect.Header("location"), origin + "/b/manage_main");
+
+    TSend source = Get("/A/manage_DAVget");
+    source.CaFile = certs.CaCert;
+    EXPECT_EQ(Send(zope.Port(), source).Body, "xyz");
+    // Plain http gets no answer from it.
+    EXPECT_NE(Send(zope.Port(), Get("/A/manage_DAVget")).Code, CURLE_OK);
+
+    // A replaced certificate is the one the next connection meets.
+    zope.ReplaceCertificate(certs.SelfSigned.Cert, certs.SelfSigned.Key);
+    EXPECT_EQ(Send(zope.Port(), source).Code, CURLE_PEER_FAILED_VERIFICATION);
 }
 
 // The value of the __cp cookie as OFS/CopySupport.py makes it: URL-quoted

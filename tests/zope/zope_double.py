@@ -9,6 +9,10 @@ copies ("As OFS/CopySupport.py: ...").
 
     zope_double.py --port 0 [--user admin --password secret]
                    [--old-zope] [--no-xmlrpc]
+                   [--tls-cert FILE --tls-key FILE]
+
+With a certificate and key it serves HTTPS (Python's ssl), as a Zope does
+behind its TLS front.
 
 It prints "PORT <n>" on stdout once it listens and runs until its stdin
 reaches end of file or it gets SIGTERM.  Tests steer it through a control
@@ -18,7 +22,8 @@ interface under /__double__/ that needs no credentials and is not logged:
     POST /__double__/load       replace the whole tree below the root
     GET  /__double__/requests   every request since the last reset-log
     POST /__double__/reset-log
-    POST /__double__/config     {"old_zope", "xmlrpc", "refuse_next_edit"}
+    POST /__double__/config     {"old_zope", "xmlrpc", "refuse_next_edit",
+                                 "tls_cert", "tls_key"}
     POST /__double__/craft      {"path", "raw_b64", "hang"}
 
 Only the Python standard library is used.  The double itself is the package

@@ -9,8 +9,9 @@ from .constants import ERROR_HTML, FORM_MEMORY_LIMIT, WAITRESS_500
 
 
 class Request:
-    def __init__(self, method, target, version, headers, body, server_port):
+    def __init__(self, method, target, version, headers, body, server_port, scheme='http'):
         self.method = method
+        self.scheme = scheme
         self.target = target
         self.version = version
         self.headers = headers           # lower-case names
@@ -24,8 +25,11 @@ class Request:
         # latin-1, Zope turns it back into bytes and decodes them as UTF-8.
         self.path = unquote_to_bytes(path.encode('latin-1', 'replace')).decode('utf-8', 'replace')
         self.host = headers.get('host') or '127.0.0.1:%d' % server_port
-        if self.host.endswith(':80'):
-            self.host = self.host[:-3]    # As HTTPRequest.setServerURL: default port dropped
+        # As HTTPRequest.setServerURL: the scheme's default port dropped
+        # (default_port = {'http': 80, 'https': 443}).
+        default = ':443' if scheme == 'https' else ':80'
+        if self.host.endswith(default):
+            self.host = self.host[:-len(default)]
         self.form = dict(parse_qsl(self.query, keep_blank_values=True))
         if method == 'POST' and headers.get('content-type', '').lower().startswith(
                 'application/x-www-form-urlencoded') and len(body) <= FORM_MEMORY_LIMIT:

@@ -17,7 +17,11 @@ class Env:
         self.server = server
         self.request = request
         self.manager = manager
-        self.server_url = 'http://' + request.host
+        # As ZPublisher/HTTPRequest.py: SERVER_URL's protocol is https when
+        # wsgi.url_scheme is, which waitress sets from its url_scheme option
+        # or a trusted proxy's X-Forwarded-Proto (a Zope serves HTTPS behind
+        # a TLS front; the double serves it itself).
+        self.server_url = request.scheme + '://' + request.host
         self.request_ns = None
 
     def url_of(self, node):

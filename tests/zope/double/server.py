@@ -11,6 +11,7 @@ import re
 import signal
 import socket
 import struct
+import ssl
 import sys
 import threading
 import time
@@ -31,8 +32,16 @@ from .objects import Env, RequestNS, Response, ZObj, decapitate, guess_content_t
 from .tree import new_root, node_from_json
 
 
+def tls_context(cert, key):
+    """A server context for HTTPS with this certificate and key."""
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
 class Double:
-    def __init__(self, user, password, old_zope, xmlrpc_on):
+    def __init__(self, user, password, old_zope, xmlrpc_on, tls=None):
+        self.tls = tls       # an ssl.SSLContext when serving HTTPS
         self.user = user
         self.password = password
         self.old_zope = old_zope
@@ -80,6 +89,12 @@ class Double:
                     if r not in (None, '401', '400', 'fault', '500'):
                         raise ValueError('refuse_next_edit: 401, 400, fault, 500 or null')
                     self.refuse_next_edit = r
+                if 'tls_cert' in data:
+                    # Another certificate from the next connection on, as
+                    # after the server's certificate was replaced.
+                    if self.tls is None:
+                        raise ValueError('tls_cert: the double does not serve HTTPS')
+                    self.tls = tls_context(data['tls_cert'], data['tls_key'])
             elif what == 'craft':
                 raw = base64.b64decode(data.get('raw_b64', ''))
                 mode = data.get('mode') or ('hang' if data.get('hang') else 'close')
@@ -440,7 +455,8 @@ class Handler(BaseHTTPRequestHandler):
         # itself, in traversal).
         parts = self.requestline.split(' ')
         target = parts[1] if len(parts) >= 2 else self.path
-        request = Request(self.command, target, version, headers, body, double.port)
+        request = Request(self.command, target, version, headers, body, double.port,
+                          'https' if double.tls is not None else 'http')
         request.headers_original = original
         if request.raw_path.startswith('/__double__/'):
             what = request.raw_path[len('/__double__/'):]
@@ -502,6 +518,27 @@ class Server(ThreadingHTTPServer):
     allow_reuse_address = True
     request_queue_size = 64
 
+    def finish_request(self, request, client_address):
+        tls = self.double.tls
+        if tls is None:
+            return super().finish_request(request, client_address)
+        # The handshake runs in the connection's own thread, so a client
+        # that refuses the certificate (or never finishes) holds up no other.
+        try:
+            conn = tls.wrap_socket(request, server_side=True)
+        except OSError:          # ssl.SSLError among them: a refused certificate
+            return
+        try:
+            super().finish_request(conn, client_address)
+            # close_notify before the close, so that an answer that ends with
+            # the connection reads as whole, not as cut off.
+            conn.settimeout(5)
+            conn.unwrap()
+        except OSError:
+            pass
+        finally:
+            conn.close()
+
 
 def main():
     parser = argparse.ArgumentParser(description='Zope 5.13 test double')
@@ -510,9 +547,14 @@ def main():
     parser.add_argument('--password', default='')
     parser.add_argument('--old-zope', action='store_true')
     parser.add_argument('--no-xmlrpc', action='store_true')
+    parser.add_argument('--tls-cert', default='', help='serve HTTPS with this certificate (PEM)')
+    parser.add_argument('--tls-key', default='', help='and this key (PEM)')
     opts = parser.parse_args()
+    if bool(opts.tls_cert) != bool(opts.tls_key):
+        parser.error('--tls-cert and --tls-key go together')
 
-    double = Double(opts.user, opts.password, opts.old_zope, not opts.no_xmlrpc)
+    tls = tls_context(opts.tls_cert, opts.tls_key) if opts.tls_cert else None
+    double = Double(opts.user, opts.password, opts.old_zope, not opts.no_xmlrpc, tls)
     server = Server(('127.0.0.1', opts.port), Handler)
     server.double = double
     double.port = server.server_address[1]

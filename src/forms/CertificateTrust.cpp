@@ -1,0 +1,33 @@
+#include "forms/CertificateTrust.h"
+
+#include "forms/Prompts.h"
+#include "lib/inifilelib.h"
+#include "net/Tls.h"
+
+const char *const kTrustedCertificateKey = "TrustedCertificate";
+
+std::string TrustedFingerprint(const TSettingsFile *file, const TServer &server) {
+    if (!file)
+        return {};
+    return TrustedKeyIn(file->ReadString(kSettingsSection, kTrustedCertificateKey, ""), server);
+}
+
+bool TrustOnAsking(QWidget *parent, TSettingsFile *file, const TServer &server, const std::string &reason,
+                   const std::string &fingerprint) {
+    std::string text = "The certificate of " + server.HostPort() + " was not accepted: " + reason + ".";
+    if (!IsFingerprint(fingerprint) || !file) {
+        Prompts().Message(parent, TMessageRequest{text, TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
+        return false;
+    }
+    text += "\n\nSHA-256 fingerprint of its public key:\n" + ShowFingerprint(fingerprint) +
+            "\n\nTrust this certificate only when you know it is the server's own: Quillet will then accept "
+            "this certificate, and no other, from " +
+            server.HostPort() + ".";
+    // Cancel is the default: Enter or Esc never trusts.
+    const int answer = Prompts().Message(
+        parent, TMessageRequest{text, TMsgIcon::Warning, {mrTrust, mrCancel}, mrCancel, mrCancel});
+    if (answer != mrTrust)
+        return false;
+    file->WriteString(kSettingsSection, kTrustedCertificateKey, TrustEntry(server, fingerprint));
+    return true;
+}
