@@ -38,6 +38,10 @@ std::string MetaTypeNames() {
         "Product",
         "Broken Product",
         "Broken Because Product is Gone",
+        "Page Template",
+        "Script (Python)",
+        "Folder (Ordered)",
+        "BTreeFolder2",
     });
 }
 
