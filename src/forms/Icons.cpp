@@ -250,6 +250,54 @@ std::vector<QPixmap> MetaTypeImages() {
             p.drawRect(2, 3, 12, 11);
             RedCross(p);
         },
+        // 19 Page Template: a green page of tag brackets around a slot that
+        // the template fills.
+        [](QPainter &p) {
+            const QColor green(20, 120, 90);
+            Page(p, QColor(225, 248, 235), green, false);
+            p.setPen(green);
+            p.drawLine(6, 6, 4, 8);
+            p.drawLine(4, 8, 6, 10);
+            p.drawLine(10, 6, 12, 8);
+            p.drawLine(12, 8, 10, 10);
+            p.setPen(QColor(230, 150, 20));
+            p.drawLine(7, 8, 9, 8);
+            p.drawLine(5, 12, 11, 12);
+        },
+        // 20 Script (Python): a sheet of code in the colours of Python,
+        // lines of blue and yellow.
+        [](QPainter &p) {
+            const QColor blue(50, 100, 170);
+            const QColor yellow(235, 190, 30);
+            Page(p, QColor(250, 250, 240), blue, false);
+            p.setPen(blue);
+            p.drawLine(5, 6, 10, 6);
+            p.drawLine(7, 8, 11, 8);
+            p.setPen(yellow);
+            p.drawLine(7, 10, 11, 10);
+            p.drawLine(5, 12, 9, 12);
+        },
+        // 21 Folder (Ordered): a folder holding a list whose lines grow one
+        // by one.
+        [](QPainter &p) {
+            Folder(p);
+            p.setPen(QColor(90, 60, 10));
+            p.drawLine(4, 7, 6, 7);
+            p.drawLine(4, 9, 8, 9);
+            p.drawLine(4, 11, 10, 11);
+        },
+        // 22 BTreeFolder2: a folder with a small tree in it, one root and
+        // two branches.
+        [](QPainter &p) {
+            Folder(p, QColor(200, 220, 120));
+            p.setPen(QColor(40, 90, 30));
+            p.drawLine(8, 7, 5, 11);
+            p.drawLine(8, 7, 11, 11);
+            p.setBrush(QColor(40, 120, 40));
+            p.drawRect(7, 6, 2, 2);
+            p.drawRect(4, 11, 2, 2);
+            p.drawRect(10, 11, 2, 2);
+        },
     };
     std::vector<QPixmap> images;
     images.reserve(pictures.size());

@@ -1,5 +1,5 @@
 #pragma once
-// The 19 meta-type icons (16 x 16), drawn by Quillet itself, in the order
+// The 23 meta-type icons (16 x 16), drawn by Quillet itself, in the order
 // of MetaTypeNames.
 
 #include <QIcon>

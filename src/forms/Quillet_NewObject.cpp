@@ -67,7 +67,8 @@ TNewObject::TNewObject(QWidget *parent)
     // Enter in the box must not grow the list with whatever was typed.
     NewObject->setInsertPolicy(QComboBox::NoInsert);
     NewObject->addItems({QStringLiteral("DTML Method"), QStringLiteral("DTML Document"),
-                         QStringLiteral("Folder")});
+                         QStringLiteral("Folder"), QStringLiteral("Page Template"),
+                         QStringLiteral("Script (Python)"), QStringLiteral("File")});
     NewObject->setCurrentText(QStringLiteral("DTML Method"));
 
     setTabOrder(NewObject, Id);

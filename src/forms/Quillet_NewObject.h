@@ -1,6 +1,7 @@
 #pragma once
 // TNewObject: asks for the id, title and optional source file of a new
-// Folder, DTML Method or DTML Document.
+// Folder, DTML Method, DTML Document, Page Template, Script (Python) or
+// File.
 
 #include <QDialog>
 

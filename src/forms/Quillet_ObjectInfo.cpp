@@ -15,7 +15,7 @@ TFormObject *FormObject = nullptr;
 
 namespace {
 
-constexpr int kRows = 7;
+constexpr int kRows = 8;
 
 // Keeps the right column filling the grid whenever the grid itself changes
 // size, which happens after the form's own resize event has run.
@@ -38,7 +38,7 @@ TFormObject::TFormObject(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FormObject"));
     setWindowTitle(QStringLiteral("Object"));
-    setFixedSize(230, 155);
+    setFixedSize(230, 171);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +89,7 @@ TFormObject::TFormObject(QWidget *parent)
     PageControl1->addTab(propertiesPage, QStringLiteral("Properties"));
     PageControl1->setCurrentIndex(0);
 
-    InfoLabels = {"", "id", "title", "meta type", "size", "last edit", "filename"};
+    InfoLabels = {"", "id", "title", "meta type", "size", "last edit", "filename", "content type"};
     InfoValues.assign(kRows, std::string());
     for (int row = 0; row < kRows; ++row) {
         Info->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(InfoLabels[row])));
@@ -104,7 +104,8 @@ void TFormObject::ShowObject(const TItem &item) {
                   item.MetaType,
                   IntToText(item.Size) + " bytes",
                   item.DateTime,
-                  item.EditFile};
+                  item.EditFile,
+                  item.ContentType};
     for (int row = 0; row < kRows; ++row)
         Info->item(row, 1)->setText(QString::fromStdString(InfoValues[row]));
 }

@@ -19,8 +19,8 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QTableWidget *Info = nullptr;
     QLabel *PropertiesLabel = nullptr;
-    std::vector<std::string> InfoLabels;  // left column, 7 rows
-    std::vector<std::string> InfoValues;  // right column, 7 rows
+    std::vector<std::string> InfoLabels;  // left column, 8 rows
+    std::vector<std::string> InfoValues;  // right column, 8 rows; a File's content type last
 
     void ShowObject(const TItem &item);
     void FormResize();

@@ -38,6 +38,10 @@ std::string MetaTypeNames() {
         "Product",
         "Broken Product",
         "Broken Because Product is Gone",
+        "Page Template",
+        "Script (Python)",
+        "Folder (Ordered)",
+        "BTreeFolder2",
     });
 }
 
@@ -86,7 +90,10 @@ std::string HelpPageText() {
         "few seconds and sends a file that changed back to the object it came from.</p>",
         "<p>The built-in editor TheEditor is fully integrated: Quillet knows which window",
         "holds which source, and the text goes to the server straight from memory when you",
-        "choose Save.</p>",
+        "choose Save (Ctrl+S). It colours DTML, Page Templates, HTML, Python, CSS and",
+        "JavaScript, in colours that suit the background you chose. Ctrl+F opens a find",
+        "bar: Return or F3 goes to the next match, Shift+Return or Shift+F3 to the",
+        "previous one, and Esc closes it.</p>",
         "<p>With the option \"show page in browser after save\" the browser shows the page",
         "anew after every store.</p>",
         "<h3>The status bar</h3>",
@@ -135,8 +142,8 @@ std::string HelpPageText() {
         "<h3>Future</h3>",
         "<p>On the wish list: object properties, security and roles, more kinds of objects,",
         "icons fetched from the server, dragging files from and to the desktop, cancelling a",
-        "pending call, syntax highlighting in TheEditor, file transfer to the server, and",
-        "selecting in the tree the object of the page shown in the browser.</p>",
+        "pending call, file transfer to the server, and selecting in the tree the object of",
+        "the page shown in the browser.</p>",
         "</font>",
         "</body>",
         "</html>",

@@ -5,6 +5,6 @@
 
 // The help page's HTML, lines separated by carriage returns.
 std::string HelpPageText();
-// The 19 meta-type names separated by carriage returns (none after the
+// The 23 meta-type names separated by carriage returns (none after the
 // last); a name's position is the index of its icon.
 std::string MetaTypeNames();

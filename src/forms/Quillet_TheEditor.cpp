@@ -1,16 +1,22 @@
 #include "forms/Quillet_TheEditor.h"
 
+#include "forms/Highlighters.h"
 #include "forms/Prompts.h"
 #include "lib/StringLib.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTextDocument>
+#include <QToolBar>
 
 TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent), Host(host) {
     setObjectName(QStringLiteral("TheEditor"));
@@ -26,6 +32,7 @@ TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent)
     CallFontDialog->setObjectName(QStringLiteral("CallFontDialog"));
     Save = MainMenuOptions->addAction(QStringLiteral("&Save"));
     Save->setObjectName(QStringLiteral("Save"));
+    Save->setShortcut(QKeySequence::Save);
     Exit = MainMenuOptions->addAction(QStringLiteral("E&xit"));
     Exit->setObjectName(QStringLiteral("Exit"));
 
@@ -40,7 +47,9 @@ TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent)
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo->setTabChangesFocus(false);
     setCentralWidget(Memo);
+    MakeFindBar();
     SetEditorColors(Qt::black, Qt::white);
+    SetSourceKind("DTML Method");
 
     connect(Memo, &QPlainTextEdit::textChanged, this, [this] { MemoChange(); });
     connect(CallFontDialog, &QAction::triggered, this, [this] { CallFontDialogClick(); });
@@ -48,6 +57,66 @@ TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent)
     connect(Exit, &QAction::triggered, this, [this] { ExitClick(); });
 
     FormCreate();
+}
+
+void TTheEditor::MakeFindBar() {
+    MainMenuSearch = MainMenu->addMenu(QStringLiteral("S&earch"));
+    MainMenuSearch->setObjectName(QStringLiteral("MainMenuSearch"));
+    Find = MainMenuSearch->addAction(QStringLiteral("&Find..."));
+    Find->setObjectName(QStringLiteral("Find"));
+    Find->setShortcut(QKeySequence::Find);
+    FindNext = MainMenuSearch->addAction(QStringLiteral("Find &next"));
+    FindNext->setObjectName(QStringLiteral("FindNext"));
+    FindNext->setShortcut(QKeySequence::FindNext);
+    FindPrevious = MainMenuSearch->addAction(QStringLiteral("Find &previous"));
+    FindPrevious->setObjectName(QStringLiteral("FindPrevious"));
+    FindPrevious->setShortcut(QKeySequence::FindPrevious);
+    // Esc closes the bar wherever the focus is in the window, and only
+    // while the bar is open.
+    CloseFind = new QAction(QStringLiteral("Close find bar"), this);
+    CloseFind->setObjectName(QStringLiteral("CloseFind"));
+    CloseFind->setShortcut(QKeySequence(Qt::Key_Escape));
+    CloseFind->setEnabled(false);
+    addAction(CloseFind);
+
+    FindBar = new QToolBar(QStringLiteral("Find"), this);
+    FindBar->setObjectName(QStringLiteral("FindBar"));
+    FindBar->setMovable(false);
+    FindBar->setFloatable(false);
+    FindBar->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::BottomToolBarArea, FindBar);
+    FindBar->addWidget(new QLabel(QStringLiteral("Find: "), FindBar));
+    FindText = new QLineEdit(FindBar);
+    FindText->setObjectName(QStringLiteral("FindText"));
+    FindText->setClearButtonEnabled(true);
+    FindText->installEventFilter(this);
+    FindBar->addWidget(FindText);
+    auto button = [this](const char *name, const char *text) {
+        auto *b = new QPushButton(QString::fromUtf8(text), FindBar);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);   // the focus stays in the field
+        FindBar->addWidget(b);
+        return b;
+    };
+    FindNextButton = button("FindNextButton", "Next");
+    FindPreviousButton = button("FindPreviousButton", "Previous");
+    FindStatus = new QLabel(FindBar);
+    FindStatus->setObjectName(QStringLiteral("FindStatus"));
+    FindStatus->setMinimumWidth(110);
+    FindStatus->setContentsMargins(8, 0, 8, 0);
+    FindBar->addWidget(FindStatus);
+    FindCloseButton = button("FindCloseButton", "Close");
+    FindBar->hide();
+
+    connect(Find, &QAction::triggered, this, [this] { FindClick(); });
+    connect(FindNext, &QAction::triggered, this, [this] { FindNextClick(); });
+    connect(FindPrevious, &QAction::triggered, this, [this] { FindPreviousClick(); });
+    connect(CloseFind, &QAction::triggered, this, [this] { CloseFindClick(); });
+    connect(FindNextButton, &QPushButton::clicked, this, [this] { FindNextClick(); });
+    connect(FindPreviousButton, &QPushButton::clicked, this, [this] { FindPreviousClick(); });
+    connect(FindCloseButton, &QPushButton::clicked, this, [this] { CloseFindClick(); });
+    connect(FindText, &QLineEdit::textEdited, this, [this] { Search(false, true); });
 }
 
 void TTheEditor::FormCreate() {
@@ -102,6 +171,21 @@ void TTheEditor::SetEditorColors(const QColor &text, const QColor &background) {
     pal.setColor(QPalette::Text, text);
     pal.setColor(QPalette::Base, background);
     Memo->setPalette(pal);
+    Background = background;
+    if (Highlighter)
+        Highlighter->SetColors(HighlightColorsFor(background));
+}
+
+void TTheEditor::SetSourceKind(const std::string &metaType, const std::string &contentType) {
+    // Painting formats is no change to the text: the document's modified
+    // flag, which tells typing from loading, stays as it is.
+    delete Highlighter;
+    Highlighter = MakeHighlighter(HighlightKindFor(metaType, contentType), Memo->document(),
+                                  HighlightColorsFor(Background));
+    // At once: a highlighter put on a text waits for the event loop to
+    // paint it, and ignores the changes made until then.
+    if (Highlighter)
+        Highlighter->rehighlight();
 }
 
 void TTheEditor::MemoChange() {
@@ -174,4 +258,84 @@ void TTheEditor::closeEvent(QCloseEvent *event) {
 void TTheEditor::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     Memo->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Finding
+
+void TTheEditor::FindClick() {
+    // A selection within one line is what the user looks for.
+    const QString selected = Memo->textCursor().selectedText();
+    if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
+        FindText->setText(selected);
+    FindStatus->clear();
+    FindBar->show();
+    CloseFind->setEnabled(true);
+    FindText->setFocus();
+    FindText->selectAll();
+}
+
+bool TTheEditor::FindNextClick() {
+    if (FindText->text().isEmpty()) {
+        FindClick();
+        return false;
+    }
+    return Search(false, false);
+}
+
+bool TTheEditor::FindPreviousClick() {
+    if (FindText->text().isEmpty()) {
+        FindClick();
+        return false;
+    }
+    return Search(true, false);
+}
+
+void TTheEditor::CloseFindClick() {
+    FindBar->hide();
+    CloseFind->setEnabled(false);
+    Memo->setFocus();
+}
+
+bool TTheEditor::Search(bool backwards, bool fromSelectionStart) {
+    const QString needle = FindText->text();
+    if (needle.isEmpty()) {
+        FindStatus->clear();
+        return false;
+    }
+    QTextDocument *document = Memo->document();
+    const QTextDocument::FindFlags flags = backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    QTextCursor from = Memo->textCursor();
+    if (fromSelectionStart)
+        from.setPosition(from.selectionStart());
+    QTextCursor hit = document->find(needle, from, flags);
+    bool wrapped = false;
+    if (hit.isNull()) {
+        QTextCursor edge(document);
+        edge.movePosition(backwards ? QTextCursor::End : QTextCursor::Start);
+        hit = document->find(needle, edge, flags);
+        wrapped = !hit.isNull();
+    }
+    if (hit.isNull()) {
+        FindStatus->setText(QStringLiteral("Not found"));
+        return false;
+    }
+    Memo->setTextCursor(hit);
+    Memo->ensureCursorVisible();
+    FindStatus->setText(wrapped ? QStringLiteral("Wrapped around") : QString());
+    return true;
+}
+
+bool TTheEditor::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == FindText && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ShiftModifier)
+                FindPreviousClick();
+            else
+                FindNextClick();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

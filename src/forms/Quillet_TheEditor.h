@@ -1,5 +1,6 @@
 #pragma once
-// TTheEditor: Quillet's own editor window for one object's source.
+// TTheEditor: Quillet's own editor window for one object's source, with
+// syntax highlighting for the object's kind and a find bar.
 
 #include <QColor>
 #include <QMainWindow>
@@ -7,11 +8,16 @@
 #include <string>
 #include <vector>
 
+class QAction;
+class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
-class QAction;
 class QPlainTextEdit;
+class QPushButton;
 class QStatusBar;
+class QToolBar;
+class TSourceHighlighter;
 class TTheEditor;
 
 // What an editor window needs of the main window.
@@ -33,11 +39,29 @@ public:
 
     QMenuBar *MainMenu = nullptr;
     QMenu *MainMenuOptions = nullptr;
-    QAction *Save = nullptr;
+    QAction *Save = nullptr;   // Ctrl+S
     QAction *Exit = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QPlainTextEdit *Memo = nullptr;
     QAction *CallFontDialog = nullptr;
+
+    // Finding: Ctrl+F opens the bar, F3 and Shift+F3 (or Return and
+    // Shift+Return in its field) go to the next and the previous match,
+    // past the end round to the start; Esc closes it.
+    QMenu *MainMenuSearch = nullptr;
+    QAction *Find = nullptr;
+    QAction *FindNext = nullptr;
+    QAction *FindPrevious = nullptr;
+    QAction *CloseFind = nullptr;
+    QToolBar *FindBar = nullptr;
+    QLineEdit *FindText = nullptr;
+    QPushButton *FindNextButton = nullptr;
+    QPushButton *FindPreviousButton = nullptr;
+    QPushButton *FindCloseButton = nullptr;
+    QLabel *FindStatus = nullptr;   // "", "Wrapped around" or "Not found"
+
+    // The highlighter of the text box; none for plain text.
+    TSourceHighlighter *Highlighter = nullptr;
 
     bool Modified = false;
     std::string ObjectPath;
@@ -63,24 +87,40 @@ public:
     // a line break ends with an empty line, so that joining the lines (each
     // followed by CR LF) gives back what the box shows.
     std::vector<std::string> EditorLines() const;
-    // The text box's font and background colours.
+    // The text box's font and background colours; the highlighting's
+    // colours follow the background.
     void SetEditorColors(const QColor &text, const QColor &background);
+    // Highlights the text as the object's kind has it: by its meta type,
+    // and for a File by its content type.  A new window highlights DTML.
+    void SetSourceKind(const std::string &metaType, const std::string &contentType = {});
 
     void FormCreate();
     void MemoChange();
     void CallFontDialogClick();
     void SaveClick();
     void ExitClick();
+    void FindClick();
+    // The next or previous match of the find field's text from the
+    // selection; false when there is none.
+    bool FindNextClick();
+    bool FindPreviousClick();
+    void CloseFindClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::string LoadedBytes;
     QString LoadedText;
     // The closing question; true when the window may close.
     bool CloseQuery();
+    void MakeFindBar();
+    // Selects the match from the selection on (backwards: before it); from
+    // its start when the field's text grows, so the match grows with it.
+    bool Search(bool backwards, bool fromSelectionStart);
     TEditorHost *Host;
     bool Closing = false;
+    QColor Background = Qt::white;
 };

@@ -11,6 +11,7 @@ struct TItem {
     std::string Path;
     std::string EditFile;   // working file name, or "TheEditor_" + number
     std::string MetaType;
+    std::string ContentType;   // a File's content type, when it is known
     std::string DateTime;
     int32_t Size = 0;
     double LastOpened = 0.0;  // local date-time in days since 1899-12-30; 0 = never

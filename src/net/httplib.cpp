@@ -228,6 +228,15 @@ TOutcome Perform(const THttpRequest &request, long authMethods) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.Body.size()));
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.Body.data());
+    } else if (request.Verb == "PUT") {
+        // The body in one piece, with its own type.  Without one, a bare
+        // "Content-Type:" keeps libcurl from sending a form type of its own.
+        const std::string type = request.ContentType.empty() ? "Content-Type:" : "Content-Type: " + request.ContentType;
+        easy.AddHeader(type.c_str());
+        easy.AddHeader("Expect:");
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "PUT");
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.Body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.Body.data());
     } else if (request.Verb == "GET") {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     } else {
@@ -377,7 +386,7 @@ std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, in
     return std::move(out.Body.Bytes);
 }
 
-std::string THttpClient::Send(const std::string &verb, const std::string &body) {
+std::string THttpClient::Send(const std::string &verb, const std::string &body, const std::string &contentType) {
     Response.clear();
     THttpRequest request;
     request.Verb = verb;
@@ -385,6 +394,7 @@ std::string THttpClient::Send(const std::string &verb, const std::string &body) 
     request.Path = Path;
     request.Agent = Agent;
     request.Body = body;
+    request.ContentType = contentType;
     request.ConnectTimeoutMs = ConnectTimeoutMs;
     request.StallTimeoutMs = StallTimeoutMs;
     request.DeadlineMs = DeadlineMs;
@@ -400,4 +410,9 @@ std::string THttpClient::Send(const std::string &verb, const std::string &body) 
 std::string THTTP::Get(const std::string &path) {
     Path = path;
     return Send("GET", std::string());
+}
+
+std::string THTTP::Put(const std::string &path, const std::string &body, const std::string &contentType) {
+    Path = path;
+    return Send("PUT", body, contentType);
 }

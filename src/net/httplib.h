@@ -1,6 +1,7 @@
 #pragma once
-// THTTP: plain HTTP GET of a path on the server, over libcurl.  Also the
-// transport that TXMLRPC posts through: one place for every request.
+// THTTP: plain HTTP GET and PUT of a path on the server, over libcurl.
+// Also the transport that TXMLRPC posts through: one place for every
+// request.
 //
 // Every request is HTTP/1.0 with a fresh handle, agent and "Accept: */*",
 // no cache, the proxy from the environment, and the credentials answering
@@ -49,11 +50,14 @@ struct TFaultDetail {
 
 // What one request needs.
 struct THttpRequest {
-    std::string Verb;        // "GET" or "POST"
+    std::string Verb;        // "GET", "POST", "PUT", or another without a body
     TServer Server;
     std::string Path;        // used unchanged
     std::string Agent;
-    std::string Body;        // POST only, sent with "Content-Type: text/xml"
+    // POST and PUT only.  A POST goes with "Content-Type: text/xml", a PUT
+    // with ContentType (none when it is empty).
+    std::string Body;
+    std::string ContentType;
     std::string CaFile;      // certificate authorities to verify against instead of the system's
     long ConnectTimeoutMs = 60000;
     long StallTimeoutMs = 60000;
@@ -105,10 +109,12 @@ public:
 
 protected:
     // One request to Path with the client's settings; fills the fields.
-    std::string Send(const std::string &verb, const std::string &body);
+    std::string Send(const std::string &verb, const std::string &body, const std::string &contentType = {});
 };
 
 class THTTP : public THttpClient {
 public:
     std::string Get(const std::string &path);
+    // Sends body as the new contents of path, with that Content-Type.
+    std::string Put(const std::string &path, const std::string &body, const std::string &contentType);
 };

@@ -137,7 +137,7 @@ TEST_F(SessionTest, ListingSortsWithoutCaseKeepsLongIdsAndPicksIcons) {
     const std::vector<Row> rows = {
         {"/sub/bp", "Broken Product", 17, 0},
         {"/sub/notbroken", "Product", 16, 0},
-        {"/sub/script", "Script (Python)", 0, 0},
+        {"/sub/script", "Script (Python)", 20, 0},
         {"/sub/lower", "folder", 1, 0},
         {"/sub/img", "Image", 9, 1234},
         {"/sub/" + longId, "File", 7, 7},

@@ -45,8 +45,8 @@ TEST_F(SessionTest, MainWindowHasItsCaptionSizeAndDesignTexts) {
     const std::vector<std::string> design = {"Root", "Object count", "Total object size", "Speed", " "};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(MainForm->PanelText(i), design[size_t(i)]) << "panel " << i;
-    EXPECT_EQ(MainForm->MetaTypes.size(), 19u);
-    EXPECT_EQ(MainForm->ImageList1.size(), 19u);
+    EXPECT_EQ(MainForm->MetaTypes.size(), 23u);
+    EXPECT_EQ(MainForm->ImageList1.size(), 23u);
     EXPECT_EQ(MainForm->XmlRpc.Agent, "Quillet");
     EXPECT_EQ(MainForm->Http.Agent, "Quillet");
     EXPECT_FALSE(MainForm->WatchTimer->isActive());

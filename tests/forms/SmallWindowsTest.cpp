@@ -72,29 +72,43 @@ TEST(ObjectWindow, showsTheRecordRowByRow) {
     struct Case {
         int32_t size;
         std::string sizeText;
+        std::string metaType, contentType;   // a File shows its type once it is known
     };
-    for (const Case &c : std::vector<Case>{{12, "12 bytes"}, {-7, "-7 bytes"}, {0, "0 bytes"}}) {
+    const std::vector<Case> cases = {{12, "12 bytes", "DTML Method", ""},
+                                     {-7, "-7 bytes", "DTML Method", ""},
+                                     {0, "0 bytes", "File", "text/css"}};
+    for (const Case &c : cases) {
         TItem item;
         item.Id = "index_html";
         item.Title = "Start page";
-        item.MetaType = "DTML Method";
+        item.MetaType = c.metaType;
+        item.ContentType = c.contentType;
         item.Size = c.size;
         item.DateTime = "2024/01/02 03:04:05";
         item.EditFile = "TheEditor_0";
         form.ShowObject(item);
         EXPECT_EQ(Column(form.Info, 0),
                   (std::vector<std::string>{"", "id", "title", "meta type", "size", "last edit",
-                                            "filename"}));
+                                            "filename", "content type"}));
         const std::vector<std::string> values = {"",
                                                  "index_html",
                                                  "Start page",
-                                                 "DTML Method",
+                                                 c.metaType,
                                                  c.sizeText,
                                                  "2024/01/02 03:04:05",
-                                                 "TheEditor_0"};
+                                                 "TheEditor_0",
+                                                 c.contentType};
         EXPECT_EQ(Column(form.Info, 1), values);
         EXPECT_EQ(form.InfoValues, values);
     }
+}
+
+TEST(ObjectWindow, everyRowIsInSight) {
+    TFormObject form;
+    form.show();
+    ASSERT_TRUE(WaitFor([&] { return form.Info->width() > 100; }));
+    const int last = form.Info->rowCount() - 1;
+    EXPECT_LE(form.Info->rowViewportPosition(last) + form.Info->rowHeight(last), form.Info->viewport()->height());
 }
 
 TEST(ObjectWindow, rightColumnFillsTheGridWhateverItsWidth) {
@@ -174,8 +188,17 @@ TEST(NewObjectDialog, closesOnlyThroughOkWithAnIdCancelOrTheCloseBox) {
         else
             EXPECT_FALSE(cancelledWhileOpen);
         EXPECT_EQ(prompts.Texts(), c.messages);
-        EXPECT_EQ(dialog.NewObject->count(), 3) << "nothing typed joins the list";
+        EXPECT_EQ(dialog.NewObject->count(), 6) << "nothing typed joins the list";
     }
+}
+
+TEST(NewObjectDialog, offersTheKindsInTheirOrder) {
+    TNewObject dialog;
+    std::vector<std::string> kinds;
+    for (int i = 0; i < dialog.NewObject->count(); ++i)
+        kinds.push_back(dialog.NewObject->itemText(i).toStdString());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"DTML Method", "DTML Document", "Folder", "Page Template",
+                                               "Script (Python)", "File"}));
 }
 
 TEST(NewObjectDialog, eachShowEmptiesTheFieldsAndKeepsTheChosenKind) {

@@ -27,12 +27,14 @@ std::vector<std::string> SplitAtCR(const std::string &text) {
 
 }  // namespace
 
-TEST(MetaTypeNames, holdsTheNineteenServerNamesInIconOrderWithoutTrailingCR) {
+TEST(MetaTypeNames, holdsTheServerNamesInIconOrderWithoutTrailingCR) {
+    // New names go at the end, so that every older icon keeps its index.
     const std::vector<std::string> expected = {
         "Unknown", "Folder", "User Folder", "Control Panel", "DTML Document", "DTML Method",
         "External Method", "File", "MetaPublisher", "Image", "Z SQL Method", "worldpilot",
         "zcatalog", "Database Management", "Version Management", "Product Management",
-        "Product", "Broken Product", "Broken Because Product is Gone"};
+        "Product", "Broken Product", "Broken Because Product is Gone",
+        "Page Template", "Script (Python)", "Folder (Ordered)", "BTreeFolder2"};
     const std::string text = MetaTypeNames();
     EXPECT_EQ(SplitAtCR(text), expected);
     ASSERT_FALSE(text.empty());
@@ -70,7 +72,7 @@ TEST(HelpPage, isOnePageInsideOneFontElementOnTheYellowBackground) {
     EXPECT_EQ(page.find("<font", font + 1), std::string::npos);
 }
 
-TEST(MetaTypeImages, areNineteenDistinctDrawnIconsOfSixteenPixels) {
+TEST(MetaTypeImages, areOneDistinctDrawnIconOfSixteenPixelsForEachName) {
     const std::vector<QPixmap> images = MetaTypeImages();
     ASSERT_EQ(images.size(), SplitAtCR(MetaTypeNames()).size());
     std::vector<QImage> pictures;

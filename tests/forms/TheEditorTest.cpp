@@ -7,9 +7,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -182,4 +189,124 @@ TEST(TheEditor, fontDialogChangesThisWindowsTextOnly) {
     editor.CallFontDialog->trigger();
     EXPECT_EQ(editor.Memo->font().pointSize(), before.pointSize() + 7);
     EXPECT_EQ(other.Memo->font(), before);
+}
+
+namespace {
+
+// The window shown and active, as shortcuts need it.
+void ShowActive(TTheEditor &editor) {
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+}
+
+// Where the selection is: line and column of its start, and its text.
+struct TSelection {
+    int Line, Column;
+    std::string Text;
+    bool operator==(const TSelection &o) const { return Line == o.Line && Column == o.Column && Text == o.Text; }
+};
+
+std::ostream &operator<<(std::ostream &out, const TSelection &s) {
+    return out << "line " << s.Line << " column " << s.Column << " \"" << s.Text << "\"";
+}
+
+TSelection Selection(const TTheEditor &editor) {
+    QTextCursor c = editor.Memo->textCursor();
+    const QString text = c.selectedText();
+    c.setPosition(c.selectionStart());
+    return {c.blockNumber(), c.positionInBlock(), text.toStdString()};
+}
+
+}  // namespace
+
+TEST(TheEditor, ctrlSSavesAsTheSaveActionDoes) {
+    TRecordingHost host;
+    TTheEditor editor(&host);
+    ShowActive(editor);
+    editor.LoadEditorText({"one"});
+    QTest::keyClick(editor.Memo, Qt::Key_X);
+    QTest::keyClick(editor.Memo, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(host.Saved.size(), 1u);
+    EXPECT_EQ(host.Saved[0], (std::vector<std::string>{"xone"}));
+    EXPECT_FALSE(editor.Modified);
+    EXPECT_EQ(editor.Save->shortcut(), QKeySequence(QKeySequence::Save));
+}
+
+TEST(TheEditor, findBarGoesFromMatchToMatchRoundTheEndAndClosesWithEsc) {
+    TRecordingHost host;
+    TTheEditor editor(&host);
+    ShowActive(editor);
+    editor.LoadEditorText({"alpha beta", "Beta gamma", "delta beta"});
+    EXPECT_FALSE(editor.FindBar->isVisible());
+
+    QTest::keyClick(editor.Memo, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(editor.FindBar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor.FindText);
+
+    struct Step {
+        const char *Name;
+        std::function<void()> Keys;
+        TSelection Expected;
+        const char *Status;
+    };
+    QWidget *field = editor.FindText;
+    const std::vector<Step> steps = {
+        {"typing finds the first match", [&] { QTest::keyClicks(field, QStringLiteral("bet")); },
+         {0, 6, "bet"}, ""},
+        {"and grows it with the text", [&] { QTest::keyClick(field, Qt::Key_A); }, {0, 6, "beta"}, ""},
+        {"Return: the next, case ignored", [&] { QTest::keyClick(field, Qt::Key_Return); }, {1, 0, "Beta"}, ""},
+        {"F3: the next again", [&] { QTest::keyClick(field, Qt::Key_F3); }, {2, 6, "beta"}, ""},
+        {"past the end round to the start", [&] { QTest::keyClick(field, Qt::Key_Return); }, {0, 6, "beta"},
+         "Wrapped around"},
+        {"Shift+Return: back round the start", [&] { QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier); },
+         {2, 6, "beta"}, "Wrapped around"},
+        {"Shift+F3: the previous", [&] { QTest::keyClick(field, Qt::Key_F3, Qt::ShiftModifier); },
+         {1, 0, "Beta"}, ""},
+        {"a text that is not there", [&] { QTest::keyClick(field, Qt::Key_X); }, {1, 0, "Beta"}, "Not found"},
+        {"Next button", [&] {
+             QTest::keyClick(field, Qt::Key_Backspace);
+             editor.FindNextButton->click();
+         },
+         {2, 6, "beta"}, ""},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Keys();
+        EXPECT_EQ(Selection(editor), step.Expected);
+        EXPECT_EQ(editor.FindStatus->text(), QString::fromUtf8(step.Status));
+    }
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(editor.FindBar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor.Memo);
+    // F3 with the bar closed still finds the last text.
+    QTest::keyClick(editor.Memo, Qt::Key_F3);
+    EXPECT_EQ(Selection(editor), (TSelection{0, 6, "beta"}));
+    EXPECT_FALSE(editor.Modified) << "finding changes no text";
+    EXPECT_TRUE(host.Saved.empty());
+}
+
+TEST(TheEditor, findTakesTheSelectedWordAndEscInTheTextLeavesItAlone) {
+    TRecordingHost host;
+    TTheEditor editor(&host);
+    ShowActive(editor);
+    editor.LoadEditorText({"one two three", "two"});
+    QTextCursor c = editor.Memo->textCursor();
+    c.setPosition(4);
+    c.setPosition(7, QTextCursor::KeepAnchor);
+    editor.Memo->setTextCursor(c);
+    QTest::keyClick(editor.Memo, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(editor.FindText->text(), QStringLiteral("two"));
+    EXPECT_EQ(editor.FindText->selectedText(), QStringLiteral("two"));
+    QTest::keyClick(editor.FindText, Qt::Key_Return);
+    EXPECT_EQ(Selection(editor), (TSelection{1, 0, "two"}));
+
+    // Esc in the text box closes the bar but types nothing.
+    editor.Memo->setFocus();
+    QTest::keyClick(editor.Memo, Qt::Key_Escape);
+    EXPECT_FALSE(editor.FindBar->isVisible());
+    QTest::keyClick(editor.Memo, Qt::Key_Escape);
+    EXPECT_EQ(editor.EditorLines(), (std::vector<std::string>{"one two three", "two"}));
+    EXPECT_FALSE(editor.Modified);
 }

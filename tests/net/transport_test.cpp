@@ -151,8 +151,13 @@ TEST(Transport, requestCarriesExactlyTheHeadersOfItsKind) {
     const std::string body = Bytes("<?xml version=\"1.0\"?>\0\xc3\xa9\r\n\n", 28);
     Send(TVerb::Get, server.Port(), "/a/QuilletProbe");
     Send(TVerb::Post, server.Port(), "/a/m", body);
+    THTTP http;
+    http.Server = {"127.0.0.1", server.Port(), "admin", "secret"};
+    http.Agent = "Quillet";
+    http.Put("/a/style.css", body, "text/css");
+    http.Put("/a/untyped", "x", "");
     const auto requests = server.Requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 4u);
 
     const std::string host = "127.0.0.1:" + std::to_string(server.Port());
     const std::string basic = "Basic YWRtaW46c2VjcmV0";   // admin:secret
@@ -172,6 +177,19 @@ TEST(Transport, requestCarriesExactlyTheHeadersOfItsKind) {
         {"content-length", std::to_string(body.size())}};
     EXPECT_EQ(post.Headers, postHeaders);
     EXPECT_TRUE(post.Body == body);
+
+    // A PUT carries its body with the type it was given, or with none.
+    TWireRequest put = ParseRequest(requests[2]);
+    EXPECT_EQ(put.RequestLine, "PUT /a/style.css HTTP/1.0");
+    std::multimap<std::string, std::string> putHeaders = postHeaders;
+    putHeaders.find("content-type")->second = "text/css";
+    EXPECT_EQ(put.Headers, putHeaders);
+    EXPECT_TRUE(put.Body == body);
+    TWireRequest untyped = ParseRequest(requests[3]);
+    EXPECT_EQ(untyped.RequestLine, "PUT /a/untyped HTTP/1.0");
+    EXPECT_FALSE(Header(untyped, "content-type"));
+    EXPECT_EQ(Header(untyped, "content-length"), "1");
+    EXPECT_EQ(untyped.Body, "x");
 }
 
 TEST(Transport, withoutCredentialsNoAuthorizationIsSent) {

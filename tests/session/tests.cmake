@@ -1,5 +1,6 @@
 # The session core without any window: connecting, listing, sources,
 # working files and object operations against the Zope test double, the
+# other kinds of text sources (Page Templates, Scripts, Files), the
 # probe listing, the INI rules, the reading of failed answers and HTTPS.  These
 # programs link no widget library and run without a display.
 quillet_add_test(session_tests SOURCES
@@ -9,4 +10,5 @@ quillet_add_test(session_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/IniRulesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReasonsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TlsCoreTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KindsTest.cpp
 )

@@ -83,6 +83,8 @@ ZopeDouble::ZopeDouble(const Options &options) : Opt(options) {
     if (!Opt.User.empty()) {
         args.insert(args.end(), {"--user", Opt.User, "--password", Opt.Password});
     }
+    if (!Opt.Viewer.empty())
+        args.insert(args.end(), {"--viewer", Opt.Viewer, "--viewer-password", Opt.ViewerPassword});
     if (Opt.OldZope)
         args.push_back("--old-zope");
     if (!Opt.XmlRpc)
@@ -227,6 +229,22 @@ std::optional<std::string> ZopeDouble::Source(const std::string &path) {
     return node->value(QStringLiteral("source")).toString().toStdString();
 }
 
+std::optional<std::string> ZopeDouble::Data(const std::string &path) {
+    const auto node = Object(path);
+    if (!node)
+        return std::nullopt;
+    if (node->contains(QStringLiteral("data_b64")))
+        return QByteArray::fromBase64(node->value(QStringLiteral("data_b64")).toString().toLatin1()).toStdString();
+    if (node->contains(QStringLiteral("data")))
+        return node->value(QStringLiteral("data")).toString().toStdString();
+    return std::nullopt;
+}
+
+std::string ZopeDouble::Field(const std::string &path, const std::string &name) {
+    const auto node = Object(path);
+    return node ? node->value(QString::fromStdString(name)).toString().toStdString() : std::string();
+}
+
 std::vector<std::string> ZopeDouble::ChildIds(const std::string &path) {
     std::vector<std::string> ids;
     const auto node = Object(path);
@@ -284,4 +302,13 @@ void ZopeDouble::Craft(const std::string &path, const std::string &rawAnswer, TC
                  QString::fromLatin1(QByteArray::fromStdString(rawAnswer).toBase64()));
     craft.insert(QStringLiteral("mode"), QString::fromLatin1(kModes[int(mode)]));
     Control("POST", "craft", QJsonDocument(craft).toJson(QJsonDocument::Compact).toStdString());
+}
+
+std::string ZopeDouble::LockAs(const std::string &path, const std::string &user, const std::string &owner) {
+    QJsonObject lock;
+    lock.insert(QStringLiteral("path"), QString::fromStdString(path));
+    lock.insert(QStringLiteral("user"), QString::fromStdString(user));
+    lock.insert(QStringLiteral("owner"), QString::fromStdString(owner));
+    const std::string answer = Control("POST", "lock", QJsonDocument(lock).toJson(QJsonDocument::Compact).toStdString());
+    return ParseJson(answer, "lock").object().value(QStringLiteral("token")).toString().toStdString();
 }

@@ -15,6 +15,11 @@ public:
     struct Options {
         std::string User = "admin";
         std::string Password = "secret";
+        // A second user with the Authenticated role only, as a stock
+        // Zope's user without roles: reads what WebDAV access allows, may
+        // change nothing.  Empty: no such user.
+        std::string Viewer = "viewer";
+        std::string ViewerPassword = "viewer";
         bool OldZope = false;   // publishes objectIds and document_src (Zope 2)
         bool XmlRpc = true;     // false: answers as Zope 6.2 with XML-RPC off
         // Both set: serves HTTPS with this certificate and key (PEM files).
@@ -36,11 +41,19 @@ public:
     //   "children": [...]}, {"id": "m", "meta_type": "DTML Method",
     //   "title": "T", "source": "..."}, {"id": "f", "meta_type": "File",
     //   "size": 12}]}
+    // Page Templates carry "source" (the text) and "content_type", Scripts
+    // (Python) "source" (the body), "params" and their title, Files "data"
+    // (or "data_b64" for bytes that are no UTF-8) and "content_type"; a
+    // locked object shows "locked_by".
     void Load(const QJsonObject &tree);
     QJsonObject Tree();                       // the same shape, as it is now
     // One object by path ("/a/m"); nothing when it does not exist.
     std::optional<QJsonObject> Object(const std::string &path);
     std::optional<std::string> Source(const std::string &path);
+    // A File's bytes.
+    std::optional<std::string> Data(const std::string &path);
+    // A field of the object as text ("title", "params", "content_type").
+    std::string Field(const std::string &path, const std::string &name);
     std::vector<std::string> ChildIds(const std::string &path);   // server order
 
     // Every request since the last ResetLog, oldest first:
@@ -67,6 +80,10 @@ public:
     void ReplaceCertificate(const std::string &certFile, const std::string &keyFile);
     // "https://127.0.0.1:port" or "http://...".
     std::string Origin() const;
+    // A WebDAV lock on the object at path held by another user, as a
+    // colleague's external editor takes it; returns its token.
+    std::string LockAs(const std::string &path, const std::string &user = "colleague",
+                       const std::string &owner = "External Editor");
 
 private:
     std::string Control(const std::string &verb, const std::string &what, const std::string &body);

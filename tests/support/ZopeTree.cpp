@@ -1,5 +1,8 @@
 #include "support/ZopeTree.h"
 
+#include <QByteArray>
+#include <QString>
+
 namespace {
 
 QJsonObject Make(const std::string &id, const std::string &metaType, const std::string &title) {
@@ -33,6 +36,35 @@ QJsonObject Document(const std::string &id, const std::string &source, const std
 QJsonObject Other(const std::string &id, const std::string &metaType, int size, const std::string &title) {
     QJsonObject o = Make(id, metaType, title);
     o[QStringLiteral("size")] = size;
+    return o;
+}
+
+QJsonObject PageTemplate(const std::string &id, const std::string &text, const std::string &title) {
+    QJsonObject o = Make(id, "Page Template", title);
+    o[QStringLiteral("source")] = QString::fromStdString(text);
+    o[QStringLiteral("content_type")] = QStringLiteral("text/html");
+    return o;
+}
+
+QJsonObject PythonScript(const std::string &id, const std::string &body, const std::string &params,
+                         const std::string &title) {
+    QJsonObject o = Make(id, "Script (Python)", title);
+    o[QStringLiteral("source")] = QString::fromStdString(body);
+    o[QStringLiteral("params")] = QString::fromStdString(params);
+    return o;
+}
+
+QJsonObject FileObject(const std::string &id, const std::string &data, const std::string &contentType,
+                       const std::string &title) {
+    QJsonObject o = Make(id, "File", title);
+    // JSON carries text; bytes that are no UTF-8 go as base64.
+    const QByteArray bytes = QByteArray::fromStdString(data);
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() == bytes)
+        o[QStringLiteral("data")] = text;
+    else
+        o[QStringLiteral("data_b64")] = QString::fromLatin1(bytes.toBase64());
+    o[QStringLiteral("content_type")] = QString::fromStdString(contentType);
     return o;
 }
 

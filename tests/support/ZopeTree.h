@@ -14,6 +14,13 @@ QJsonObject Folder(const std::string &id, const QJsonArray &children = {}, const
 QJsonObject Method(const std::string &id, const std::string &source = "", const std::string &title = "");
 QJsonObject Document(const std::string &id, const std::string &source = "", const std::string &title = "");
 QJsonObject Other(const std::string &id, const std::string &metaType, int size, const std::string &title = "");
+// A Page Template with its text; a Script (Python) with its body and
+// parameters; a File with its data and content type.
+QJsonObject PageTemplate(const std::string &id, const std::string &text, const std::string &title = "");
+QJsonObject PythonScript(const std::string &id, const std::string &body, const std::string &params = "",
+                         const std::string &title = "");
+QJsonObject FileObject(const std::string &id, const std::string &data, const std::string &contentType,
+                       const std::string &title = "");
 QJsonObject Root(const QJsonArray &children);
 
 // Quillet's own requests in the double's log: the browser view's carry

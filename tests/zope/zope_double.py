@@ -8,11 +8,14 @@ authentication and the error pages.  Each answer notes which part of Zope it
 copies ("As OFS/CopySupport.py: ...").
 
     zope_double.py --port 0 [--user admin --password secret]
+                   [--viewer viewer --viewer-password viewer]
                    [--old-zope] [--no-xmlrpc]
                    [--tls-cert FILE --tls-key FILE]
 
 With a certificate and key it serves HTTPS (Python's ssl), as a Zope does
 behind its TLS front.
+
+--user is the Manager; --viewer a user with the Authenticated role only.
 
 It prints "PORT <n>" on stdout once it listens and runs until its stdin
 reaches end of file or it gets SIGTERM.  Tests steer it through a control
@@ -25,6 +28,8 @@ interface under /__double__/ that needs no credentials and is not logged:
     POST /__double__/config     {"old_zope", "xmlrpc", "refuse_next_edit",
                                  "tls_cert", "tls_key"}
     POST /__double__/craft      {"path", "raw_b64", "hang"}
+    POST /__double__/lock       {"path", "user", "owner"}: a WebDAV lock held
+                                by someone else; answers {"token"}
 
 Only the Python standard library is used.  The double itself is the package
 double/ next to this file.

@@ -3,12 +3,16 @@
     constants       texts and limits of a stock Zope 5.13
     errors          outcomes other than a normal answer
     tree            the object tree
+    kinds           Page Templates and Scripts (Python): reading and writing
+    pt_diagnostics  what a Page Template that does not compile reads back
     dtml_template   finding the DTML tags, cooking a source
     dtml_tags       the DTML tags
     dtml_eval       DTML expressions and namespaces
     objects         objects as traversal and DTML see them
     answers         requests and answers
     methods         the published methods
+    dav             PUT, LOCK, UNLOCK and manage_DAVget by kind
+    products        the product dispatchers that create the other kinds
     server          the server, its control interface and main
 """
 

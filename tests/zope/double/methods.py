@@ -4,12 +4,14 @@ import base64
 import html
 import json
 import re
+import xmlrpc.client as xmlrpclib
 import zlib
 from urllib.parse import quote
 
 from .constants import DEFAULT_DD_HTML, DEFAULT_DM_HTML
+from .dav import dav_get
 from .dtml_template import Template
-from .errors import (CopyError, ForcedFault, ParseError, ServerFault, Unauthorized,
+from .errors import (CopyError, ForcedFault, HTTPError, ParseError, ServerFault, Unauthorized,
                      bad_request)
 from .tree import Node
 
@@ -164,6 +166,11 @@ def m_edit(c, data, title, SUBMIT='Change', REQUEST=None):
     # the raw text before it cooks it, so a source that does not parse is
     # kept, with the error as the page's warning.
     node = c.z.node
+    if node.lock is not None:
+        # As DTMLMethod/DTMLDocument._locked_error_text (ResourceLockedError,
+        # 423; ZOPE-KINDS.md section d and a real Zope 5.13).
+        raise HTTPError(423, 'This DTML Method is locked.' if node.meta_type == 'DTML Method'
+                        else 'This document has been locked.')
     if hasattr(data, 'read'):
         data = data.read()
     if not isinstance(data, str):
@@ -188,6 +195,9 @@ def m_del_objects(c, ids=[], REQUEST=None):
     for id in reversed(ids):
         if not isinstance(id, str) or id not in folder.index:
             raise bad_request('%s does not exist' % html.escape(str(id), True))
+        if folder.index[id].lock is not None:
+            # As manage_delObjects: ResourceLockedError (seen on a real Zope 5.13).
+            raise HTTPError(423, 'Object "%s" is locked.' % html.escape(id, True))
     for id in reversed(ids):
         if id in folder.index:
             folder.remove(id)
@@ -325,15 +335,14 @@ def m_document_src(c, REQUEST=None, RESPONSE=None):
 
 def m_dav_get(c):
     """Gets the document source"""
-    # As webdav/Resource.py manage_DAVget: the raw source (DTML objects),
-    # the data (File), nothing for objects without either.  No content type
-    # is set, so the default text/plain applies.
-    n = c.z.node
-    if n.folderish:
-        return ''
-    if n.is_dtml:
-        return n.source or ''
-    return n.data or ''
+    # As webdav/Resource.py manage_DAVget: the raw source (DTML objects and
+    # Page Templates), PythonScript.read() (Scripts), the data (File),
+    # nothing for objects without either.  No content type is set, so the
+    # default text/plain applies; a File's bytes go over XML-RPC as base64.
+    result = dav_get(c.z.node)
+    if isinstance(result, bytes) and c.request.xmlrpc_method:
+        return xmlrpclib.Binary(result)
+    return result
 
 
 def m_manage_main(c, *args, **kw):
@@ -391,7 +400,7 @@ METHODS = {
                     [('data', REQUIRED), ('title', REQUIRED), ('SUBMIT', 'Change'), ('REQUEST', None)]),
     'objectIds': (m_object_ids, 'any', 'Anonymous', [('meta_types', None)]),
     'document_src': (m_document_src, 'dtml', 'Manager', [('REQUEST', None), ('RESPONSE', None)]),
-    'manage_DAVget': (m_dav_get, 'any', 'Manager', []),
+    'manage_DAVget': (m_dav_get, 'any', 'WebDAV access', []),
     'manage_main': (m_manage_main, 'any', 'Manager', []),
     'manage_workspace': (m_workspace, 'any', 'Manager', [('REQUEST', None)]),
     'getId': (m_get_id, 'any', 'Anonymous', []),
@@ -401,6 +410,20 @@ METHODS = {
 
 # Published only by Zope before 4 (they lost their docstrings).
 OLD_ONLY = ('objectIds', 'document_src')
+
+
+def allowed(role, node, env):
+    """Whether the request's user has the role a method needs."""
+    if role == 'WebDAV access':
+        # Authenticated users have it in a stock Zope; a Script's
+        # manage_DAVget is undeclared, so AccessControl/class_init.py gives
+        # it Manager only (ZOPE-KINDS.md section b).
+        role = 'Manager' if node.is_ps else 'Authenticated'
+    if role == 'Manager':
+        return env.manager
+    if role == 'Authenticated':
+        return env.authenticated
+    return True
 
 
 def method_for(node, name):

@@ -17,6 +17,7 @@ class Env:
         self.server = server
         self.request = request
         self.manager = manager
+        self.authenticated = manager    # any known user, the Manager among them
         # As ZPublisher/HTTPRequest.py: SERVER_URL's protocol is https when
         # wsgi.url_scheme is, which waitress sets from its url_scheme option
         # or a trusted proxy's X-Forwarded-Proto (a Zope serves HTTPS behind
@@ -261,15 +262,15 @@ def text_type(s):
     return 'text/plain'
 
 
-def guess_content_type(name, body):
+def guess_content_type(name, body, default=None):
     # As zope/contenttype/__init__.py guess_content_type.
     t, _ = mimetypes.guess_type(name, strict=False)
     if t is None:
         if body:
             if re.search(b'[\0-\7]', body) is not None:
-                t = 'application/octet-stream'
+                t = default or 'application/octet-stream'
             else:
-                t = text_type(body)
+                t = default or text_type(body)
         else:
-            t = 'text/x-unknown-content-type'
+            t = default or 'text/x-unknown-content-type'
     return t.lower()

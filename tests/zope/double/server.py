@@ -21,14 +21,16 @@ from urllib.parse import quote
 
 from .answers import (Answer, Request, error_page, http_date, unauthorized_answer,
                       waitress_500, xmlrpc_fault, xmlrpc_text, zope_headers)
+from . import dav
 from .constants import FORM_MEMORY_LIMIT, STATUS_REASONS
 from .dtml_eval import DictNS, ObjNS, TemplateDict
 from .dtml_tags import DTReturn, render_blocks, to_text
 from .dtml_template import Template
 from .errors import (ForcedFault, HTTPError, ParseError, ServerFault, Unauthorized,
                      bad_request, missing_parameter, not_found)
-from .methods import OLD_ONLY, REQUIRED, Bound, Call_, method_for
+from .methods import OLD_ONLY, REQUIRED, Bound, Call_, allowed, method_for
 from .objects import Env, RequestNS, Response, ZObj, decapitate, guess_content_type
+from .products import Dispatcher, Products
 from .tree import new_root, node_from_json
 
 
@@ -40,10 +42,14 @@ def tls_context(cert, key):
 
 
 class Double:
-    def __init__(self, user, password, old_zope, xmlrpc_on, tls=None):
+    def __init__(self, user, password, old_zope, xmlrpc_on, viewer='', viewer_password='', tls=None):
         self.tls = tls       # an ssl.SSLContext when serving HTTPS
         self.user = user
         self.password = password
+        # A second user with the Authenticated role only, as a stock Zope's
+        # user without roles.
+        self.viewer = viewer
+        self.viewer_password = viewer_password
         self.old_zope = old_zope
         self.xmlrpc = xmlrpc_on
         self.refuse_next_edit = None
@@ -95,6 +101,9 @@ class Double:
                     if self.tls is None:
                         raise ValueError('tls_cert: the double does not serve HTTPS')
                     self.tls = tls_context(data['tls_cert'], data['tls_key'])
+            elif what == 'lock':
+                return {'token': dav.lock_as(self, data['path'], data.get('user', 'colleague'),
+                                             data.get('owner', ''))}
             elif what == 'craft':
                 raw = base64.b64decode(data.get('raw_b64', ''))
                 mode = data.get('mode') or ('hang' if data.get('hang') else 'close')
@@ -127,15 +136,20 @@ class Double:
     # -- publishing ----------------------------------------------------------
 
     def authenticate(self, request):
+        """The user's role: 'Manager', 'Authenticated' or None (Anonymous)."""
         auth = request.headers.get('authorization', '')
-        if not auth.lower().startswith('basic ') or not self.user:
-            return False
+        if not auth.lower().startswith('basic '):
+            return None
         try:
             # As ZPublisher/utils.py basic_auth_decode: UTF-8 since Zope 5.7.
             name, _, password = base64.b64decode(auth[6:].strip()).decode('utf-8').partition(':')
         except (binascii.Error, UnicodeDecodeError):
-            return False
-        return name == self.user and password == self.password
+            return None
+        if self.user and name == self.user and password == self.password:
+            return 'Manager'
+        if self.viewer and name == self.viewer and password == self.viewer_password:
+            return 'Authenticated'
+        return None
 
     def publish(self, request):
         try:
@@ -175,9 +189,13 @@ class Double:
                 request.params = list(params)
                 method = method.replace('.', '/')
                 is_xmlrpc = True
-        manager = self.authenticate(request)
-        env = Env(self, request, manager)
+        dav.check_form_body(request)
+        role = self.authenticate(request)
+        env = Env(self, request, role == 'Manager')
+        env.authenticated = role is not None
         segments = [s for s in request.path.split('/') if s]
+        if request.method in dav.DAV_VERBS:
+            return dav.handle(self, request, env, segments)
         if is_xmlrpc:
             segments += [s for s in method.split('/') if s]
         target, chain, steps = self.traverse(segments, env)
@@ -195,6 +213,14 @@ class Double:
             url = env.server_url + ''.join('/' + quote(s) for s in steps)
             if isinstance(cur, Bound):
                 raise not_found(url)
+            if isinstance(cur, (Products, Dispatcher)):
+                cur = cur.step(name, url)
+                chain.append(cur)
+                continue
+            if name == 'manage_addProduct' and cur.node.folderish:
+                cur = Products(cur)
+                chain.append(cur)
+                continue
             if name.startswith('_'):
                 raise not_found(name)        # Forbidden -> forbiddenError(entry_name)
             found = None
@@ -222,7 +248,7 @@ class Double:
         cookies = []
         if isinstance(target, Bound):
             func, where, role, signature = target.method
-            if role == 'Manager' and not env.manager:
+            if not allowed(role, target.z.node, env):
                 raise Unauthorized()
             c = Call_(self, target.z, env, request, response, steps_url)
             kwargs = mapply(signature, params, request)
@@ -254,8 +280,8 @@ class Double:
                 response.setHeader('Content-Type', 'text/html')
                 return index_page(z)
             # As OFS/Image.py File.index_html: the data with its content type.
-            data = n.data or ''
-            ctype = n.content_type or guess_content_type(n.id, data.encode('utf-8'))
+            data = n.data or b''
+            ctype = n.content_type or guess_content_type(n.id, data)
             response.setHeader('Content-Type', ctype)
             return data
         # As OFS/DTMLMethod.py / DTMLDocument.py __call__: a DTML Method
@@ -298,7 +324,12 @@ class Double:
         else:
             if isinstance(result, (list, tuple)):
                 result = str(list(result))
-            body = to_text(result if result is not None else '').encode('utf-8', 'replace')
+            if isinstance(result, bytes):
+                body = result          # a File's data goes as it is
+            else:
+                # As HTTPResponse._encode_unicode: a text's XML declaration
+                # names the charset it is sent in.
+                body = xmlrpc_text(to_text(result if result is not None else ''))
             ctype = response.headers.get('content-type')
             if ctype is None and body:
                 ctype = 'text/plain'   # As HTTPResponse.setBody since Zope 5.7.1
@@ -360,7 +391,8 @@ def jsonable(v):
 
 def wire(answer, version, head=False):
     """The bytes on the wire, framed as waitress frames them."""
-    headers = [('Content-Length', str(len(answer.body)))]
+    # waitress sends no Content-Length with a 204 (seen on a real Zope 5.13).
+    headers = [] if answer.status == 204 else [('Content-Length', str(len(answer.body)))]
     names = set()
     for name, value in answer.headers:
         # As waitress build_response_header: each part of a name capitalized,
@@ -549,12 +581,15 @@ def main():
     parser.add_argument('--no-xmlrpc', action='store_true')
     parser.add_argument('--tls-cert', default='', help='serve HTTPS with this certificate (PEM)')
     parser.add_argument('--tls-key', default='', help='and this key (PEM)')
+    parser.add_argument('--viewer', default='')
+    parser.add_argument('--viewer-password', default='')
     opts = parser.parse_args()
     if bool(opts.tls_cert) != bool(opts.tls_key):
         parser.error('--tls-cert and --tls-key go together')
 
     tls = tls_context(opts.tls_cert, opts.tls_key) if opts.tls_cert else None
-    double = Double(opts.user, opts.password, opts.old_zope, not opts.no_xmlrpc, tls)
+    double = Double(opts.user, opts.password, opts.old_zope, not opts.no_xmlrpc,
+                    opts.viewer, opts.viewer_password, tls)
     server = Server(('127.0.0.1', opts.port), Handler)
     server.double = double
     double.port = server.server_address[1]

@@ -1,18 +1,24 @@
 """The object tree."""
 
+import base64
+
 from .constants import DTML_TYPES, FOLDER_TYPES
+from .kinds import PS_TYPE, PT_TYPE, ps_read, pt_read
 
 
 class Node:
     def __init__(self, id, meta_type, title='', source=None, size=None,
-                 data=None, content_type=None, folderish=None):
+                 data=None, content_type=None, folderish=None, params=None, binds=None):
         self.id = id
         self.meta_type = meta_type
         self.title = title
         self.source = source
         self.size = size
-        self.data = data
+        self.data = data               # a File's bytes
         self.content_type = content_type
+        self.params = params           # a Script's parameters
+        self.binds = binds             # a Script's bindings, None for the default ones
+        self.lock = None               # a WebDAV lock (dav.Lock)
         self.folderish = meta_type in FOLDER_TYPES if folderish is None else folderish
         self.children = []     # server order: creation order, as ObjectManager._objects
         self.index = {}
@@ -22,17 +28,40 @@ class Node:
     def is_dtml(self):
         return self.meta_type in DTML_TYPES and not self.folderish
 
+    @property
+    def is_pt(self):
+        return self.meta_type == PT_TYPE and not self.folderish
+
+    @property
+    def is_ps(self):
+        return self.meta_type == PS_TYPE and not self.folderish
+
+    @property
+    def is_file(self):
+        return self.meta_type in ('File', 'Image') and not self.folderish
+
     def has_size(self):
         # Folders have no get_size: DTML finds the one of the rendering
         # document by acquisition (275 for the probe on a real Zope).
         if self.folderish:
             return False
-        return self.is_dtml or self.size is not None
+        return self.is_dtml or self.size is not None or self.source is not None or \
+            self.data is not None
 
     def get_size(self):
         # As OFS/DTMLMethod.py get_size: len(self.raw), characters of a str.
         if self.is_dtml:
             return len(self.source or '')
+        # As ZopePageTemplate.get_size and PythonScript.get_size:
+        # len(self.read()), characters, diagnostics and header included
+        # (seen on a real Zope 5.13: 10 for "<p>\xe9 \u20ac</p>").
+        if self.is_pt and self.source is not None:
+            return len(pt_read(self))
+        if self.is_ps and self.source is not None:
+            return len(ps_read(self))
+        # As OFS/Image.py File.get_size: the bytes.
+        if self.data is not None:
+            return len(self.data)
         return int(self.size)
 
     def add(self, child):
@@ -59,7 +88,8 @@ class Node:
 
     def clone(self):
         c = Node(self.id, self.meta_type, self.title, self.source, self.size,
-                 self.data, self.content_type, self.folderish)
+                 self.data, self.content_type, self.folderish, self.params,
+                 dict(self.binds) if self.binds is not None else None)
         for ch in self.children:
             c.add(ch.clone())
         return c
@@ -71,12 +101,23 @@ class Node:
         elif self.is_dtml:
             d['source'] = self.source or ''
         else:
-            if self.size is not None:
-                d['size'] = self.size
+            if self.source is not None:
+                d['source'] = self.source
+            if self.params is not None:
+                d['params'] = self.params
+            if self.binds is not None:
+                d['binds'] = dict(self.binds)
+            if self.size is not None or self.data is not None:
+                d['size'] = self.get_size()
             if self.data is not None:
-                d['data'] = self.data
+                try:
+                    d['data'] = self.data.decode('utf-8')
+                except UnicodeDecodeError:
+                    d['data_b64'] = base64.b64encode(self.data).decode('ascii')
             if self.content_type is not None:
                 d['content_type'] = self.content_type
+        if self.lock is not None:
+            d['locked_by'] = self.lock.user
         return d
 
 
@@ -89,10 +130,16 @@ def node_from_json(d):
     folderish = True if has_children else None
     size = d.get('size')
     data = d.get('data')
+    if isinstance(data, str):
+        data = data.encode('utf-8')
+    if d.get('data_b64') is not None:
+        data = base64.b64decode(d['data_b64'])
     if size is None and data is not None:
-        size = len(data.encode('utf-8'))
+        size = len(data)
     n = Node(d['id'], meta, d.get('title', '') or '', d.get('source'), size,
-             data, d.get('content_type'), folderish)
+             data, d.get('content_type'), folderish, d.get('params'), d.get('binds'))
+    if n.is_ps and n.source is not None and n.params is None:
+        n.params = ''
     if n.is_dtml and n.source is None:
         n.source = ''
     for c in d.get('children', []) or []:

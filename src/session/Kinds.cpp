@@ -1,0 +1,432 @@
+#include "session/Kinds.h"
+
+#include "lib/StringLib.h"
+#include "net/Reasons.h"
+#include "net/xmlrpclib.h"
+
+#include <string_view>
+#include <vector>
+
+const char *const kPageTemplate = "Page Template";
+const char *const kPythonScript = "Script (Python)";
+const char *const kFile = "File";
+
+namespace {
+
+// Content types and their usual extensions; the first type of an extension
+// is the one a local file's name stands for.
+struct TTypeExtension {
+    const char *Type;
+    const char *Extension;
+};
+constexpr TTypeExtension kTypeExtensions[] = {
+    {"text/css", ".css"},
+    {"application/javascript", ".js"},
+    {"text/javascript", ".js"},   // Zope's own name for .js (mimetypes)
+    {"application/json", ".json"},
+    {"text/html", ".html"},
+    {"application/xml", ".xml"},
+    {"text/xml", ".xml"},
+    {"image/svg+xml", ".svg"},
+    {"text/plain", ".txt"},
+};
+
+// The type without its parameters, in lower case: "text/css" of
+// "Text/CSS; charset=UTF-8".
+std::string BareType(const std::string &contentType) {
+    std::string bare;
+    for (char c : Trim(contentType.substr(0, contentType.find(';'))))
+        bare += LowerAscii(c);
+    return bare;
+}
+
+std::string LowerText(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        out += LowerAscii(c);
+    return out;
+}
+
+bool ExtensionChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '+';
+}
+
+// Runs the session's hooks around one PUT, as TZopeSession::Get does for a
+// GET.
+std::string SendPut(TZopeSession &session, const std::string &path, const std::string &body,
+                    const std::string &contentType) {
+    if (session.Hooks.Starting)
+        session.Hooks.Starting(TCallKind::Http);
+    std::string answer = session.Http.Put(path, body, contentType);
+    if (session.Hooks.Finished)
+        session.Hooks.Finished(TCallKind::Http, session.Http);
+    return answer;
+}
+
+// The message of Zope's Site Error page, as one line.
+std::string SiteErrorMessage(const std::string &body) {
+    if (!IsHtmlPage(body))
+        return {};
+    const size_t start = body.find("</strong></p>");
+    if (start == std::string::npos)
+        return {};
+    const size_t end = body.find("<hr", start);
+    return PlainText(body.substr(start, end == std::string::npos ? std::string::npos : end - start));
+}
+
+TKindOutcome FromReading(const TRefusalReading &reading) {
+    TKindOutcome out;
+    out.Refusal = reading.Refusal;
+    out.Why = reading.Why;
+    return out;
+}
+
+// An XML-RPC creation: the refusals an HTTP status tells, else whatever
+// else keeps the answer from being a methodResponse without a fault.
+TKindOutcome CallOutcome(const TZopeSession &session, const std::string &answer) {
+    const THttpClient &client = session.XmlRpc;
+    TKindOutcome out = FromReading(ReadRefusal(client.Status, answer, client.Fault, true));
+    if (out.Refusal == TRefusal::None) {
+        out.Why = AnswerFailure(answer, client.Status, client.Fault);
+        if (!out.Why.empty())
+            out.Refusal = TRefusal::Other;
+    }
+    out.Created = out.Stored();
+    return out;
+}
+
+std::string Dispatcher(const std::string &folderPath, const char *product) {
+    return folderPath + (folderPath.empty() || folderPath.back() != '/' ? "/" : "") + "manage_addProduct/" + product;
+}
+
+std::string ChildOf(const std::string &folderPath, const std::string &id) {
+    return folderPath + (folderPath.empty() || folderPath.back() != '/' ? "/" : "") + id;
+}
+
+// The second call of a two-step creation: its refusal is the outcome's,
+// but the object exists.
+TKindOutcome AfterCreation(TKindOutcome second) {
+    second.Created = true;
+    return second;
+}
+
+// A line of a text without its line break; false past the end.
+bool NextLine(std::string_view text, size_t &pos, std::string_view &line) {
+    if (pos >= text.size())
+        return false;
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos)
+        end = text.size();
+    line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    pos = end + 1;
+    return true;
+}
+
+std::string_view WithoutIndent(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    return line;
+}
+
+// As PythonScript.read writes it: "## Errors:", then "##  Line 1: ..."
+// lines, all among the header lines before the body.
+std::string ScriptDiagnostic(std::string_view text) {
+    size_t pos = 0;
+    std::string_view line;
+    bool errors = false;
+    while (NextLine(text, pos, line)) {
+        line = WithoutIndent(line);
+        if (line.substr(0, 2) != "##")
+            break;   // the body begins
+        if (errors) {
+            std::string error = Trim(line.substr(2));
+            // The statement only repeats the body's own line.
+            const size_t statement = error.find(" at statement: ");
+            return statement == std::string::npos ? error : error.substr(0, statement);
+        }
+        errors = Trim(line.substr(2)) == "Errors:";
+    }
+    return {};
+}
+
+// As zope/pagetemplate/pagetemplate.py read() writes it: the comment's
+// lines "Compilation failed", the exception, and Chameleon's " - Location:"
+// among the lines after it.
+std::string TemplateDiagnostic(std::string_view text) {
+    constexpr std::string_view opener = "<!-- Page Template Diagnostics";
+    if (text.substr(0, opener.size()) != opener)
+        return {};
+    std::string_view comment = text.substr(0, text.find("-->"));
+    size_t pos = 0;
+    std::string_view line;
+    NextLine(comment, pos, line);   // the opener
+    std::string first, error, location;
+    while (NextLine(comment, pos, line)) {
+        const std::string trimmed = Trim(line);
+        if (trimmed.empty())
+            continue;
+        if (first.empty()) {
+            first = trimmed;
+            continue;
+        }
+        if (error.empty() && trimmed.rfind("- ", 0) != 0) {
+            error = trimmed;
+            continue;
+        }
+        if (trimmed.rfind("- Location:", 0) == 0) {
+            location = Trim(std::string_view(trimmed).substr(std::string_view("- Location:").size()));
+            break;
+        }
+    }
+    if (error.empty())
+        return first;
+    constexpr std::string_view module = "chameleon.exc.";
+    if (error.rfind(module, 0) == 0)
+        error.erase(0, module.size());
+    return location.empty() ? error : error + " " + location;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Kinds
+
+TSourceKind SourceKindOf(const std::string &metaType) {
+    if (metaType == "DTML Method" || metaType == "DTML Document")
+        return TSourceKind::Dtml;
+    if (metaType == kPageTemplate)
+        return TSourceKind::PageTemplate;
+    if (metaType == kPythonScript)
+        return TSourceKind::Script;
+    if (metaType == kFile)
+        return TSourceKind::File;
+    return TSourceKind::None;
+}
+
+bool IsTextContentType(const std::string &contentType) {
+    const std::string type = BareType(contentType);
+    return type.rfind("text/", 0) == 0 || type == "application/javascript" || type == "application/json" ||
+           type == "application/xml" || type == "image/svg+xml";
+}
+
+bool EditableAsText(const std::string &metaType, const std::string &contentType) {
+    switch (SourceKindOf(metaType)) {
+    case TSourceKind::None: return false;
+    case TSourceKind::File: return IsTextContentType(contentType);
+    default: return true;
+    }
+}
+
+std::string IdExtension(const std::string &id) {
+    const size_t dot = id.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == id.size() || id.size() - dot - 1 > 16)
+        return {};
+    for (size_t i = dot + 1; i < id.size(); ++i)
+        if (!ExtensionChar(id[i]))
+            return {};
+    return id.substr(dot);
+}
+
+std::string ContentTypeExtension(const std::string &contentType) {
+    const std::string type = BareType(contentType);
+    for (const TTypeExtension &t : kTypeExtensions)
+        if (type == t.Type)
+            return t.Extension;
+    return {};
+}
+
+std::string ContentTypeForFileName(const std::string &fileName) {
+    const std::string base = fileName.substr(fileName.find_last_of('/') + 1);
+    const std::string extension = LowerText(IdExtension(base));
+    if (extension == ".htm")
+        return "text/html";
+    for (const TTypeExtension &t : kTypeExtensions)
+        if (!extension.empty() && extension == t.Extension)
+            return t.Type;
+    return "text/plain";
+}
+
+std::string WorkFileExtension(const std::string &id, const std::string &metaType, const std::string &contentType,
+                              const TKindExtensions &configured) {
+    const TSourceKind kind = SourceKindOf(metaType);
+    if (kind == TSourceKind::Dtml)
+        return configured.Dtml;
+    if (kind == TSourceKind::None)
+        return {};
+    const std::string own = IdExtension(id);
+    if (!own.empty())
+        return own;
+    switch (kind) {
+    case TSourceKind::PageTemplate: return configured.PageTemplate.empty() ? ".pt" : configured.PageTemplate;
+    case TSourceKind::Script: return ".py";
+    default: {
+        const std::string usual = ContentTypeExtension(contentType);
+        return usual.empty() ? ".txt" : usual;
+    }
+    }
+}
+
+std::string PutContentType(const std::string &metaType, const std::string &contentType) {
+    switch (SourceKindOf(metaType)) {
+    case TSourceKind::Script: return "text/plain";
+    case TSourceKind::File:
+        // Zope keeps the type a File's PUT names: its own one keeps it.
+        return Trim(contentType).empty() ? "text/plain" : contentType;
+    default: return "text/html";   // ignored: DTML and Page Templates sniff their type
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Refusals
+
+TRefusalReading ReadRefusal(int status, const std::string &body, TTransferFault fault, bool changing) {
+    TRefusalReading out;
+    if (fault != TTransferFault::None) {
+        out.Refusal = TRefusal::Other;
+        out.Why = TransferFaultText(fault);
+        return out;
+    }
+    if (status >= 200 && status < 400)
+        return out;
+    switch (status) {
+    case 0:
+        out.Refusal = TRefusal::Other;
+        out.Why = "the server did not answer.";
+        return out;
+    case 401:
+        out.Refusal = TRefusal::NotAllowed;
+        out.Why = changing ? "this user may not change it (401 Unauthorized)."
+                           : "this user may not read it (401 Unauthorized).";
+        return out;
+    case 423:
+        out.Refusal = TRefusal::Locked;
+        out.Why = "it is locked through WebDAV, perhaps by a colleague's external editor (423 Locked).";
+        return out;
+    case 500:
+        out.Refusal = TRefusal::ServerError;
+        out.Why = "the server failed with an internal error (500 Internal Server Error).";
+        return out;
+    default: break;
+    }
+    const std::string message = SiteErrorMessage(body);
+    if (status == 400 && message == "data exceeds memory limit") {
+        out.Refusal = TRefusal::TooLarge;
+        out.Why = "it is larger than the server takes, over 1 MiB (400 data exceeds memory limit).";
+        return out;
+    }
+    out.Refusal = TRefusal::Other;
+    out.Why = "the server answered " + IntToText(status) + (message.empty() ? "" : " (" + message + ")") + ".";
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Reading and storing
+
+TTextRead ReadText(TZopeSession &session, const std::string &path) {
+    TTextRead out;
+    std::string body = session.Get(path + "/manage_DAVget");
+    const THttpClient &http = session.Http;
+    // An empty source comes as 204 without a body.
+    if (http.Fault == TTransferFault::None && (http.Status == 200 || http.Status == 204)) {
+        out.Read = true;
+        out.Text = std::move(body);
+        return out;
+    }
+    const TRefusalReading reading = ReadRefusal(http.Status, body, http.Fault, false);
+    out.Refusal = reading.Refusal == TRefusal::None ? TRefusal::Other : reading.Refusal;
+    out.Why = reading.Why.empty() ? "the server answered " + IntToText(http.Status) + " without the source."
+                                  : reading.Why;
+    return out;
+}
+
+TKindOutcome PutText(TZopeSession &session, const std::string &path, const std::string &text,
+                     const std::string &contentType) {
+    const std::string answer = SendPut(session, path, text, contentType);
+    const THttpClient &http = session.Http;
+    return FromReading(ReadRefusal(http.Status, answer, http.Fault, true));
+}
+
+TKindOutcome StoreText(TZopeSession &session, const std::string &path, const std::string &metaType,
+                       const std::string &contentType, const std::string &text) {
+    return PutText(session, path, text, PutContentType(metaType, contentType));
+}
+
+// ---------------------------------------------------------------------------
+// Creating
+
+TKindOutcome CreatePageTemplate(TZopeSession &session, const std::string &folderPath, const std::string &id,
+                                const std::string &title, const std::string &text) {
+    const std::string answer =
+        session.Call(Dispatcher(folderPath, "PageTemplates"),
+                     BuildMethodCall({"manage_addPageTemplate", EscapeMarkup(id), EscapeMarkup(title),
+                                      EscapeMarkup(text)}));
+    return CallOutcome(session, answer);
+}
+
+TKindOutcome CreateScript(TZopeSession &session, const std::string &folderPath, const std::string &id,
+                          const std::string &title, const std::string &body) {
+    // Without a body the script keeps Zope's example code, and the add
+    // itself takes the title.
+    if (body.empty())
+        return CallOutcome(session, session.Call(Dispatcher(folderPath, "PythonScripts"),
+                                                 BuildMethodCall({"manage_addPythonScript", EscapeMarkup(id),
+                                                                  EscapeMarkup(title)})));
+    TKindOutcome added = CallOutcome(
+        session, session.Call(Dispatcher(folderPath, "PythonScripts"),
+                              BuildMethodCall({"manage_addPythonScript", EscapeMarkup(id)})));
+    if (!added.Stored())
+        return added;
+    return AfterCreation(PutText(session, ChildOf(folderPath, id), WithTitleLine(body, title), "text/plain"));
+}
+
+TKindOutcome CreateFile(TZopeSession &session, const std::string &folderPath, const std::string &id,
+                        const std::string &title, const std::string &data, const std::string &localFileName) {
+    // XML-RPC cannot carry a File's data (Zope wants bytes, and its reader
+    // gives no method bytes): the File is made empty, then filled.
+    TKindOutcome added = CallOutcome(
+        session, session.Call(Dispatcher(folderPath, "OFSP"),
+                              BuildMethodCall({"manage_addFile", EscapeMarkup(id), "", EscapeMarkup(title)})));
+    if (!added.Stored())
+        return added;
+    return AfterCreation(PutText(session, ChildOf(folderPath, id), data, ContentTypeForFileName(localFileName)));
+}
+
+std::string WithTitleLine(const std::string &body, const std::string &title) {
+    std::string value = title;
+    for (char &c : value)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    const std::string titleLine = "##title=" + value;
+    // As PythonScript.write reads the header: lines beginning with "##" up
+    // to the first other line that is not empty; "## ..." (a blank after
+    // the marks) is a comment, not a key.
+    std::string_view text(body);
+    size_t pos = 0;
+    std::string_view line;
+    for (size_t start = 0; NextLine(text, pos, line); start = pos) {
+        const std::string_view bare = WithoutIndent(line);
+        if (Trim(bare).empty())
+            continue;
+        if (bare.substr(0, 2) != "##")
+            break;
+        const size_t equals = bare.find('=');
+        if (bare.size() < 3 || bare[2] == ' ' || equals == std::string_view::npos)
+            continue;
+        if (LowerText(Trim(bare.substr(2, equals - 2))) == "title") {
+            const std::string indent(line.substr(0, line.size() - bare.size()));
+            return body.substr(0, start) + indent + titleLine + body.substr(start + line.size());
+        }
+    }
+    return titleLine + "\n" + body;
+}
+
+std::string FindDiagnostic(const std::string &metaType, const std::string &text) {
+    switch (SourceKindOf(metaType)) {
+    case TSourceKind::Script: return ScriptDiagnostic(text);
+    case TSourceKind::PageTemplate: return TemplateDiagnostic(text);
+    default: return {};
+    }
+}

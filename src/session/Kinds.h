@@ -1,0 +1,137 @@
+#pragma once
+// The kinds of objects whose source Quillet edits as text besides DTML:
+// Page Templates, Scripts (Python) and text Files.  Which they are, the
+// working file's extension for each, and the calls that read, store and
+// create them over plain HTTP (GET manage_DAVget, PUT) and the product
+// dispatchers, with the server's refusals and diagnostics in words.
+//
+// Every call returns its outcome as a value; none keeps a record pointer.
+
+#include "session/ZopeSession.h"
+
+#include <string>
+
+extern const char *const kPageTemplate;   // "Page Template"
+extern const char *const kPythonScript;   // "Script (Python)"
+extern const char *const kFile;           // "File"
+
+enum class TSourceKind {
+    None,           // no text source: folders, images, anything else
+    Dtml,           // DTML Method and DTML Document, edited through XML-RPC
+    PageTemplate,
+    Script,
+    File,
+};
+
+// The kind of a meta type; a File counts whatever its content type.
+TSourceKind SourceKindOf(const std::string &metaType);
+// Whether a File of this content type holds text: text/*, and
+// application/javascript, application/json, application/xml and
+// image/svg+xml.  Parameters ("; charset=...") and case do not matter.
+bool IsTextContentType(const std::string &contentType);
+// Whether Quillet edits the object's source as text: DTML, Page Templates,
+// Scripts, and Files of a text type (a File whose type is not known is
+// not taken for text).
+bool EditableAsText(const std::string &metaType, const std::string &contentType);
+
+// The extension an id ends in (".css" of "style.css"), or "" when it has
+// none: a dot after the id's first character, followed by one to sixteen
+// letters, digits, "_", "-" or "+".
+std::string IdExtension(const std::string &id);
+// The usual extension of a content type (text/css ".css",
+// application/javascript ".js", application/json ".json", text/html
+// ".html", application/xml and text/xml ".xml", image/svg+xml ".svg",
+// text/plain ".txt"), or "" for any other.
+std::string ContentTypeExtension(const std::string &contentType);
+// The content type a local file's name stands for, by the same table read
+// backwards (".htm" too); text/plain for any other name.
+std::string ContentTypeForFileName(const std::string &fileName);
+
+// The extensions the settings give: DTML's default one, and the Page
+// Templates' own.
+struct TKindExtensions {
+    std::string Dtml;
+    std::string PageTemplate = ".pt";
+};
+// The working file's extension for an object: DTML keeps the configured
+// one; the other kinds take the id's own extension when it has one, else
+// the configured one for Page Templates, ".py" for Scripts, and the
+// content type's usual one for Files (".txt" when it has none).
+std::string WorkFileExtension(const std::string &id, const std::string &metaType, const std::string &contentType,
+                              const TKindExtensions &configured = {});
+
+// The Content-Type a PUT of the object's text goes with: Zope needs one
+// (without it the body is read as a form) though only Files keep it.
+std::string PutContentType(const std::string &metaType, const std::string &contentType);
+
+// Why the server refused, as the caller may want to tell them apart.
+enum class TRefusal {
+    None,
+    NotAllowed,    // 401: this user may not read or change it
+    Locked,        // 423: locked through WebDAV, e.g. by a colleague's external editor
+    TooLarge,      // 400 "data exceeds memory limit": over the server's 1 MiB
+    ServerError,   // 500: the server failed inside
+    Other,         // any other failure, the transfer's own among them
+};
+
+// A refusal read from an answer: status, body and transfer fault of the
+// request.  Why is the end of a sentence ("it is locked through WebDAV
+// ... (423 Locked)."), empty for None.  changing: the request was to change
+// the object (for the words of a 401).
+struct TRefusalReading {
+    TRefusal Refusal = TRefusal::None;
+    std::string Why;
+};
+TRefusalReading ReadRefusal(int status, const std::string &body, TTransferFault fault, bool changing);
+
+// A source read with GET <path>/manage_DAVget: the bytes as the server
+// holds them (a Script's with its header lines, a Page Template's with
+// Zope's diagnostics in front when it does not compile).
+struct TTextRead {
+    bool Read = false;     // also for an empty source (204)
+    std::string Text;
+    TRefusal Refusal = TRefusal::None;
+    std::string Why;
+};
+TTextRead ReadText(TZopeSession &session, const std::string &path);
+
+// A call that changes the server: stored (or created) unless Why says why
+// not.
+struct TKindOutcome {
+    TRefusal Refusal = TRefusal::None;
+    std::string Why;
+    // For the creations that take two calls: whether the object was made,
+    // also when its text was then refused.
+    bool Created = false;
+    bool Stored() const { return Why.empty(); }
+};
+
+// PUT of text as the object's new source, with that Content-Type.
+TKindOutcome PutText(TZopeSession &session, const std::string &path, const std::string &text,
+                     const std::string &contentType);
+// The same with the Content-Type the object's kind needs.
+TKindOutcome StoreText(TZopeSession &session, const std::string &path, const std::string &metaType,
+                       const std::string &contentType, const std::string &text);
+
+// Creating, each through its product's dispatcher in the folder at
+// folderPath.  A Page Template gets its text at once (empty: Zope's
+// default); a Script is added and then gets its body by PUT, with the
+// title in its "##title=" line; a File is added empty and then gets its
+// data by PUT, typed by the local file's name (text/plain without one).
+TKindOutcome CreatePageTemplate(TZopeSession &session, const std::string &folderPath, const std::string &id,
+                                const std::string &title, const std::string &text);
+TKindOutcome CreateScript(TZopeSession &session, const std::string &folderPath, const std::string &id,
+                          const std::string &title, const std::string &body);
+TKindOutcome CreateFile(TZopeSession &session, const std::string &folderPath, const std::string &id,
+                        const std::string &title, const std::string &data, const std::string &localFileName);
+
+// A Script's body with its title in the "##title=" header line: one in
+// the header lines is replaced, else one goes in front.  Line breaks in
+// the title become blanks.
+std::string WithTitleLine(const std::string &body, const std::string &title);
+
+// Zope's own complaint in a source it sent back, or "": the first error of
+// a Script ("Line 1: SyntaxError: '(' was never closed"), the error of a
+// Page Template's diagnostics comment ("CompilationError: Bad attribute
+// for namespace '...' (line 1: col 7)").
+std::string FindDiagnostic(const std::string &metaType, const std::string &text);

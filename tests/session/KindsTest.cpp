@@ -1,0 +1,297 @@
+// Page Templates, Scripts (Python) and Files through the session core
+// alone: reading with GET manage_DAVget, storing with PUT, creating through
+// the product dispatchers, the server's refusals and diagnostics in words.
+// What the double holds afterwards is compared byte for byte.
+
+#include "CoreFixture.h"
+
+#include "session/Kinds.h"
+
+#include <QJsonArray>
+
+#include <functional>
+
+namespace {
+
+const std::string Binary("GIF89a\x00\x01\xff\r\n\x1a", 12);
+
+QJsonObject KindsTree() {
+    return Root({Folder("k", {PageTemplate("pt", "<p tal:content=\"template/title\">x</p>", "PT"),
+                              PythonScript("ps", "return a\n", "a", "PS"),
+                              FileObject("style", "body { color: red; }\r\n", "text/css"),
+                              FileObject("logo", Binary, "image/gif"), FileObject("empty", "", "text/plain"),
+                              Folder("sub")})});
+}
+
+std::string ScriptHeader(const std::string &id, const std::string &params, const std::string &title) {
+    return "## Script (Python) \"" + id + "\"\n##bind container=container\n##bind context=context\n"
+           "##bind namespace=\n##bind script=script\n##bind subpath=traverse_subpath\n##parameters=" +
+           params + "\n##title=" + title + "\n##\n";
+}
+
+// The content type of the last PUT in the double's log.
+std::string LastPutType(ZopeDouble &zope) {
+    std::string type = "<no PUT>";
+    for (const QJsonObject &r : OwnRequests(zope))
+        if (r[QStringLiteral("method")].toString() == QStringLiteral("PUT"))
+            type = r[QStringLiteral("headers")].toObject()[QStringLiteral("Content-Type")].toString().toStdString();
+    return type;
+}
+
+class KindsTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        Zope().Load(KindsTree());
+        Connect();
+    }
+
+    // A second session as the double's viewer (Authenticated only).
+    void BeginAsViewer(TZopeSession &session) {
+        TServer server = ServerFor(Zope());
+        server.UserName = Zope().Opts().Viewer;
+        server.Password = Zope().Opts().ViewerPassword;
+        session.Begin(server);
+    }
+};
+
+}  // namespace
+
+TEST(Kinds, eachKindHasItsWorkingFileExtension) {
+    struct Case {
+        std::string Id, MetaType, ContentType, Extension;
+        bool Text;
+    };
+    const TKindExtensions configured{".dtml", ".zpt"};
+    const std::vector<Case> cases = {
+        {"index_html", "DTML Method", "", ".dtml", true},
+        {"page.html", "DTML Document", "", ".dtml", true},   // DTML keeps the setting
+        {"main", "Page Template", "", ".zpt", true},
+        {"feed.xml", "Page Template", "", ".xml", true},
+        {"helper", "Script (Python)", "", ".py", true},
+        {"style.css", "File", "text/plain", ".css", true},   // the id's own extension wins
+        {"style", "File", "Text/CSS; charset=utf-8", ".css", true},
+        {"app", "File", "application/javascript", ".js", true},
+        {"data", "File", "application/json", ".json", true},
+        {"doc", "File", "text/xml", ".xml", true},
+        {"icon", "File", "image/svg+xml", ".svg", true},
+        {"notes", "File", "text/x-unknown-content-type", ".txt", true},
+        {"logo", "File", "image/gif", ".txt", false},
+        {"typeless", "File", "", ".txt", false},
+        {"v1.", "File", "text/plain", ".txt", true},          // a dot at the end is no extension
+        {".profile", "File", "text/plain", ".txt", true},     // nor one at the start
+        {"a.b c", "File", "text/html", ".html", true},        // nor one with a blank
+        {"images", "Folder", "", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Id + " " + c.MetaType);
+        EXPECT_EQ(WorkFileExtension(c.Id, c.MetaType, c.ContentType, configured), c.Extension);
+        EXPECT_EQ(EditableAsText(c.MetaType, c.ContentType), c.Text);
+    }
+    EXPECT_EQ(WorkFileExtension("main", "Page Template", ""), ".pt");
+}
+
+TEST(Kinds, localFileNamesGiveTheirContentType) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/home/me/site/style.css", "text/css"}, {"app.JS", "application/javascript"},
+        {"page.htm", "text/html"},               {"drawing.svg", "image/svg+xml"},
+        {"README", "text/plain"},                {"archive.tar.gz", "text/plain"},
+        {"", "text/plain"},
+    };
+    for (const auto &[name, type] : cases)
+        EXPECT_EQ(ContentTypeForFileName(name), type) << name;
+}
+
+TEST_F(KindsTest, sourcesComeAsTheServerHoldsThem) {
+    struct Case {
+        std::string Path;
+        bool Read;
+        std::string Text;
+        TRefusal Refusal;
+    };
+    const std::vector<Case> cases = {
+        {"/k/pt", true, "<p tal:content=\"template/title\">x</p>", TRefusal::None},
+        {"/k/ps", true, ScriptHeader("ps", "a", "PS") + "return a\n", TRefusal::None},
+        {"/k/style", true, "body { color: red; }\r\n", TRefusal::None},
+        {"/k/logo", true, Binary, TRefusal::None},
+        {"/k/empty", true, "", TRefusal::None},   // 204 without a body
+        {"/k/missing", false, "", TRefusal::Other},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Path);
+        const TTextRead read = ReadText(Session, c.Path);
+        EXPECT_EQ(read.Read, c.Read) << read.Why;
+        EXPECT_TRUE(read.Text == c.Text);
+        EXPECT_EQ(read.Refusal, c.Refusal);
+        EXPECT_EQ(read.Why.empty(), c.Read) << read.Why;
+    }
+    EXPECT_EQ(ReadText(Session, "/k/missing").Why.rfind("the server answered 404 (", 0), 0u);
+}
+
+TEST_F(KindsTest, theViewerReadsButMayNotReadAScriptNorChangeAnything) {
+    TZopeSession viewer;
+    BeginAsViewer(viewer);
+    EXPECT_TRUE(ReadText(viewer, "/k/pt").Read);
+    const TTextRead script = ReadText(viewer, "/k/ps");
+    EXPECT_FALSE(script.Read);
+    EXPECT_EQ(script.Refusal, TRefusal::NotAllowed);
+    EXPECT_EQ(script.Why, "this user may not read it (401 Unauthorized).");
+
+    const TKindOutcome put = StoreText(viewer, "/k/pt", "Page Template", "", "<p>mine</p>");
+    EXPECT_EQ(put.Refusal, TRefusal::NotAllowed);
+    EXPECT_EQ(put.Why, "this user may not change it (401 Unauthorized).");
+    const TKindOutcome created = CreatePageTemplate(viewer, "/k", "mine", "", "<p>mine</p>");
+    EXPECT_EQ(created.Refusal, TRefusal::NotAllowed);
+    EXPECT_FALSE(created.Created);
+    EXPECT_EQ(Zope().Source("/k/pt"), "<p tal:content=\"template/title\">x</p>");
+    EXPECT_FALSE(Zope().Object("/k/mine"));
+}
+
+TEST_F(KindsTest, storedTextsFollowEachKindsRules) {
+    struct Case {
+        std::string Name, Path, MetaType, ContentType, Text;
+        std::string PutType;                      // the Content-Type that went out
+        std::function<void(ZopeDouble &)> Check;  // what the server holds
+    };
+    const std::vector<Case> cases = {
+        {"a template loses its trailing line breaks", "/k/pt", "Page Template", "",
+         "<p>\xc3\xa9 \xe2\x82\xac</p>\r\n\r\n", "text/html",
+         [](ZopeDouble &z) { EXPECT_EQ(z.Source("/k/pt"), "<p>\xc3\xa9 \xe2\x82\xac</p>"); }},
+        {"a script's header lines set title and parameters", "/k/ps", "Script (Python)", "",
+         "##title=New \xc3\xa9\n##parameters=x, y=2\nreturn x\n", "text/plain",
+         [](ZopeDouble &z) {
+             EXPECT_EQ(z.Source("/k/ps"), "return x\n");
+             EXPECT_EQ(z.Field("/k/ps", "title"), "New \xc3\xa9");
+             EXPECT_EQ(z.Field("/k/ps", "params"), "x, y=2");
+         }},
+        {"a script read back and stored again stays as it was", "/k/ps", "Script (Python)", "",
+         ScriptHeader("ps", "x, y=2", "New \xc3\xa9") + "return y\n", "text/plain",
+         [](ZopeDouble &z) {
+             EXPECT_EQ(z.Source("/k/ps"), "return y\n");
+             EXPECT_EQ(z.Field("/k/ps", "title"), "New \xc3\xa9");
+         }},
+        {"a file keeps its type and its bytes", "/k/style", "File", "text/css", "p {}\r\n\x0c", "text/css",
+         [](ZopeDouble &z) {
+             EXPECT_EQ(z.Data("/k/style"), "p {}\r\n\x0c");
+             EXPECT_EQ(z.Field("/k/style", "content_type"), "text/css");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Zope().ResetLog();
+        const TKindOutcome outcome = StoreText(Session, c.Path, c.MetaType, c.ContentType, c.Text);
+        EXPECT_TRUE(outcome.Stored()) << outcome.Why;
+        EXPECT_EQ(LastPutType(Zope()), c.PutType);
+        c.Check(Zope());
+    }
+}
+
+TEST_F(KindsTest, refusedStoresSayWhyAndChangeNothing) {
+    struct Case {
+        std::string Name, Path, MetaType, Text;
+        std::function<void(ZopeDouble &)> Before;
+        TRefusal Refusal;
+        std::string Why;
+    };
+    const std::vector<Case> cases = {
+        {"locked by a colleague", "/k/pt", "Page Template", "<p>lost</p>",
+         [](ZopeDouble &z) { z.LockAs("/k/pt"); }, TRefusal::Locked,
+         "it is locked through WebDAV, perhaps by a colleague's external editor (423 Locked)."},
+        {"over 1 MiB", "/k/ps", "Script (Python)", std::string(1048577, '#'), nullptr, TRefusal::TooLarge,
+         "it is larger than the server takes, over 1 MiB (400 data exceeds memory limit)."},
+        {"a header line Zope does not know", "/k/ps", "Script (Python)", "##owner=me\nreturn 1\n", nullptr,
+         TRefusal::ServerError, "the server failed with an internal error (500 Internal Server Error)."},
+        {"a folder takes no text", "/k/sub", "Folder", "x", nullptr, TRefusal::Other,
+         "the server answered 405 (Method not supported for collections.)."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Before)
+            c.Before(Zope());
+        const QJsonObject before = Zope().Tree();
+        const TKindOutcome outcome = StoreText(Session, c.Path, c.MetaType, "", c.Text);
+        EXPECT_FALSE(outcome.Stored());
+        EXPECT_EQ(outcome.Refusal, c.Refusal);
+        EXPECT_EQ(outcome.Why, c.Why);
+        EXPECT_EQ(Zope().Tree(), before);
+    }
+}
+
+TEST_F(KindsTest, newObjectsAreMadeThroughTheirDispatchers) {
+    EXPECT_TRUE(CreatePageTemplate(Session, "/k", "page", "Page \xc3\xa9", "<p>a & b</p>\n").Stored());
+    EXPECT_EQ(Zope().Source("/k/page"), "<p>a & b</p>");
+    EXPECT_EQ(Zope().Field("/k/page", "title"), "Page \xc3\xa9");
+
+    const TKindOutcome script =
+        CreateScript(Session, "/k", "calc", "Calc \xc3\xa9", "##parameters=n\n# n squared\nreturn n * n\n");
+    EXPECT_TRUE(script.Stored()) << script.Why;
+    EXPECT_TRUE(script.Created);
+    EXPECT_EQ(Zope().Source("/k/calc"), "# n squared\nreturn n * n\n");
+    EXPECT_EQ(Zope().Field("/k/calc", "title"), "Calc \xc3\xa9");
+    EXPECT_EQ(Zope().Field("/k/calc", "params"), "n");
+
+    // Without a body the script keeps Zope's example and takes the title.
+    EXPECT_TRUE(CreateScript(Session, "/k", "example", "Example", "").Stored());
+    EXPECT_EQ(Zope().Field("/k/example", "title"), "Example");
+    EXPECT_NE(Zope().Source("/k/example")->find("return printed"), std::string::npos);
+
+    const TKindOutcome file = CreateFile(Session, "/k", "theme", "Theme", "a { }\r\n", "/tmp/theme.css");
+    EXPECT_TRUE(file.Stored()) << file.Why;
+    EXPECT_EQ(Zope().Data("/k/theme"), "a { }\r\n");
+    EXPECT_EQ(Zope().Field("/k/theme", "content_type"), "text/css");
+    EXPECT_EQ(Zope().Field("/k/theme", "title"), "Theme");
+    EXPECT_TRUE(CreateFile(Session, "/k", "bytes", "", Binary, "").Stored());
+    EXPECT_TRUE(Zope().Data("/k/bytes") == Binary);
+
+    const std::vector<std::string> added = {"pt", "ps", "style", "logo", "empty", "sub", "page",
+                                            "calc", "example", "theme", "bytes"};
+    EXPECT_EQ(Zope().ChildIds("/k"), added);
+}
+
+TEST_F(KindsTest, aScriptWhoseTextIsRefusedIsStillCreated) {
+    const TKindOutcome outcome = CreateScript(Session, "/k", "half", "Half", "##owner=me\nreturn 1\n");
+    EXPECT_TRUE(outcome.Created);
+    EXPECT_EQ(outcome.Refusal, TRefusal::ServerError);
+    EXPECT_TRUE(Zope().Object("/k/half"));
+
+    const TKindOutcome taken = CreatePageTemplate(Session, "/k", "pt", "", "");
+    EXPECT_FALSE(taken.Created);
+    EXPECT_EQ(taken.Refusal, TRefusal::Other);
+    EXPECT_EQ(taken.Why, "the server answered 400 (The id \"pt\" is invalid - it is already in use.).");
+}
+
+TEST_F(KindsTest, zopesDiagnosticsAreFoundInTheTextItSendsBack) {
+    struct Case {
+        std::string Path, MetaType, Text, Diagnostic;
+    };
+    const std::vector<Case> cases = {
+        {"/k/ps", "Script (Python)", "return (a\nif x\n", "Line 1: SyntaxError: '(' was never closed"},
+        {"/k/ps", "Script (Python)", "x = 1\n  y = 2\n", "Line 2: IndentationError: unexpected indent"},
+        {"/k/ps", "Script (Python)", "## Errors: only a comment\nreturn 1\n", ""},
+        {"/k/pt", "Page Template", "<p tal:bogus=\"x\">bad</p>",
+         "CompilationError: Bad attribute for namespace 'http://xml.zope.org/namespaces/tal' (line 1: col 7)"},
+        {"/k/pt", "Page Template", "<b><i>x</b></i>", "ParseError: Unexpected end tag. (line 1: col 11)"},
+        {"/k/pt", "Page Template", "<p>fine</p>", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Text);
+        ASSERT_TRUE(StoreText(Session, c.Path, c.MetaType, "", c.Text).Stored());
+        const TTextRead read = ReadText(Session, c.Path);
+        ASSERT_TRUE(read.Read);
+        EXPECT_EQ(FindDiagnostic(c.MetaType, read.Text), c.Diagnostic);
+    }
+}
+
+TEST(Kinds, theTitleGoesIntoTheScriptsHeader) {
+    const std::vector<std::vector<std::string>> cases = {
+        // body, title, result
+        {"return 1\n", "T", "##title=T\nreturn 1\n"},
+        {"##parameters=a\n##title=old\nreturn a\n", "new", "##parameters=a\n##title=new\nreturn a\n"},
+        {"  ##title=old\r\n  return 1\r\n", "new", "  ##title=new\r\n  return 1\r\n"},
+        {"## title=a comment\nreturn 1\n", "T", "##title=T\n## title=a comment\nreturn 1\n"},
+        {"return 1\n##title=in the body\n", "T", "##title=T\nreturn 1\n##title=in the body\n"},
+        {"return 1\n", "two\nlines", "##title=two lines\nreturn 1\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WithTitleLine(c[0], c[1]), c[2]) << c[0];
+}
