@@ -548,8 +548,7 @@ void TMainForm::TreeViewDblClick() {
         if (result == 0) {
             node->setExpanded(true);
         } else {
-            const std::string &type = RecordOf(node)->MetaType;
-            if (type == "DTML Document" || type == "DTML Method")
+            if (EditableNode(node, true))
                 EditSource(node);
             node = NodeOf(serial);
             if (!node)

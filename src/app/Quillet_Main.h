@@ -169,7 +169,14 @@ private:
     // stop it, the server's current source is compared with the one last
     // fetched or stored (the user decides when someone changed it), and the
     // title the server holds now goes with it.  Failures are told.
-    TStoreResult StoreChecked(const std::string &path, const std::string &metaType, const std::string &text);
+    TStoreResult StoreChecked(const std::string &path, const std::string &metaType, const std::string &text,
+                              const std::string &contentType = "", TStoreOutcome *stored = nullptr);
+    // Whether the node's object has a text source Quillet edits: DTML,
+    // Page Templates, Scripts, and Files of a text type (whose type is
+    // read when not yet known).  tell: say so of a File that is no text.
+    bool EditableNode(QTreeWidgetItem *node, bool tell);
+    // Zope's complaint about a text just stored, where the user looks.
+    void ShowDiagnostic(const std::string &path, const std::string &diagnostic, TTheEditor *window);
     // The server's text in a read-only editor window beside the user's.
     void ShowTheirs(const std::string &path, const std::string &text);
     // EditSource, saying through explained whether the user was told why

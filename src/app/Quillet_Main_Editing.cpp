@@ -10,13 +10,16 @@
 #include "forms/Prompts.h"
 #include "forms/Quillet_Settings.h"
 #include "lib/RunCmd.h"
+#include "forms/Quillet_ObjectInfo.h"
 #include "lib/StringLib.h"
+#include "session/Kinds.h"
 #include "net/xmlrpclib.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStatusBar>
 
 using namespace mainform;
 
@@ -63,13 +66,55 @@ int32_t TMainForm::EditSourceSaying(QTreeWidgetItem *node, bool *explained) {
     if (!(node = NodeOf(serial)))
         return xrOk;
 
-    const std::string file = Session.HandOut(serial, TreeView->AbsoluteIndex(node), source.Text,
-                                             S(Settings->DefaultExtension->text()));
+    // DTML takes the configured extension; the other kinds their id's own
+    // (which the id already ends in), else their kind's.
+    const TItem *r = RecordOf(node);
+    const bool ownExtension = SourceKindOf(r->MetaType) != TSourceKind::Dtml && !IdExtension(r->Id).empty();
+    const std::string extension =
+        ownExtension ? std::string()
+                     : WorkFileExtension(r->Id, r->MetaType, r->ContentType, {S(Settings->DefaultExtension->text())});
+    const std::string file = Session.HandOut(serial, TreeView->AbsoluteIndex(node), source.Text, extension);
     if (Settings->EditByExe->isChecked())
         RunProgram(S(Settings->EditorExecutable->text()), file);
     else if (Settings->EditByExtension->isChecked())
         ShellOpen(file);
     return xrOk;
+}
+
+bool TMainForm::EditableNode(QTreeWidgetItem *node, bool tell) {
+    TItem *record = RecordOf(node);
+    const TSourceKind kind = SourceKindOf(record->MetaType);
+    if (kind == TSourceKind::None)
+        return false;
+    if (kind != TSourceKind::File)
+        return true;
+    const uint64_t serial = record->Serial;
+    const std::string path = record->Path;
+    if (record->ContentType.empty()) {
+        const std::string type = Session.FileContentType(path);
+        if (!(record = Session.Records.Find(serial)))
+            return false;
+        record->ContentType = type;
+        if (FormObject)
+            FormObject->ShowObject(*record);
+    }
+    if (IsTextContentType(record->ContentType))
+        return true;
+    if (tell)
+        Prompts().Message(this, TMessageRequest{path + " is a File of the type " +
+                                                    (record->ContentType.empty() ? "(unknown)" : record->ContentType) +
+                                                    ", not text: Quillet opens no source for it.",
+                                                TMsgIcon::Information, {mrOk}, mrOk, mrOk});
+    return false;
+}
+
+void TMainForm::ShowDiagnostic(const std::string &path, const std::string &diagnostic, TTheEditor *window) {
+    const std::string id = path.substr(path.rfind('/') + 1);
+    const std::string text = diagnostic.empty() ? std::string() : id + ": " + diagnostic;
+    if (window)
+        window->StatusBar1->showMessage(Q(text));
+    else if (!text.empty())
+        SetPanelText(4, text);
 }
 
 TSource TMainForm::FetchSourceTelling(QTreeWidgetItem *node, bool *explained) {
@@ -91,6 +136,11 @@ void TMainForm::EditExecute() {
     QTreeWidgetItem *node = Selected();
     if (!node)
         return;
+    const uint64_t serial = RecordOf(node)->Serial;
+    if (SourceKindOf(RecordOf(node)->MetaType) == TSourceKind::File && !EditableNode(node, true))
+        return;
+    if (!(node = NodeOf(serial)))
+        return;
     bool explained = false;
     if (EditSourceSaying(node, &explained) != 0 && !explained)
         ShowMessage("no source available or error executing the editor");
@@ -104,11 +154,15 @@ void TMainForm::WatchTimerTick() {
     TFlagGuard inTick(InWatcherTick);
 
     for (const TDueFile &due : Session.DueWorkFiles()) {
-        const TStoreResult result = StoreChecked(due.Path, due.MetaType, due.Bytes);
+        const TItem *record = Session.Records.Find(due.Serial);
+        const std::string contentType = record ? record->ContentType : std::string();
+        TStoreOutcome stored;
+        const TStoreResult result = StoreChecked(due.Path, due.MetaType, due.Bytes, contentType, &stored);
         // What was not stored waits for the file's next change, as does what
         // was: either way it is not sent again as it is.
         if (result == TStoreResult::Stored) {
             Session.WorkFileSent(due);
+            ShowDiagnostic(due.Path, stored.Diagnostic, nullptr);
             DisplayAfterStore(due.Serial, true);
         } else {
             Session.HoldWorkFile(due);
@@ -117,13 +171,15 @@ void TMainForm::WatchTimerTick() {
 }
 
 TMainForm::TStoreResult TMainForm::StoreChecked(const std::string &path, const std::string &metaType,
-                                                const std::string &text) {
+                                                const std::string &text, const std::string &contentType,
+                                                TStoreOutcome *stored) {
     // Copies: the callers may pass a record's fields, and the record can go
     // while a call lets other handlers run.
-    const std::string where = path, type = metaType;
+    const std::string where = path, type = metaType, content = contentType;
+    const bool byPut = SourceKindOf(type) != TSourceKind::Dtml && SourceKindOf(type) != TSourceKind::None;
     size_t line = 0, column = 0;
-    if (FindUnsendableByte(text, line, column)) {
-        ReportStoreFailure(where, TStoreOutcome{Session.StoreText(where, text, "").Why});
+    if (byPut ? text.find('\0') != std::string::npos : FindUnsendableByte(text, line, column)) {
+        ReportStoreFailure(where, TStoreOutcome{Session.StoreText(where, text, "", type, content).Why});
         return TStoreResult::NotStored;
     }
     const TServerCheck check = Session.CheckServer(where, type);
@@ -147,7 +203,9 @@ TMainForm::TStoreResult TMainForm::StoreChecked(const std::string &path, const s
         if (answer != mrOverwriteTheirs)
             return TStoreResult::NotStored;
     }
-    const TStoreOutcome outcome = Session.StoreText(where, text, check.Title);
+    const TStoreOutcome outcome = Session.StoreText(where, text, check.Title, type, content);
+    if (stored)
+        *stored = outcome;
     if (!outcome.Stored()) {
         ReportStoreFailure(where, outcome);
         return TStoreResult::NotStored;
@@ -229,6 +287,8 @@ int32_t TMainForm::OpenInTheEditor(QTreeWidgetItem *node, bool *explained) {
     w->EditorIndex = number;
     w->NodeSerial = serial;
     w->MetaType = record->MetaType;
+    w->ContentType = record->ContentType;
+    w->SetSourceKind(record->MetaType, record->ContentType);
     w->SetEditorObject(record->Path);
     // The source as it came, with no line break added: a save of the
     // unchanged text stores exactly the bytes that were fetched.
@@ -285,7 +345,16 @@ bool TMainForm::EditorSave(TTheEditor *window) {
     const std::string path = record ? record->Path : window->ObjectPath;
     const std::string type = record ? record->MetaType : window->MetaType;
     const uint64_t serial = window->NodeSerial;
-    const bool stored = StoreChecked(path, type, window->SourceText()) == TStoreResult::Stored;
+    const std::string text = window->SourceText();
+    TStoreOutcome outcome;
+    const bool stored = StoreChecked(path, type, text, window->ContentType, &outcome) == TStoreResult::Stored;
+    if (stored) {
+        // The server's truth: what Zope made of the text is what the box
+        // shows from now on, where the user was.
+        if (outcome.ReadBack && outcome.StoredText != text)
+            window->ShowStoredText(outcome.StoredText);
+        ShowDiagnostic(path, outcome.Diagnostic, window);
+    }
     if (Settings->DisplayAfterEdit->isChecked()) {
         if (QTreeWidgetItem *node = NodeOf(serial)) {
             Select(node);

@@ -4,7 +4,10 @@
 #include "forms/Prompts.h"
 #include "lib/StringLib.h"
 
+#include <algorithm>
+
 #include <QAction>
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +16,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTextDocument>
@@ -155,6 +160,18 @@ void TTheEditor::LoadSource(const std::string &bytes) {
         StatusBar1->showMessage(QStringLiteral("The server's text, read-only."));
     Memo->document()->setModified(false);
     Modified = false;
+}
+
+void TTheEditor::ShowStoredText(const std::string &bytes) {
+    const int position = Memo->textCursor().position();
+    const int vertical = Memo->verticalScrollBar()->value();
+    const int horizontal = Memo->horizontalScrollBar()->value();
+    LoadSource(bytes);
+    QTextCursor cursor = Memo->textCursor();
+    cursor.setPosition(std::min(position, int(Memo->document()->characterCount()) - 1));
+    Memo->setTextCursor(cursor);
+    Memo->verticalScrollBar()->setValue(vertical);
+    Memo->horizontalScrollBar()->setValue(horizontal);
 }
 
 std::string TTheEditor::SourceText() const {

@@ -68,6 +68,7 @@ public:
     int32_t EditorIndex = 0;
     uint64_t NodeSerial = 0;  // the edited object's record; 0 after connecting anew to the same server
     std::string MetaType;     // the edited object's
+    std::string ContentType;  // a File's
     bool Orphaned = false;    // its connection was replaced by one to another server
 
     // A window for a source that is not UTF-8 text: shown read-only, since
@@ -82,6 +83,9 @@ public:
     // What a save stores: the loaded bytes while the box shows them
     // unchanged, otherwise the box's text.
     std::string SourceText() const;
+    // After a store: the text as the server holds it, cursor and scroll
+    // position kept; it counts as saved.
+    void ShowStoredText(const std::string &bytes);
     void LoadEditorText(const std::vector<std::string> &lines);
     // The text box's lines.  An empty box has no lines; a text that ends in
     // a line break ends with an empty line, so that joining the lines (each

@@ -2,6 +2,9 @@
 
 #include "lib/Digest.h"
 #include "lib/StringLib.h"
+#include "session/Kinds.h"
+
+#include <algorithm>
 #include "net/Reasons.h"
 
 TZopeSession::TZopeSession() {
@@ -183,6 +186,19 @@ TListing TZopeSession::List(const std::string &path) {
 
 TSource TZopeSession::FetchSource(const std::string &path, const std::string &metaType) {
     TSource out;
+    const TSourceKind kind = SourceKindOf(metaType);
+    if (kind == TSourceKind::PageTemplate || kind == TSourceKind::Script || kind == TSourceKind::File) {
+        // The stored bytes of every other kind come with a plain GET.
+        TTextRead read = ReadText(*this, path);
+        if (!read.Read) {
+            out.Why = read.Why;
+            return out;
+        }
+        out.Result = xrOk;
+        out.Text = std::move(read.Text);
+        SourceDigests[path] = ContentDigest(out.Text);
+        return out;
+    }
     std::vector<std::string> values;
     bool answered = false;
     if (!DocumentSrcMissing) {
@@ -220,6 +236,45 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
     return out;
 }
 
+TStoreOutcome TZopeSession::StoreByPut(const std::string &path, const std::string &text, const std::string &metaType,
+                                       const std::string &contentType) {
+    TStoreOutcome out;
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+        const size_t lineStart = text.rfind('\n', nul);
+        const size_t line = size_t(std::count(text.begin(), text.begin() + long(nul), '\n')) + 1;
+        const size_t column = nul - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
+        out.Why = "line " + std::to_string(line) + ", column " + std::to_string(column) +
+                  " holds a NUL byte, which cannot be sent; nothing was sent.";
+        return out;
+    }
+    const TKindOutcome put = ::StoreText(*this, path, metaType, contentType, text);
+    if (!put.Stored()) {
+        out.Why = put.Why;
+        return out;
+    }
+    // Zope changes some texts as it stores them: the server's truth is what
+    // the editor shows and what the next check compares with.
+    TTextRead back = ReadText(*this, path);
+    if (back.Read) {
+        out.ReadBack = true;
+        out.StoredText = std::move(back.Text);
+    } else {
+        out.StoredText = text;
+    }
+    out.Diagnostic = FindDiagnostic(metaType, out.StoredText);
+    SourceDigests[path] = ContentDigest(out.StoredText);
+    return out;
+}
+
+std::string TZopeSession::FileContentType(const std::string &path) {
+    const std::string answer = Call(path, BuildMethodCall({"getProperty", "content_type"}));
+    std::vector<std::string> values;
+    if (ReadValues(answer, values, Hooks) != xrOk || values.empty())
+        return {};
+    return UnescapeMarkup(values.front());
+}
+
 bool TZopeSession::CurrentTitle(const std::string &path, std::string &title) {
     // title_and_id gives "title (id)", or the bare id for an object without
     // a title: unlike title_or_id it tells an empty title from one that
@@ -250,7 +305,8 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
         out.Why = now.Why.empty() ? "its source could not be read back." : now.Why;
         return out;
     }
-    if (!CurrentTitle(path, out.Title)) {
+    // Only manage_edit sends a title back: DTML's is read as it is now.
+    if (SourceKindOf(metaType) == TSourceKind::Dtml && !CurrentTitle(path, out.Title)) {
         out.Why = "its title could not be read.";
         return out;
     }
@@ -264,8 +320,12 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
     return out;
 }
 
-TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string &text, const std::string &title) {
+TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string &text, const std::string &title,
+                                      const std::string &metaType, const std::string &contentType) {
     size_t line = 0, column = 0;
+    const TSourceKind kind = SourceKindOf(metaType);
+    if (kind != TSourceKind::Dtml && kind != TSourceKind::None)
+        return StoreByPut(path, text, metaType, contentType);
     if (FindUnsendableByte(text, line, column))
         return TStoreOutcome{"line " + std::to_string(line) + ", column " + std::to_string(column) +
                              " holds a byte that cannot be sent (a control character, NUL, or text that is "

@@ -72,6 +72,13 @@ struct TSource {
 struct TStoreOutcome {
     std::string Why;
     bool Stored() const { return Why.empty(); }
+    // For the kinds stored by PUT: the text as the server holds it now
+    // (Zope may have changed it: a Page Template loses its last line
+    // break, a Script gains its header lines), and Zope's first complaint
+    // about it ("Line 1: SyntaxError: ...") when it holds one.
+    bool ReadBack = false;
+    std::string StoredText;
+    std::string Diagnostic;
 };
 
 // A working file handed to an outside editor.  Changes are found by
@@ -164,9 +171,15 @@ public:
     TStoreOutcome StoreSource(const std::string &path, const std::string &title, const std::string &escapedText);
     // Reads the object's source and title as the server holds them now.
     TServerCheck CheckServer(const std::string &path, const std::string &metaType);
-    // Stores a text as it is (bytes an XML document cannot carry stop it
-    // before anything is sent), with the title given.
-    TStoreOutcome StoreText(const std::string &path, const std::string &text, const std::string &title);
+    // Stores a text as it is.  DTML goes with manage_edit and the title
+    // given (bytes an XML document cannot carry stop it before anything is
+    // sent); Page Templates, Scripts and Files go by PUT with the type
+    // their kind needs (a NUL stops it), and are read back.
+    TStoreOutcome StoreText(const std::string &path, const std::string &text, const std::string &title,
+                            const std::string &metaType = "DTML Method", const std::string &contentType = "");
+    // A File's content type, as its property holds it; empty when it
+    // could not be read.
+    std::string FileContentType(const std::string &path);
     // The title as the server holds it now, line breaks and all; nothing
     // when it could not be read.
     bool CurrentTitle(const std::string &path, std::string &title);
@@ -234,6 +247,8 @@ public:
 
 private:
     std::string ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const;
+    TStoreOutcome StoreByPut(const std::string &path, const std::string &text, const std::string &metaType,
+                             const std::string &contentType);
     // Records, and what is known of their sources, move with their objects.
     void MoveRecords(const std::string &from, const std::string &to);
     // The current bytes of a watched file, or false while it cannot or

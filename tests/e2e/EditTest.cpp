@@ -230,16 +230,21 @@ TEST_F(EditTest, SourcesComeThroughManageDAVgetOnNewServersAndDocumentSrcOnOldOn
         EXPECT_EQ(MainForm->FetchSource(Node("/m"), lines), 0);
         EXPECT_EQ(QuilletRequests(Zope()), c.again);
 
-        // A folder or a file has no source, in either editing mode.
+        // A folder has no source, and a File that is no text opens none,
+        // in either editing mode.
         Zope().ResetLog();
         for (const char *path : {"/f", "/f.txt"}) {
+            const std::string said = std::string(path) == "/f"
+                                         ? kNoSource
+                                         : "/f.txt is a File of the type (unknown), not text: Quillet opens no "
+                                           "source for it.";
             for (QRadioButton *mode : {Settings->EditByTheEditor, Settings->EditByExe}) {
                 mode->setChecked(true);
                 Settings->EditorExecutable->setText(QStringLiteral("true"));
                 Answers->Messages.clear();
                 SelectPath(path);
                 Trigger("Edit");
-                EXPECT_EQ(Answers->Texts(), std::vector<std::string>{kNoSource}) << path;
+                EXPECT_EQ(Answers->Texts(), std::vector<std::string>{said}) << path;
                 EXPECT_TRUE(MainForm->Editors.empty()) << path;
                 EXPECT_EQ(Record(path)->EditFile, "") << path;
                 EXPECT_EQ(Record(path)->LastOpened, 0.0) << path;

@@ -380,6 +380,24 @@ def m_title_and_id(c):
     return '%s (%s)' % (node.title, node.id) if node.title else node.id
 
 
+def m_get_property(c, id, d=None):
+    """Get the property 'id'.
+
+    Returns the optional second argument or None if no such property is
+    found.
+    """
+    # As OFS/PropertyManager.py getProperty, for the properties the double
+    # keeps: a File's content_type (seen on a real Zope 5.13: 'text/css'
+    # for a File PUT as text/css), and its title; anything else gives the
+    # default, <nil/> without one.
+    node = c.z.node
+    if node.meta_type in ('File', 'Image') and id == 'content_type':
+        return node.content_type or ''
+    if id == 'title' and node.meta_type in ('File', 'Image', 'Folder', 'DTML Document', 'Page Template'):
+        return node.title
+    return d
+
+
 # name: (function, where it lives, role needed, parameters as (name, default))
 METHODS = {
     'manage_addFolder': (m_add_folder, 'folder', 'Manager',
@@ -406,6 +424,7 @@ METHODS = {
     'getId': (m_get_id, 'any', 'Anonymous', []),
     'title_or_id': (m_title_or_id, 'any', 'Anonymous', []),
     'title_and_id': (m_title_and_id, 'any', 'Anonymous', []),
+    'getProperty': (m_get_property, 'any', 'Anonymous', [('id', REQUIRED), ('d', None)]),
 }
 
 # Published only by Zope before 4 (they lost their docstrings).
