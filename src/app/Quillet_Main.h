@@ -13,6 +13,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -159,6 +160,14 @@ private:
     bool ConnectOnce();
     void ShowInBrowser(const std::string &address, bool refresh);
     void AddObject(const std::string &caption, const std::string &addMethod, bool withFile);
+    // What the new-object dialog gave: the folder, id, title and local file.
+    struct TNewObjectInput {
+        uint64_t FolderSerial = 0;
+        std::string FolderPath, Id, Title, File;
+    };
+    std::optional<TNewObjectInput> AskNewObject(const std::string &caption);
+    // A Page Template, Script (Python) or File, through its product.
+    void AddTextKind(const std::string &kind);
     // Fills a node with the children a listing gave.
     void FillChildren(QTreeWidgetItem *node, const std::vector<TProbeEntry> &entries);
     // Lists a node's children anew: delete them, list, then expand.

@@ -10,6 +10,7 @@
 #include "forms/Quillet_NewObject.h"
 #include "lib/StringLib.h"
 #include "lib/WorkFiles.h"
+#include "session/Kinds.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -45,6 +46,8 @@ void TMainForm::Add_objectExecute() {
         AddDTMLDocument();
     else if (kind == "Folder")
         AddFolder();
+    else if (kind == kPageTemplate || kind == kPythonScript || kind == kFile)
+        AddTextKind(kind);
 }
 
 void TMainForm::AddFolder() { AddObject("Give ID and optional TITLE for new Folder", "manage_addFolder", false); }
@@ -57,39 +60,76 @@ void TMainForm::AddDTMLDocument() {
     AddObject("Give ID and optional TITLE for new Method", "manage_addDTMLDocument", true);
 }
 
-void TMainForm::AddObject(const std::string &caption, const std::string &addMethod, bool withFile) {
+std::optional<TMainForm::TNewObjectInput> TMainForm::AskNewObject(const std::string &caption) {
     QTreeWidgetItem *node = Selected();
     if (!node)
-        return;
+        return std::nullopt;
     if (RecordOf(node)->MetaType != "Folder" && node->parent()) {
         node = node->parent();
         Select(node);
     }
     // The dialog's loop lets other handlers run; the folder is found again
     // by its record afterwards.
-    const uint64_t serial = RecordOf(node)->Serial;
+    TNewObjectInput input;
+    input.FolderSerial = RecordOf(node)->Serial;
     NewObject->setWindowTitle(Q(caption));
     NewObject->exec();
     if (NewObject->Cancelled)
-        return;
-    const std::string id = S(NewObject->Id->text());
-    const std::string title = S(NewObject->Title->text());
-    const std::string file = S(NewObject->Filename->text());
-    TItem *record = Session.Records.Find(serial);
+        return std::nullopt;
+    input.Id = S(NewObject->Id->text());
+    input.Title = S(NewObject->Title->text());
+    input.File = S(NewObject->Filename->text());
+    const TItem *record = Session.Records.Find(input.FolderSerial);
     if (!record)
-        return;
-    const std::string path = record->Path;
+        return std::nullopt;
+    input.FolderPath = record->Path;
+    return input;
+}
 
-    Session.AddObject(path, addMethod, id, title);
-    if (withFile && !file.empty()) {
-        if (!NameExists(file))
-            ShowMessage("File not found: '" + file + "'");
+void TMainForm::AddObject(const std::string &caption, const std::string &addMethod, bool withFile) {
+    const auto input = AskNewObject(caption);
+    if (!input)
+        return;
+    Session.AddObject(input->FolderPath, addMethod, input->Id, input->Title);
+    if (withFile && !input->File.empty()) {
+        if (!NameExists(input->File))
+            ShowMessage("File not found: '" + input->File + "'");
         else
             // A file that cannot be read ends the command here, in the error
             // box; the folder is not listed anew.
-            Session.FillObject(ChildPath(path, id), ReadFileBytes(file), title);
+            Session.FillObject(ChildPath(input->FolderPath, input->Id), ReadFileBytes(input->File), input->Title);
     }
-    if ((node = NodeOf(serial)))
+    if (QTreeWidgetItem *node = NodeOf(input->FolderSerial))
+        Refresh(node, true);
+}
+
+void TMainForm::AddTextKind(const std::string &kind) {
+    const auto input = AskNewObject("Give ID and optional TITLE for new " + kind);
+    if (!input)
+        return;
+    // A local file, when one is given, becomes the object's text.
+    std::string text;
+    if (!input->File.empty()) {
+        if (!NameExists(input->File)) {
+            ShowMessage("File not found: '" + input->File + "'");
+            return;
+        }
+        text = ReadFileBytes(input->File);
+    }
+    TKindOutcome made;
+    if (kind == kPageTemplate)
+        made = CreatePageTemplate(Session, input->FolderPath, input->Id, input->Title, text);
+    else if (kind == kPythonScript)
+        made = CreateScript(Session, input->FolderPath, input->Id, input->Title, text);
+    else
+        made = CreateFile(Session, input->FolderPath, input->Id, input->Title, text, input->File);
+    if (!made.Stored())
+        Prompts().Message(this, TMessageRequest{"The " + kind + " " + ChildPath(input->FolderPath, input->Id) +
+                                                    (made.Created ? " was made, but its text was not stored: "
+                                                                  : " was not made: ") +
+                                                    made.Why,
+                                                TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
+    if (QTreeWidgetItem *node = NodeOf(input->FolderSerial))
         Refresh(node, true);
 }
 
