@@ -36,6 +36,12 @@ std::string PlainText(const std::string &html) {
     return Trim(UnescapeMarkup(folded));
 }
 
+std::string SiteErrorMessage(const std::string &page) {
+    // zExceptions' page: the message stands between this paragraph and
+    // the rule above the troubleshooting suggestions.
+    return PlainText(TextBetween(page, "<p><strong>Sorry, a site error occurred.</strong></p>", "<hr noshade"));
+}
+
 std::string AnswerFailure(const std::string &answer, int status, TTransferFault fault) {
     if (fault != TTransferFault::None)
         return TransferFaultText(fault);
@@ -48,6 +54,8 @@ std::string AnswerFailure(const std::string &answer, int status, TTransferFault 
     }
     if (IsHtmlPage(answer)) {
         std::string detail = PlainText(TextBetween(answer, "Error Value:", "</"));
+        if (detail.empty())
+            detail = SiteErrorMessage(answer);
         if (detail.empty())
             detail = PlainText(TextBetween(answer, "<title>", "</title>"));
         return "the server answered with an error page" + (detail.empty() ? "" : " (" + detail + ")") + ".";
