@@ -8,4 +8,5 @@ quillet_add_test(session_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ProbeListingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IniRulesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReasonsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertiesTest.cpp
 )
