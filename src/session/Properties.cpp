@@ -9,22 +9,15 @@
 
 namespace {
 
-// OFS/PropertyManager.py: a property without a mode key has the default "wd".
-const char *const kDefaultMode = "wd";
-
-// Types whose text manage_changeProperties turns back into a value
-// (ZPublisher/Converters.py type_converters).  Selections take the name of
-// a select variable and are not among them.
-const std::vector<std::string> kConvertible = {"string", "ustring", "text",   "utext", "int",  "long",
-                                               "float",  "boolean", "date",   "lines", "ulines",
-                                               "tokens", "utokens", "date_international"};
-
 bool Listed(const std::vector<std::string> &names, const std::string &name) {
     for (const std::string &n : names)
         if (n == name)
             return true;
     return false;
 }
+
+// OFS/PropertyManager.py: a property without a mode key has the default "wd".
+const char *const kDefaultMode = "wd";
 
 // Kinds that are property managers of their own (OFS Folder, DTMLDocument,
 // Image.File and Image.Image, ZopePageTemplate; the root is the Application).
@@ -98,16 +91,6 @@ TRpcValue WireValue(const std::string &type, const std::string &value) {
 }
 
 }  // namespace
-
-bool TProperty::Changeable() const { return Mode.find('w') != std::string::npos && Listed(kConvertible, Type); }
-
-bool TProperty::Deletable() const { return Mode.find('d') != std::string::npos; }
-
-const std::vector<std::string> &AddablePropertyTypes() {
-    static const std::vector<std::string> types = {"string", "int",   "float", "boolean",
-                                                   "date",   "lines", "text",  "tokens"};
-    return types;
-}
 
 bool HoldsOwnProperties(const std::string &metaType, std::string &whyNot) {
     whyNot.clear();

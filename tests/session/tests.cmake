@@ -9,4 +9,5 @@ quillet_add_test(session_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/IniRulesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReasonsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertiesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageAddressTest.cpp
 )
