@@ -1,5 +1,7 @@
 #include "lib/PropertySheet.h"
 
+#include <algorithm>
+
 namespace {
 
 // Types whose text manage_changeProperties turns back into a value
@@ -9,16 +11,9 @@ const std::vector<std::string> kConvertible = {"string", "ustring", "text",   "u
                                                "float",  "boolean", "date",   "lines", "ulines",
                                                "tokens", "utokens", "date_international"};
 
-bool Listed(const std::vector<std::string> &names, const std::string &name) {
-    for (const std::string &n : names)
-        if (n == name)
-            return true;
-    return false;
-}
-
 }  // namespace
 
-bool TProperty::Changeable() const { return Mode.find('w') != std::string::npos && Listed(kConvertible, Type); }
+bool TProperty::Changeable() const { return Mode.find('w') != std::string::npos && std::find(kConvertible.begin(), kConvertible.end(), Type) != kConvertible.end(); }
 
 bool TProperty::Deletable() const { return Mode.find('d') != std::string::npos; }
 

@@ -4,17 +4,10 @@
 #include "net/Reasons.h"
 #include "net/RpcValue.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-bool Listed(const std::vector<std::string> &names, const std::string &name) {
-    for (const std::string &n : names)
-        if (n == name)
-            return true;
-    return false;
-}
 
 // OFS/PropertyManager.py: a property without a mode key has the default "wd".
 const char *const kDefaultMode = "wd";
@@ -66,7 +59,6 @@ bool IsNumberText(const std::string &text, bool integer) {
         return true;
     }
     char *end = nullptr;
-    errno = 0;
     std::strtod(t.c_str(), &end);
     return end == t.c_str() + t.size() && t.find_first_of("xX") == std::string::npos;
 }
@@ -94,7 +86,7 @@ TRpcValue WireValue(const std::string &type, const std::string &value) {
 
 bool HoldsOwnProperties(const std::string &metaType, std::string &whyNot) {
     whyNot.clear();
-    if (Listed(kOwners, metaType))
+    if (std::find(kOwners.begin(), kOwners.end(), metaType) != kOwners.end())
         return true;
     if (metaType == "DTML Method")
         whyNot = "A DTML Method has no properties of its own: asked for them, Zope answers with its folder's.";
