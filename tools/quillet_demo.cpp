@@ -12,12 +12,14 @@
 #include "lib/ProbeLib.h"
 #include "support/TestCertificates.h"
 #include "support/ZopeDouble.h"
+#include "support/ZopeTree.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -49,6 +51,10 @@ QJsonObject Site() {
     logo[QStringLiteral("size")] = 4711;
     images[QStringLiteral("children")] = QJsonArray{logo, Obj("banner_jpg", "File", "Banner")};
     QJsonObject shop = Obj("shop", "Folder", "The shop");
+    shop[QStringLiteral("properties")] = QJsonArray{
+        Property("keywords", "lines", QJsonArray{QStringLiteral("coffee"), QStringLiteral("roastery")}),
+        Property("opening_hour", "int", 7), Property("open_on_sundays", "boolean", false),
+        Property("manager", "string", QStringLiteral("Ada Lovelace"))};
     shop[QStringLiteral("children")] = QJsonArray{Obj("index_html", "DTML Document", "Our coffee", page),
                                                   Obj("prices", "DTML Method", "Price list", "<p>Prices</p>\n"),
                                                   images};
@@ -125,6 +131,11 @@ int main(int argc, char **argv) {
                 e->resize(620, 440);
                 e->move(s.width() - 660, 120);
             }
+        } else if (std::strcmp(scene, "properties") == 0) {
+            MainForm->Select(MainForm->NodeByPath("/shop"));
+            MainForm->TreeViewClick();
+            FormObject->PageControl1->setCurrentIndex(1);
+            FormObject->PropertiesGrid->selectRow(1);
         } else if (std::strcmp(scene, "dragdrop") == 0) {
             MainForm->Select(MainForm->NodeByPath("/shop/prices"));
             MoveCopyDialog->show();

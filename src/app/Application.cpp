@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Quillet_Main.h"
+#include "app/PropertyHost.h"
 #include "forms/Prompts.h"
 #include "lib/Errors.h"
 #include "forms/Quillet_MoveCopyDialog.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <cerrno>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
@@ -121,6 +123,7 @@ void CreateWindows(const std::string &settingsPath) {
     MainForm = new TMainForm;
     Settings = new TSettings(MainForm);
     FormObject = new TFormObject(MainForm);
+    FormObject->SetPropertyHost(std::make_unique<TSessionPropertyHost>(MainForm->Session));
     FormObject->show();
     NewObject = new TNewObject(MainForm);
     MoveCopyDialog = new TMoveCopyDialog(MainForm);

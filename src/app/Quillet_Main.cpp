@@ -146,6 +146,8 @@ void TMainForm::BuildBrowser() {
     Browser = new TBrowserView(Splitter1);
     Browser->setObjectName(QStringLiteral("Browser"));
     Browser->ConnectedServer = [this] { return Session.Server(); };
+    // The tree follows the page shown (Quillet_Main_Follow.cpp).
+    connect(Browser, &QWebEngineView::urlChanged, this, [this](const QUrl &url) { FollowPage(url); });
 }
 
 void TMainForm::FormCreate() {
@@ -474,10 +476,12 @@ void TMainForm::FillChildren(QTreeWidgetItem *node, const std::vector<TProbeEntr
     // turn: the tree and the status bar look the same as if every child
     // were shown on its own, at a fraction of the cost.
     QList<QTreeWidgetItem *> batch;
+    int64_t totalSize = 0;   // of the folder's children, as the listing gives their sizes
     auto flush = [&] {
         node->addChildren(batch);
         batch.clear();
         SetPanelText(1, "Total objects: " + IntToText(Nodes));
+        SetPanelText(2, "Total size: " + SizeText(totalSize));
     };
     QElapsedTimer slice;
     slice.start();
@@ -491,6 +495,7 @@ void TMainForm::FillChildren(QTreeWidgetItem *node, const std::vector<TProbeEntr
             r->MetaType = e.MetaType;
             child->setIcon(0, Icons[size_t(MetaTypeIndex(MetaTypes, r->MetaType))]);
             r->Size = TextToInt(e.SizeText);
+            totalSize += r->Size;
             // Let the window redraw and take input while a long listing goes
             // on, on a short time slice rather than after every child.
             if (slice.elapsed() >= ListingSliceMs) {

@@ -10,6 +10,7 @@
 #include "session/ZopeSession.h"
 
 #include <QIcon>
+#include <QUrl>
 #include <QMainWindow>
 
 #include <cstdint>
@@ -117,6 +118,9 @@ public:
     void RebuildObjectExecute();
     void RebuildNode(QTreeWidgetItem *node);
     void ViewInBrowser(QTreeWidgetItem *node, bool refresh);
+    // The page the browser view shows, when it is an object of the tree:
+    // its node is selected (folders on the way listed), the page stays.
+    void FollowPage(const QUrl &url);
     void ManageInBrowser(QTreeWidgetItem *node, bool refresh);
     std::string ViewAddress(const std::string &path) const;
     std::string ManageAddress(const std::string &path) const;

@@ -1,12 +1,17 @@
 #include "forms/Quillet_ObjectInfo.h"
 
-#include "lib/ObjectRecord.h"
+#include "forms/QtText.h"
 #include "lib/StringLib.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -16,6 +21,13 @@ TFormObject *FormObject = nullptr;
 namespace {
 
 constexpr int kRows = 8;
+// The window's size with each page: the info grid is small, the properties
+// need room for their table and the boxes to change them.
+const QSize kInfoSize(230, 171);
+const QSize kPropertiesSize(380, 330);
+
+// A value in one grid line: line breaks shown as " | ".
+QString OneLine(const std::string &value) { return Q(ReplaceAllText(value, "\n", " | ")); }
 
 // Keeps the right column filling the grid whenever the grid itself changes
 // size, which happens after the form's own resize event has run.
@@ -38,7 +50,7 @@ TFormObject::TFormObject(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FormObject"));
     setWindowTitle(QStringLiteral("Object"));
-    setFixedSize(230, 171);
+    setFixedSize(kInfoSize);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -76,18 +88,9 @@ TFormObject::TFormObject(QWidget *parent)
     Info->installEventFilter(new TGridResizeWatch(this));
     PageControl1->addTab(infoPage, QStringLiteral("Info"));
 
-    auto *propertiesPage = new QWidget;
-    PropertiesLabel = new QLabel(
-        QStringLiteral("not implemented yet but maybe you can help :-) What API call recalls "
-                       "their names and values, what call will create them and what call can "
-                       "set/change a value"),
-        propertiesPage);
-    PropertiesLabel->setObjectName(QStringLiteral("PropertiesLabel"));
-    PropertiesLabel->setWordWrap(true);
-    PropertiesLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PropertiesLabel->setGeometry(8, 24, 190, 52);
-    PageControl1->addTab(propertiesPage, QStringLiteral("Properties"));
+    BuildPropertiesPage();
     PageControl1->setCurrentIndex(0);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { PageChange(index); });
 
     InfoLabels = {"", "id", "title", "meta type", "size", "last edit", "filename", "content type"};
     InfoValues.assign(kRows, std::string());
@@ -95,6 +98,198 @@ TFormObject::TFormObject(QWidget *parent)
         Info->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(InfoLabels[row])));
         Info->setItem(row, 1, new QTableWidgetItem(QString()));
     }
+}
+
+TFormObject::~TFormObject() = default;
+
+void TFormObject::BuildPropertiesPage() {
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setSpacing(3);
+
+    PropertiesLabel = new QLabel(page);
+    PropertiesLabel->setObjectName(QStringLiteral("PropertiesLabel"));
+    // Server text, shown as it is.
+    PropertiesLabel->setTextFormat(Qt::PlainText);
+    PropertiesLabel->setWordWrap(true);
+    PropertiesLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(PropertiesLabel, 0, 0, 1, 4);
+
+    PropertiesGrid = new QTableWidget(0, 3, page);
+    PropertiesGrid->setObjectName(QStringLiteral("PropertiesGrid"));
+    PropertiesGrid->setHorizontalHeaderLabels({QStringLiteral("id"), QStringLiteral("type"), QStringLiteral("value")});
+    PropertiesGrid->verticalHeader()->hide();
+    PropertiesGrid->verticalHeader()->setDefaultSectionSize(18);
+    PropertiesGrid->horizontalHeader()->setStretchLastSection(true);
+    PropertiesGrid->setColumnWidth(0, 95);
+    PropertiesGrid->setColumnWidth(1, 60);
+    PropertiesGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PropertiesGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    PropertiesGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    PropertiesGrid->setWordWrap(false);
+    grid->addWidget(PropertiesGrid, 1, 0, 1, 4);
+    connect(PropertiesGrid, &QTableWidget::itemSelectionChanged, this, [this] { PropertiesGridSelect(); });
+
+    PropertyValue = new QPlainTextEdit(page);
+    PropertyValue->setObjectName(QStringLiteral("PropertyValue"));
+    PropertyValue->setToolTip(QStringLiteral("The value; lines and tokens one to a line, a boolean 1 or 0"));
+    PropertyValue->setFixedHeight(44);
+    grid->addWidget(PropertyValue, 2, 0, 2, 3);
+    ChangeProperty = new QPushButton(QStringLiteral("Change"), page);
+    ChangeProperty->setObjectName(QStringLiteral("ChangeProperty"));
+    grid->addWidget(ChangeProperty, 2, 3);
+    DeleteProperty = new QPushButton(QStringLiteral("Delete"), page);
+    DeleteProperty->setObjectName(QStringLiteral("DeleteProperty"));
+    grid->addWidget(DeleteProperty, 3, 3);
+
+    NewPropertyId = new QLineEdit(page);
+    NewPropertyId->setObjectName(QStringLiteral("NewPropertyId"));
+    NewPropertyId->setPlaceholderText(QStringLiteral("new id"));
+    grid->addWidget(NewPropertyId, 4, 0);
+    NewPropertyType = new QComboBox(page);
+    NewPropertyType->setObjectName(QStringLiteral("NewPropertyType"));
+    for (const std::string &type : AddablePropertyTypes())
+        NewPropertyType->addItem(Q(type));
+    grid->addWidget(NewPropertyType, 4, 1);
+    NewPropertyValue = new QLineEdit(page);
+    NewPropertyValue->setObjectName(QStringLiteral("NewPropertyValue"));
+    NewPropertyValue->setPlaceholderText(QStringLiteral("value"));
+    grid->addWidget(NewPropertyValue, 4, 2);
+    AddProperty = new QPushButton(QStringLiteral("Add"), page);
+    AddProperty->setObjectName(QStringLiteral("AddProperty"));
+    grid->addWidget(AddProperty, 4, 3);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(2, 2);
+
+    connect(ChangeProperty, &QPushButton::clicked, this, [this] { ChangePropertyClick(); });
+    connect(DeleteProperty, &QPushButton::clicked, this, [this] { DeletePropertyClick(); });
+    connect(AddProperty, &QPushButton::clicked, this, [this] { AddPropertyClick(); });
+
+    PageControl1->addTab(page, QStringLiteral("Properties"));
+    Sheet.State = TSheetState::NotOwn;
+    LoadProperties();
+}
+
+void TFormObject::SetPropertyHost(std::unique_ptr<TPropertyHost> host) { Host = std::move(host); }
+
+void TFormObject::PageChange(int index) {
+    const QRect before = frameGeometry();
+    setFixedSize(index == 1 ? kPropertiesSize : kInfoSize);
+    // The window grows from the corner it was placed by.
+    if (isVisible()) {
+        const QRect after = frameGeometry();
+        move(pos() + (before.bottomRight() - after.bottomRight()));
+    }
+    if (index == 1)
+        LoadProperties();
+}
+
+void TFormObject::LoadProperties() {
+    const bool showing = PageControl1->currentIndex() == 1;
+    PropertiesGrid->setRowCount(0);
+    PropertyValue->clear();
+    if (!HaveObject || !Host) {
+        Sheet = TPropertySheet();
+        Sheet.State = TSheetState::NotOwn;
+        PropertiesLabel->setText(QStringLiteral("No object is selected."));
+    } else if (!showing) {
+        // Read when the page shows.
+        Sheet = TPropertySheet();
+        PropertiesLabel->clear();
+    } else if (!Calling) {
+        Calling = true;
+        const TItem item = Shown;
+        Sheet = Host->PropertiesOf(item);
+        Calling = false;
+        if (Sheet.State == TSheetState::Shown)
+            PropertiesLabel->setText(Q(Shown.Path + ": " + IntToText(int32_t(Sheet.Properties.size())) +
+                                       (Sheet.Properties.size() == 1 ? " property" : " properties")));
+        else
+            PropertiesLabel->setText(Q(Sheet.Why));
+    }
+    if (Sheet.State == TSheetState::Shown) {
+        PropertiesGrid->setRowCount(int(Sheet.Properties.size()));
+        for (int row = 0; row < int(Sheet.Properties.size()); ++row) {
+            const TProperty &p = Sheet.Properties[size_t(row)];
+            PropertiesGrid->setItem(row, 0, new QTableWidgetItem(Q(p.Id)));
+            PropertiesGrid->setItem(row, 1, new QTableWidgetItem(Q(p.Type)));
+            auto *value = new QTableWidgetItem(OneLine(p.Value));
+            value->setToolTip(Q(p.Value));
+            PropertiesGrid->setItem(row, 2, value);
+        }
+    }
+    const bool own = Sheet.State == TSheetState::Shown;
+    PropertiesGrid->setEnabled(own);
+    NewPropertyId->setEnabled(own);
+    NewPropertyType->setEnabled(own);
+    NewPropertyValue->setEnabled(own);
+    AddProperty->setEnabled(own);
+    PropertiesGridSelect();
+}
+
+const TProperty *TFormObject::SelectedProperty() const {
+    const int row = PropertiesGrid->currentRow();
+    if (Sheet.State != TSheetState::Shown || row < 0 || row >= int(Sheet.Properties.size()) ||
+        PropertiesGrid->selectedItems().isEmpty())
+        return nullptr;
+    return &Sheet.Properties[size_t(row)];
+}
+
+void TFormObject::PropertiesGridSelect() {
+    const TProperty *p = SelectedProperty();
+    PropertyValue->setPlainText(p ? Q(p->Value) : QString());
+    PropertyValue->setReadOnly(!(p && p->Changeable()));
+    PropertyValue->setEnabled(p != nullptr);
+    ChangeProperty->setEnabled(p && p->Changeable());
+    DeleteProperty->setEnabled(p && p->Deletable());
+}
+
+void TFormObject::AfterChange(const std::string &what, const std::string &why) {
+    const QString told = why.empty() ? QString() : Q(what + " not done: " + why);
+    LoadProperties();
+    if (!told.isEmpty())
+        PropertiesLabel->setText(told);
+}
+
+void TFormObject::ChangePropertyClick() {
+    const TProperty *p = SelectedProperty();
+    if (!p || !p->Changeable() || !Host || Calling)
+        return;
+    const TProperty property = *p;
+    Calling = true;
+    const std::string why = Host->ChangePropertyOf(Shown, property, S(PropertyValue->toPlainText()));
+    Calling = false;
+    const int row = PropertiesGrid->currentRow();
+    AfterChange("Change of " + property.Id, why);
+    if (row < PropertiesGrid->rowCount())
+        PropertiesGrid->selectRow(row);
+}
+
+void TFormObject::AddPropertyClick() {
+    if (!Host || Calling || Sheet.State != TSheetState::Shown)
+        return;
+    const std::string id = S(NewPropertyId->text());
+    Calling = true;
+    const std::string why =
+        Host->AddPropertyTo(Shown, id, S(NewPropertyType->currentText()), S(NewPropertyValue->text()));
+    Calling = false;
+    AfterChange("Adding " + id, why);
+    if (why.empty()) {
+        NewPropertyId->clear();
+        NewPropertyValue->clear();
+    }
+}
+
+void TFormObject::DeletePropertyClick() {
+    const TProperty *p = SelectedProperty();
+    if (!p || !p->Deletable() || !Host || Calling)
+        return;
+    const TProperty property = *p;
+    Calling = true;
+    const std::string why = Host->DeletePropertyOf(Shown, property);
+    Calling = false;
+    AfterChange("Deleting " + property.Id, why);
 }
 
 void TFormObject::ShowObject(const TItem &item) {
@@ -108,6 +303,13 @@ void TFormObject::ShowObject(const TItem &item) {
                   item.ContentType};
     for (int row = 0; row < kRows; ++row)
         Info->item(row, 1)->setText(QString::fromStdString(InfoValues[row]));
+    const bool other = !HaveObject || item.Serial != Shown.Serial || item.Path != Shown.Path;
+    Shown = item;
+    HaveObject = true;
+    // The properties are read only while their page shows, and again only
+    // for another object: a click on the same node asks nothing more.
+    if (other || PageControl1->currentIndex() != 1)
+        LoadProperties();
 }
 
 void TFormObject::FormResize() {

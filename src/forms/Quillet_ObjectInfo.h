@@ -1,32 +1,83 @@
 #pragma once
 // TFormObject: the small object window that shows the record of the node
-// last clicked.
+// last clicked, and on its second page the object's properties.
+
+#include "lib/ObjectRecord.h"
+#include "lib/PropertySheet.h"
 
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 class QTabWidget;
 class QTableWidget;
-class QLabel;
-struct TItem;
+
+// What the object window needs of the main window for the properties page:
+// the calls, made through the connection.  The texts that come back are
+// sentences, or the ends of one ("the server ..."), empty when the server
+// took the change.
+class TPropertyHost {
+public:
+    virtual ~TPropertyHost() = default;
+    virtual TPropertySheet PropertiesOf(const TItem &item) = 0;
+    virtual std::string ChangePropertyOf(const TItem &item, const TProperty &property, const std::string &value) = 0;
+    virtual std::string AddPropertyTo(const TItem &item, const std::string &id, const std::string &type,
+                                      const std::string &value) = 0;
+    virtual std::string DeletePropertyOf(const TItem &item, const TProperty &property) = 0;
+};
 
 class TFormObject : public QWidget {
     Q_OBJECT
 public:
     explicit TFormObject(QWidget *parent = nullptr);
+    ~TFormObject() override;
 
     QTabWidget *PageControl1 = nullptr;
     QTableWidget *Info = nullptr;
-    QLabel *PropertiesLabel = nullptr;
     std::vector<std::string> InfoLabels;  // left column, 8 rows
     std::vector<std::string> InfoValues;  // right column, 8 rows; a File's content type last
 
+    // --- the properties page ---
+    QLabel *PropertiesLabel = nullptr;       // what the page shows, or why nothing
+    QTableWidget *PropertiesGrid = nullptr;  // id, type, value
+    QPlainTextEdit *PropertyValue = nullptr; // the selected property's value
+    QPushButton *ChangeProperty = nullptr, *DeleteProperty = nullptr;
+    QLineEdit *NewPropertyId = nullptr, *NewPropertyValue = nullptr;
+    QComboBox *NewPropertyType = nullptr;
+    QPushButton *AddProperty = nullptr;
+    TPropertySheet Sheet;                    // as last read
+
+    // Takes over the host the properties page calls.
+    void SetPropertyHost(std::unique_ptr<TPropertyHost> host);
+
     void ShowObject(const TItem &item);
     void FormResize();
+    // Reads the shown object's properties anew (when the page is showing).
+    void LoadProperties();
+    void PropertiesGridSelect();
+    void ChangePropertyClick();
+    void AddPropertyClick();
+    void DeletePropertyClick();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void BuildPropertiesPage();
+    void PageChange(int index);
+    const TProperty *SelectedProperty() const;
+    // After a change: the sheet anew, and the outcome in the label.
+    void AfterChange(const std::string &what, const std::string &why);
+    std::unique_ptr<TPropertyHost> Host;
+    TItem Shown;
+    bool HaveObject = false;
+    bool Calling = false;
 };
 
 extern TFormObject *FormObject;

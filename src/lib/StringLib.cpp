@@ -381,3 +381,21 @@ std::string FormatElapsed(double seconds) {
     std::snprintf(buf, sizeof buf, "%02lld:%03lld", (ms / 1000) % 60, ms % 1000);
     return buf;
 }
+
+std::string SizeText(int64_t bytes) {
+    if (bytes < 0)
+        return IntToText(0) + " bytes";
+    if (bytes < 1024)
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    const char *const units[] = {"KB", "MB", "GB", "TB"};
+    // Tenths of the unit, rounded half up, so that the text never shows
+    // "1024.0" of a unit: such a size is written in the next one.
+    int unit = 0;
+    int64_t scale = 1024;
+    while (unit < 3 && (bytes * 10 + scale / 2) / scale >= 10240) {
+        ++unit;
+        scale *= 1024;
+    }
+    const int64_t tenths = (bytes * 10 + scale / 2) / scale;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + units[unit];
+}

@@ -71,5 +71,9 @@ bool IsUtf8(std::string_view text);
 // Blanks and control characters (codes up to 32) removed at both ends.
 std::string Trim(std::string_view text);
 
+// A size for people: "0 bytes", "1 byte", "999 bytes", then KB, MB and GB
+// (of 1024) with one decimal: "1.0 KB", "12.3 MB".
+std::string SizeText(int64_t bytes);
+
 // "ss:zzz" of a duration in seconds: seconds modulo 60 and milliseconds.
 std::string FormatElapsed(double seconds);

@@ -36,6 +36,19 @@ std::string PlainText(const std::string &html) {
     return Trim(UnescapeMarkup(folded));
 }
 
+std::string SiteErrorMessage(const std::string &page) {
+    // zExceptions' page: the message follows the first bold paragraph
+    // ("Sorry, a site error occurred.", "Resource not found") and ends at
+    // the rule above the troubleshooting suggestions.
+    if (!IsHtmlPage(page))
+        return {};
+    const size_t start = page.find("</strong></p>");
+    if (start == std::string::npos)
+        return {};
+    const size_t end = page.find("<hr", start);
+    return PlainText(page.substr(start, end == std::string::npos ? std::string::npos : end - start));
+}
+
 std::string AnswerFailure(const std::string &answer, int status, TTransferFault fault,
                           const std::string &faultReason) {
     if (fault != TTransferFault::None)
@@ -49,6 +62,8 @@ std::string AnswerFailure(const std::string &answer, int status, TTransferFault 
     }
     if (IsHtmlPage(answer)) {
         std::string detail = PlainText(TextBetween(answer, "Error Value:", "</"));
+        if (detail.empty())
+            detail = SiteErrorMessage(answer);
         if (detail.empty())
             detail = PlainText(TextBetween(answer, "<title>", "</title>"));
         return "the server answered with an error page" + (detail.empty() ? "" : " (" + detail + ")") + ".";

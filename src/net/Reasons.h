@@ -18,6 +18,10 @@ std::string TextBetween(const std::string &text, const std::string &open, const 
 // from an error page.
 std::string PlainText(const std::string &html);
 
+// The message of Zope's Site Error page (a 400 from a BadRequest, say), as
+// plain text; "" when the page is none.
+std::string SiteErrorMessage(const std::string &page);
+
 // Why an answer to a call that changes the server is no success, as the
 // end of a sentence ("the server reported a fault (...)."); empty when it
 // is a readable XML-RPC answer without a fault.  status: the answer's HTTP

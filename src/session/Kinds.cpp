@@ -64,17 +64,6 @@ std::string SendPut(TZopeSession &session, const std::string &path, const std::s
     return answer;
 }
 
-// The message of Zope's Site Error page, as one line.
-std::string SiteErrorMessage(const std::string &body) {
-    if (!IsHtmlPage(body))
-        return {};
-    const size_t start = body.find("</strong></p>");
-    if (start == std::string::npos)
-        return {};
-    const size_t end = body.find("<hr", start);
-    return PlainText(body.substr(start, end == std::string::npos ? std::string::npos : end - start));
-}
-
 TKindOutcome FromReading(const TRefusalReading &reading) {
     TKindOutcome out;
     out.Refusal = reading.Refusal;

@@ -5,3 +5,5 @@ quillet_add_test(net_transport_test SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/transport_test.cpp ${CMAKE_CURRENT_LIST_DIR}/RawServer.h)
 # Every server operation against the Zope test double.
 quillet_add_test(net_zope_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/zope_ops_test.cpp)
+# The reader of shaped answers and the writer of typed parameters.
+quillet_add_test(net_rpcvalue_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/rpcvalue_test.cpp)

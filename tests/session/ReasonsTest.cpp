@@ -30,6 +30,12 @@ TEST(AnswerFailure, NamesWhatTheServerSaid) {
         {"<!DOCTYPE html><html><body><p>Error Type: BadRequest</p>\n<p>Error Value: "
          "The id &quot;x&quot; is invalid</p></body></html>",
          400, "the server answered with an error page (The id \"x\" is invalid)."},
+        // A real Zope 5.13 answering manage_delProperties for an id it does not hold.
+        {"<!DOCTYPE html>\n<html>\n<head>\n<title>Site Error</title>\n</head>\n<body>\n<h2>Site Error</h2>\n"
+         "<p>An error was encountered while publishing this resource.\n</p>\n"
+         "<p><strong>Sorry, a site error occurred.</strong></p>\n\nThe property <em>nope</em> does not exist\n"
+         "<hr noshade=\"noshade\"/>\n\n<p>Troubleshooting Suggestions</p>\n</body></html>",
+         400, "the server answered with an error page (The property nope does not exist)."},
         {"<html><head><title>Site Error</title></head></html>", 500,
          "the server answered with an error page (Site Error)."},
         {"plain words\nmore", 200, "the server's answer is not XML-RPC (plain words)."},

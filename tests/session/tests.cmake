@@ -11,4 +11,6 @@ quillet_add_test(session_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ReasonsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TlsCoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KindsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PropertiesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageAddressTest.cpp
 )

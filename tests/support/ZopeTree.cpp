@@ -74,6 +74,19 @@ QJsonObject Root(const QJsonArray &children) {
     return o;
 }
 
+QJsonObject Property(const std::string &id, const std::string &type, const QJsonValue &value) {
+    QJsonObject o;
+    o[QStringLiteral("id")] = QString::fromStdString(id);
+    o[QStringLiteral("type")] = QString::fromStdString(type);
+    o[QStringLiteral("value")] = value;
+    return o;
+}
+
+QJsonObject WithProperties(QJsonObject node, const QJsonArray &properties) {
+    node[QStringLiteral("properties")] = properties;
+    return node;
+}
+
 std::vector<QJsonObject> OwnRequests(ZopeDouble &zope) {
     std::vector<QJsonObject> out;
     for (const auto &v : zope.Requests()) {

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ QJsonObject PythonScript(const std::string &id, const std::string &body, const s
 QJsonObject FileObject(const std::string &id, const std::string &data, const std::string &contentType,
                        const std::string &title = "");
 QJsonObject Root(const QJsonArray &children);
+// A property for WithProperties: {"id": ..., "type": ..., "value": ...}.
+QJsonObject Property(const std::string &id, const std::string &type, const QJsonValue &value);
+// The node with these properties after its kind's own (a Folder's title).
+QJsonObject WithProperties(QJsonObject node, const QJsonArray &properties);
 
 // Quillet's own requests in the double's log: the browser view's carry
 // another Accept header.

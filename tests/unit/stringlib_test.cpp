@@ -204,3 +204,19 @@ TEST(FormatElapsed, showsSecondsOfTheMinuteAndMilliseconds) {
         EXPECT_EQ(FormatElapsed(row.Seconds), row.Text);
     }
 }
+
+TEST(SizeText, bytesThenKilobytesMegabytesAndGigabytes) {
+    struct Row {
+        int64_t Bytes;
+        const char *Text;
+    };
+    const std::vector<Row> rows = {
+        {0, "0 bytes"},          {1, "1 byte"},           {999, "999 bytes"},
+        {1023, "1023 bytes"},    {1024, "1.0 KB"},        {1535, "1.5 KB"},
+        {12595, "12.3 KB"},      {1048524, "1023.9 KB"},  {1048525, "1.0 MB"},
+        {1048576, "1.0 MB"},     {5 * 1048576 + 524288, "5.5 MB"},
+        {int64_t(3) << 30, "3.0 GB"}, {int64_t(2048) << 30, "2.0 TB"}, {-5, "0 bytes"},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(SizeText(row.Bytes), row.Text) << row.Bytes;
+}

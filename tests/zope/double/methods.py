@@ -427,6 +427,11 @@ METHODS = {
     'getProperty': (m_get_property, 'any', 'Anonymous', [('id', REQUIRED), ('d', None)]),
 }
 
+# The property manager's methods live in their own module.
+from .properties import PROPERTY_METHODS, holds_properties  # noqa: E402
+
+METHODS.update(PROPERTY_METHODS)
+
 # Published only by Zope before 4 (they lost their docstrings).
 OLD_ONLY = ('objectIds', 'document_src')
 
@@ -453,6 +458,8 @@ def method_for(node, name):
     if where == 'folder' and not node.folderish:
         return None
     if where == 'dtml' and not node.is_dtml:
+        return None
+    if where == 'properties' and not holds_properties(node):
         return None
     return m
 

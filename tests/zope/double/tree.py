@@ -23,6 +23,9 @@ class Node:
         self.children = []     # server order: creation order, as ObjectManager._objects
         self.index = {}
         self.parent = None
+        # The property sheet beside the title (properties.py); None: the
+        # defaults of the object's kind.
+        self.properties = None
 
     @property
     def is_dtml(self):
@@ -92,6 +95,8 @@ class Node:
                  dict(self.binds) if self.binds is not None else None)
         for ch in self.children:
             c.add(ch.clone())
+        if self.properties is not None:
+            c.properties = [dict(p) for p in self.properties]
         return c
 
     def to_json(self):
@@ -118,6 +123,8 @@ class Node:
                 d['content_type'] = self.content_type
         if self.lock is not None:
             d['locked_by'] = self.lock.user
+        if self.properties is not None:
+            d['properties'] = [dict(p) for p in self.properties if p['id'] != 'title']
         return d
 
 
@@ -142,6 +149,19 @@ def node_from_json(d):
         n.params = ''
     if n.is_dtml and n.source is None:
         n.source = ''
+    if 'properties' in d:
+        # {"id": "color", "type": "string", "value": "red"}, after the
+        # kind's own (the title and the like): as manage_addProperty adds
+        # them, without a mode key unless one is given.
+        from .properties import defaults
+        n.properties = defaults(n)
+        for p in d['properties']:
+            if not isinstance(p, dict) or not p.get('id') or not p.get('type'):
+                raise ValueError('every property needs an "id" and a "type"')
+            entry = {'id': p['id'], 'type': p['type'], 'value': p.get('value', '')}
+            if 'mode' in p:
+                entry['mode'] = p['mode']
+            n.properties.append(entry)
     for c in d.get('children', []) or []:
         child = node_from_json(c)
         if child.id in n.index:

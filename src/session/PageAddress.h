@@ -1,0 +1,19 @@
+#pragma once
+// Which object of the tree a page in the browser view shows: the page's
+// address taken apart as the server's publisher would walk it.
+
+#include "net/Server.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The ids from the tree's root (rootPath, as the settings give it) down to
+// the object whose page address is: empty for the root itself.  Nothing
+// when the address is not a plain http page of this server (host and
+// port), or lies outside the root.  Empty segments (double slashes) and
+// "." go, ".." steps back, %XX escapes are decoded, the query and fragment
+// are left aside, and a management page ("manage", "manage_main",
+// "manage_workspace", "manage_propertiesForm", ...) stands for its object.
+std::optional<std::vector<std::string>> PageObjectIds(const std::string &address, const TServer &server,
+                                                       const std::string &rootPath);

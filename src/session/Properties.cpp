@@ -1,0 +1,187 @@
+#include "session/Properties.h"
+
+#include "lib/StringLib.h"
+#include "net/Reasons.h"
+#include "net/RpcValue.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// OFS/PropertyManager.py: a property without a mode key has the default "wd".
+const char *const kDefaultMode = "wd";
+
+// Kinds that are property managers of their own (OFS Folder, DTMLDocument,
+// Image.File and Image.Image, ZopePageTemplate; the root is the Application).
+const std::vector<std::string> kOwners = {"Folder", "Folder (Ordered)", "BTreeFolder2", "Application",
+                                          "DTML Document", "Page Template", "File", "Image"};
+
+std::string ValueText(const TRpcValue &value) {
+    if (value.Kind == TRpcValue::TKind::Array) {
+        std::vector<std::string> lines;
+        for (const TRpcValue &item : value.Items)
+            lines.push_back(item.Text);
+        return JoinLinesWith(lines, "\n");
+    }
+    return value.IsScalar() ? value.Text : std::string();
+}
+
+bool IsString(const TRpcValue *v) { return v && v->Kind == TRpcValue::TKind::String; }
+
+// Why an answer to a change is no success; empty when the server took it.
+std::string ChangeFailure(const TZopeSession &session, const std::string &answer) {
+    const int status = session.XmlRpc.Status;
+    if (status == 401 && session.XmlRpc.Fault == TTransferFault::None)
+        return "this login may not change the object's properties (401 Unauthorized).";
+    // The 500 page says nothing (the traceback goes to the server's log);
+    // a converter's ValueError or SyntaxError is what ends there.
+    if (status == 500 && session.XmlRpc.Fault == TTransferFault::None)
+        return "the server could not take it (500 Internal Server Error), as when a value does not fit the "
+               "property's type.";
+    return AnswerFailure(answer, status, session.XmlRpc.Fault);
+}
+
+// Whether a text is a number as Python's int() or float() reads it, which
+// is what the server's converters call; refusing it here says why, where
+// the server's answer would be an empty error page.
+bool IsNumberText(const std::string &text, bool integer) {
+    const std::string t = Trim(text);
+    if (t.empty())
+        return false;
+    if (integer) {
+        size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+        if (i == t.size())
+            return false;
+        for (; i < t.size(); ++i)
+            if (t[i] < '0' || t[i] > '9')
+                return false;
+        return true;
+    }
+    char *end = nullptr;
+    std::strtod(t.c_str(), &end);
+    return end == t.c_str() + t.size() && t.find_first_of("xX") == std::string::npos;
+}
+
+std::string NumberProblem(const std::string &type, const std::string &value) {
+    if ((type == "int" || type == "long") && !IsNumberText(value, true))
+        return "an " + type + " property takes a whole number, not \"" + value + "\".";
+    if (type == "float" && !IsNumberText(value, false))
+        return "a float property takes a number, not \"" + value + "\".";
+    return {};
+}
+
+// The value as it goes out: a boolean as a boolean, since the server's
+// converter reads any non-empty text but "False" as true; everything else
+// as text for the server to convert.
+TRpcValue WireValue(const std::string &type, const std::string &value) {
+    if (type == "boolean") {
+        const std::string t = Trim(value);
+        return TRpcValue::Boolean(!(t.empty() || t == "0" || SameText(t, "false")));
+    }
+    return TRpcValue::String(value);
+}
+
+}  // namespace
+
+bool HoldsOwnProperties(const std::string &metaType, std::string &whyNot) {
+    whyNot.clear();
+    if (std::find(kOwners.begin(), kOwners.end(), metaType) != kOwners.end())
+        return true;
+    if (metaType == "DTML Method")
+        whyNot = "A DTML Method has no properties of its own: asked for them, Zope answers with its folder's.";
+    else if (metaType == "Script (Python)")
+        whyNot = "A Script (Python) has no properties: asked for them, Zope runs the script.";
+    else
+        whyNot = "Quillet does not know whether a " + (metaType.empty() ? std::string("object of this kind") : metaType) +
+                 " has properties of its own, so it does not ask.";
+    return false;
+}
+
+TPropertySheet ReadProperties(TZopeSession &session, const std::string &path, const std::string &metaType) {
+    TPropertySheet sheet;
+    if (!HoldsOwnProperties(metaType, sheet.Why)) {
+        sheet.State = TSheetState::NotOwn;
+        return sheet;
+    }
+    auto unreadable = [&](const std::string &answer, const char *method) {
+        std::string why = AnswerFailure(answer, session.XmlRpc.Status, session.XmlRpc.Fault);
+        if (why.empty())
+            why = "the server's answer was not a list of properties.";
+        sheet.State = TSheetState::Unreadable;
+        sheet.Why = std::string("The properties could not be read: ") + method + ": " + why;
+        sheet.Properties.clear();
+        return sheet;
+    };
+
+    const std::string mapAnswer = session.Call(path, BuildTypedCall("propertyMap", {}));
+    TRpcValue map;
+    if (ReadRpcAnswer(mapAnswer, map) != xrOk || map.Kind != TRpcValue::TKind::Array)
+        return unreadable(mapAnswer, "propertyMap");
+    for (const TRpcValue &entry : map.Items) {
+        const TRpcValue *id = entry.Member("id"), *type = entry.Member("type"), *mode = entry.Member("mode");
+        if (!IsString(id) || !IsString(type) || (mode && !IsString(mode)))
+            return unreadable(mapAnswer, "propertyMap");
+        sheet.Properties.push_back({id->Text, type->Text, mode ? mode->Text : kDefaultMode, {}});
+    }
+
+    const std::string itemsAnswer = session.Call(path, BuildTypedCall("propertyItems", {}));
+    TRpcValue items;
+    if (ReadRpcAnswer(itemsAnswer, items) != xrOk || items.Kind != TRpcValue::TKind::Array)
+        return unreadable(itemsAnswer, "propertyItems");
+    // Both lists come from the same _properties, in its order; an object
+    // changed between the two answers shows what the second one says.
+    std::vector<TProperty> shown;
+    for (const TRpcValue &pair : items.Items) {
+        if (pair.Kind != TRpcValue::TKind::Array || pair.Items.size() != 2 || !IsString(&pair.Items[0]))
+            return unreadable(itemsAnswer, "propertyItems");
+        TProperty p{pair.Items[0].Text, "string", kDefaultMode, ValueText(pair.Items[1])};
+        for (const TProperty &known : sheet.Properties)
+            if (known.Id == p.Id) {
+                p.Type = known.Type;
+                p.Mode = known.Mode;
+            }
+        shown.push_back(std::move(p));
+    }
+    sheet.Properties = std::move(shown);
+    sheet.State = TSheetState::Shown;
+    return sheet;
+}
+
+TStoreOutcome ChangeProperty(TZopeSession &session, const std::string &path, const TProperty &property,
+                             const std::string &value) {
+    TStoreOutcome out;
+    if ((out.Why = NumberProblem(property.Type, value)).empty()) {
+        // A struct as the first parameter is taken as REQUEST, a dict of
+        // the new values; ids the object lacks are ignored silently.
+        const std::string answer = session.Call(
+            path, BuildTypedCall("manage_changeProperties",
+                                 {TRpcValue::Struct({{property.Id, WireValue(property.Type, value)}})}));
+        out.Why = ChangeFailure(session, answer);
+    }
+    return out;
+}
+
+TStoreOutcome AddProperty(TZopeSession &session, const std::string &path, const std::string &id,
+                          const std::string &type, const std::string &value) {
+    TStoreOutcome out;
+    if (Trim(id).empty())
+        out.Why = "a new property needs an id.";
+    else
+        out.Why = NumberProblem(type, value);
+    if (!out.Why.empty())
+        return out;
+    const std::string answer = session.Call(
+        path, BuildTypedCall("manage_addProperty", {TRpcValue::String(id), WireValue(type, value),
+                                                    TRpcValue::String(type)}));
+    out.Why = ChangeFailure(session, answer);
+    return out;
+}
+
+TStoreOutcome DeleteProperty(TZopeSession &session, const std::string &path, const std::string &id) {
+    TStoreOutcome out;
+    const std::string answer =
+        session.Call(path, BuildTypedCall("manage_delProperties", {TRpcValue::Array({TRpcValue::String(id)})}));
+    out.Why = ChangeFailure(session, answer);
+    return out;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// An object's properties through Zope's property manager (OFS/PropertyManager.py):
+// reading them (propertyMap, propertyItems), changing a value
+// (manage_changeProperties), adding one (manage_addProperty) and deleting one
+// (manage_delProperties), all over XML-RPC.
+//
+// Not every object is a property manager.  A DTML Method is not: the names
+// it is asked for are acquired, so it would answer with its folder's
+// properties.  A Script (Python) runs itself for any name it lacks.  So
+// only the kinds known to hold properties of their own are asked.
+
+#include "lib/PropertySheet.h"
+#include "session/ZopeSession.h"
+
+#include <string>
+#include <vector>
+
+// Whether objects of this meta type are property managers of their own;
+// when not, why not as a sentence.
+bool HoldsOwnProperties(const std::string &metaType, std::string &whyNot);
+
+TPropertySheet ReadProperties(TZopeSession &session, const std::string &path, const std::string &metaType);
+
+// A new value for a property (its type from the sheet); the server converts
+// the text to the property's type.
+TStoreOutcome ChangeProperty(TZopeSession &session, const std::string &path, const TProperty &property,
+                             const std::string &value);
+TStoreOutcome AddProperty(TZopeSession &session, const std::string &path, const std::string &id,
+                          const std::string &type, const std::string &value);
+TStoreOutcome DeleteProperty(TZopeSession &session, const std::string &path, const std::string &id);
