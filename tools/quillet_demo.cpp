@@ -1,7 +1,10 @@
 // Sets Quillet up in one of a few scenes against the Zope test double and
 // leaves it running, for the README's screenshots (scripts/screenshots.sh).
 //
-//   quillet_demo startup|connected|editor|dragdrop|https
+//   quillet_demo startup|connected|editor|dragdrop|https|properties|pagetemplate
+//
+// pagetemplate renders its page on a real Zope when QUILLET_DEMO_PORT names
+// one on loopback (user admin/admin); the double shows a template's text.
 
 #include "app/Application.h"
 #include "app/Quillet_Main.h"
@@ -10,6 +13,7 @@
 #include "forms/Quillet_Settings.h"
 #include "forms/Quillet_TheEditor.h"
 #include "lib/ProbeLib.h"
+#include "session/Kinds.h"
 #include "support/TestCertificates.h"
 #include "support/ZopeDouble.h"
 #include "support/ZopeTree.h"
@@ -18,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -68,6 +73,34 @@ QJsonObject Site() {
 
 }  // namespace
 
+// A Page Template beside its page: made on the server, shown in the browser
+// view and opened in TheEditor with its highlighting.
+void ShowPageTemplate() {
+    MainForm->ConnectToServer();
+    const std::string text =
+        "<html>\n  <head><title tal:content=\"template/title\">The title</title></head>\n"
+        "  <body>\n    <h1 tal:content=\"template/title\">Heading</h1>\n"
+        "    <p tal:condition=\"python: 1 + 1 == 2\">Made with a <b>Page Template</b> &amp; TAL.</p>\n"
+        "    <ul>\n      <li tal:repeat=\"n python: range(1, 4)\" tal:content=\"string:Item ${n}\">item</li>\n"
+        "    </ul>\n    <!-- edited in Quillet -->\n  </body>\n</html>\n";
+    CreatePageTemplate(MainForm->Session, "/", "welcome_pt", "Welcome to the shop", text);
+    MainForm->RebuildNode(MainForm->NodeByPath("/"));
+    QTreeWidgetItem *node = MainForm->NodeByPath("/welcome_pt");
+    if (!node)
+        return;
+    MainForm->Select(node);
+    MainForm->TreeViewClick();
+    Settings->EditByTheEditor->setChecked(true);
+    MainForm->EditSource(node);
+    const QRect s = MainForm->screen()->geometry();
+    if (!MainForm->Editors.empty()) {
+        TTheEditor *e = MainForm->Editors.back();
+        e->resize(600, 420);
+        e->move(s.width() - 640, s.height() - 480);
+    }
+    FormObject->hide();
+}
+
 int main(int argc, char **argv) {
     const char *scene = argc > 1 ? argv[1] : "connected";
     PrepareProcess();
@@ -89,6 +122,11 @@ int main(int argc, char **argv) {
     Settings->Username->setText(QStringLiteral("admin"));
     Settings->Password->setText(QStringLiteral("secret"));
     Settings->UseHttps->setChecked(https);
+    const bool pageTemplate = std::strcmp(scene, "pagetemplate") == 0;
+    if (pageTemplate && std::getenv("QUILLET_DEMO_PORT")) {
+        Settings->Port->setText(QString::fromLocal8Bit(std::getenv("QUILLET_DEMO_PORT")));
+        Settings->Password->setText(QStringLiteral("admin"));
+    }
 
     if (std::strcmp(scene, "startup") == 0) {
         // The settings window of the first activation, answered with Exit.
@@ -106,6 +144,10 @@ int main(int argc, char **argv) {
     if (https) {
         // The question about the certificate, left open.
         QTimer::singleShot(300, [] { MainForm->ConnectToServer(); });
+        return app.exec();
+    }
+    if (pageTemplate) {
+        QTimer::singleShot(300, [] { ShowPageTemplate(); });
         return app.exec();
     }
     QTimer::singleShot(300, [scene] {
