@@ -91,6 +91,7 @@ TTransferFault FaultOf(CURLcode rc, bool tooLarge) {
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_SEND_ERROR: return TTransferFault::Incomplete;
+    case CURLE_ABORTED_BY_CALLBACK: return TTransferFault::Cancelled;
     default: return TTransferFault::Failed;
     }
 }
@@ -195,9 +196,12 @@ TOutcome Perform(const THttpRequest &request, long authMethods) {
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.MaxAnswerBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &out.Body);
+    WatchTransfer(h, request.Progress);
 
     const CURLcode rc = curl_easy_perform(h);
-    out.Fault = FaultOf(rc, out.Body.TooLarge);
+    // A stopped request whose answer came whole anyway counts as answered.
+    out.Fault = rc != CURLE_OK && TransferStopped(request.Progress) ? TTransferFault::Cancelled
+                                                                     : FaultOf(rc, out.Body.TooLarge);
 
     // Time to the answer's first byte: connecting, sending and waiting for
     // the headers, not reading the body.  A request that never got an
@@ -261,6 +265,7 @@ std::string TransferFaultText(TTransferFault fault) {
     case TTransferFault::Incomplete: return "the server's answer was incomplete (the connection broke off).";
     case TTransferFault::TooLarge: return "the server's answer was too large.";
     case TTransferFault::Failed: return "the transfer failed.";
+    case TTransferFault::Cancelled: return "the request was stopped.";
     }
     return {};
 }
@@ -282,7 +287,7 @@ std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, in
     TOutcome out = Perform(request, CURLAUTH_BASIC);
     double elapsed = out.Elapsed;
     double total = out.Total;
-    if (out.DigestChallenge && !request.Server.UserName.empty()) {
+    if (out.DigestChallenge && !request.Server.UserName.empty() && out.Fault != TTransferFault::Cancelled) {
         out = Perform(request, CURLAUTH_DIGEST);
         elapsed += out.Elapsed;
         total += out.Total;
@@ -311,6 +316,7 @@ std::string THttpClient::Send(const std::string &verb, const std::string &body) 
     request.StallTimeoutMs = StallTimeoutMs;
     request.DeadlineMs = DeadlineMs;
     request.MaxAnswerBytes = MaxAnswerBytes;
+    request.Progress = Progress;
     Response = HttpTransfer(request, Elapsed, &Status, &Total, &Fault);
     return Response;
 }

@@ -11,6 +11,7 @@
 // answer, and the fault says which.
 
 #include "net/Server.h"
+#include "net/Transfer.h"
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,7 @@ enum class TTransferFault {
     Incomplete,    // the answer broke off or its length is not the one announced
     TooLarge,      // the answer is larger than the client takes
     Failed,        // any other failure of the transfer
+    Cancelled,     // the user stopped the request
 };
 // The fault in words, as the end of a sentence ("the server's answer was
 // incomplete."); empty for None.
@@ -44,6 +46,7 @@ struct THttpRequest {
     long StallTimeoutMs = 60000;
     long DeadlineMs = 120000;                     // the whole request
     size_t MaxAnswerBytes = size_t(64) << 20;     // the body, at most
+    TTransferProgress *Progress = nullptr;        // filled while it runs; its Stop ends it
 };
 
 // Sends one request and returns the body (empty on failure or without a
@@ -77,6 +80,8 @@ public:
     long StallTimeoutMs = 60000;
     long DeadlineMs = 120000;
     size_t MaxAnswerBytes = size_t(64) << 20;
+    // The running request's progress and stop flag, when someone watches.
+    TTransferProgress *Progress = nullptr;
 
 protected:
     // One request to Path with the client's settings; fills the fields.
