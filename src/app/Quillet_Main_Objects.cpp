@@ -81,6 +81,9 @@ void TMainForm::AddObject(const std::string &caption, const std::string &addMeth
     const std::string path = record->Path;
 
     Session.AddObject(path, addMethod, id, title);
+    // Stopped by the user: nothing more goes to the server.
+    if (Session.Stopped())
+        return;
     if (withFile && !file.empty()) {
         if (!NameExists(file))
             ShowMessage("File not found: '" + file + "'");
@@ -89,6 +92,8 @@ void TMainForm::AddObject(const std::string &caption, const std::string &addMeth
             // box; the folder is not listed anew.
             Session.FillObject(ChildPath(path, id), ReadFileBytes(file), title);
     }
+    if (Session.Stopped())
+        return;
     if ((node = NodeOf(serial)))
         Refresh(node, true);
 }
@@ -110,7 +115,7 @@ void TMainForm::DeleteObject(QTreeWidgetItem *node) {
     if (!parent)
         return;
     Session.DeleteObject(NodePath(parent), record.Id);
-    if (!(parent = NodeOf(parentSerial)))
+    if (Session.Stopped() || !(parent = NodeOf(parentSerial)))
         return;
     Select(parent);
     Refresh(parent, true);
@@ -142,7 +147,8 @@ void TMainForm::TreeViewDragDrop(const QPoint &position) {
         CopyObject(source);
     else
         CutObject(source);
-    if ((target = NodeOf(targetSerial)))
+    // A cut or copy the user stopped is not pasted.
+    if (!Session.Stopped() && (target = NodeOf(targetSerial)))
         PasteObjects(target);
 }
 
@@ -168,6 +174,10 @@ void TMainForm::PasteObjects(QTreeWidgetItem *target) {
     // A moved object's records (working file, editor window) may follow it
     // only while its folder's node is there to be listed again.
     TMovePlan plan = Session.PasteObjects(NodePath(target), CutParent && RecordOf(target)->Listed);
+    if (Session.Stopped()) {
+        CutParent = nullptr;
+        return;
+    }
     if (CutParent) {
         QTreeWidgetItem *source = CutParent;
         CutParent = nullptr;
