@@ -237,8 +237,12 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         const std::string answer = Call(path, BuildMethodCall({"document_src"}), "Fetching " + path);
         answered = IsXmlRpcAnswer(answer);
         out.Result = ReadValues(answer, values, Hooks);
+        if (Stopped()) {
+            out.Why = TransferFaultText(XmlRpc.Fault);
+            return out;
+        }
     }
-    if (!answered && !Stopped()) {
+    if (!answered) {
         // Zope 4 and later publish manage_DAVget instead of document_src.
         // It answers for every object (a folder's is empty, a file's is its
         // data), while document_src served DTML sources only, the ones
