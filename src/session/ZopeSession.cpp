@@ -81,6 +81,7 @@ struct TDoingGuard {
 };
 
 // The values of an answer; the reader's code.
+// The answer is taken by value: callers move theirs in when done with it.
 int32_t ReadValues(std::string answer, std::vector<std::string> &values, const TCallHooks &hooks) {
     return ParsRawToParams(answer, values, hooks.ReaderMessage);
 }
@@ -234,9 +235,9 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
     std::vector<std::string> values;
     bool answered = false;
     if (!DocumentSrcMissing) {
-        const std::string answer = Call(path, BuildMethodCall({"document_src"}), "Fetching " + path);
+        std::string answer = Call(path, BuildMethodCall({"document_src"}), "Fetching " + path);
         answered = IsXmlRpcAnswer(answer);
-        out.Result = ReadValues(answer, values, Hooks);
+        out.Result = ReadValues(std::move(answer), values, Hooks);
         if (Stopped()) {
             out.Why = TransferFaultText(XmlRpc.Fault);
             return out;
@@ -249,9 +250,9 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         // manage_edit takes back: other objects have no source here.
         if (metaType != "DTML Method" && metaType != "DTML Document")
             return out;
-        const std::string answer = Call(path, BuildMethodCall({"manage_DAVget"}), "Fetching " + path);
+        std::string answer = Call(path, BuildMethodCall({"manage_DAVget"}), "Fetching " + path);
         answered = IsXmlRpcAnswer(answer);
-        out.Result = ReadValues(answer, values, Hooks);
+        out.Result = ReadValues(std::move(answer), values, Hooks);
         if (answered && out.Result == xrOk)
             DocumentSrcMissing = true;
     }
@@ -268,7 +269,7 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         return out;
     }
     out.Text = UnescapeMarkup(values.front());
-    SourceDigests[path] = ContentDigest(out.Text);
+    SourceDigests[path] = TLaterDigest([text = out.Text] { return text; });
     return out;
 }
 
@@ -296,7 +297,7 @@ bool TZopeSession::CurrentTitle(const std::string &path, std::string &title) {
 TServerCheck TZopeSession::CheckServer(const std::string &path, const std::string &metaType) {
     TServerCheck out;
     auto known = SourceDigests.find(path);
-    const std::string before = known == SourceDigests.end() ? std::string() : known->second;
+    const TLaterDigest before = known == SourceDigests.end() ? TLaterDigest() : known->second;
     TSource now = FetchSource(path, metaType);
     if (now.Result != xrOk) {
         out.Why = now.Why.empty() ? "its source could not be read back." : now.Why;
@@ -307,11 +308,12 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
         return out;
     }
     out.Read = true;
-    out.Changed = !before.empty() && ContentDigest(now.Text) != before;
+    // The fetch just made worked out the digest of what came.
+    out.Changed = !before.Empty() && SourceDigests[path].Get() != before.Get();
     out.Theirs = std::move(now.Text);
     // What the server holds now is what the next check compares with only
     // once it has been seen: keep the old digest until the user decided.
-    if (!before.empty())
+    if (!before.Empty())
         SourceDigests[path] = before;
     return out;
 }
@@ -324,7 +326,7 @@ TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string
                              "not UTF-8); nothing was sent."};
     TStoreOutcome outcome = StoreSource(path, title, EscapeMarkup(text));
     if (outcome.Stored())
-        SourceDigests[path] = ContentDigest(XmlLineEnds(text));
+        SourceDigests[path] = TLaterDigest([text] { return XmlLineEnds(text); });
     return outcome;
 }
 

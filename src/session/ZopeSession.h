@@ -13,6 +13,7 @@
 // requests, so no operation keeps a record pointer across a request: it
 // finds the record again by its serial.
 
+#include "lib/Digest.h"
 #include "lib/ProbeLib.h"
 #include "lib/WorkFiles.h"
 #include "net/Transfer.h"
@@ -259,6 +260,6 @@ private:
     // The server does not publish document_src (Zope 4 and later).
     bool DocumentSrcMissing = false;
     std::map<std::string, TWorkFile> WorkFiles;         // by name
-    std::map<std::string, std::string> SourceDigests;   // path -> digest of the source as last fetched or stored
+    std::map<std::string, TLaterDigest> SourceDigests;   // path -> digest of the source as last fetched or stored
     std::string CutPath, CutId;   // the object being moved
 };

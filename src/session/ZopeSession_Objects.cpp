@@ -63,7 +63,7 @@ void TZopeSession::FollowMove(TMovePlan &plan) {
 
 void TZopeSession::MoveRecords(const std::string &from, const std::string &to) {
     Records.Move(from, to);
-    std::vector<std::pair<std::string, std::string>> moved;
+    std::vector<std::pair<std::string, TLaterDigest>> moved;
     for (const auto &[path, digest] : SourceDigests)
         if (path == from || path.rfind(from + "/", 0) == 0)
             moved.emplace_back(path, digest);
