@@ -2,9 +2,12 @@
 // prints how the time splits: the raw GET of the probe, the whole
 // ListChildren (request, parsing, sorting, tree and status bar), and the
 // client's own part (the whole minus the request).  Median of several runs,
-// for both ways of letting pending messages through.
+// for both ways of letting pending messages through.  Then fetches and
+// stores a 1 MB source beside the plain requests (bench_sources.cpp).
 //
-//   quillet_bench [objects] [runs]
+//   quillet_bench [objects] [runs] [source runs]
+
+#include "bench/bench_sources.h"
 
 #include "app/Application.h"
 #include "app/Quillet_Main.h"
@@ -43,6 +46,7 @@ QJsonObject Named(const QString &id, const QString &type) {
 int main(int argc, char **argv) {
     const int objects = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int sourceRuns = argc > 3 ? std::atoi(argv[3]) : 9;
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     PrepareProcess();
@@ -62,8 +66,11 @@ int main(int argc, char **argv) {
     QJsonObject probe = Named(QStringLiteral("QuilletProbe"), QStringLiteral("DTML Document"));
     probe[QStringLiteral("title")] = QString();
     probe[QStringLiteral("source")] = QString::fromStdString(ProbeText());
+    const std::string sourceText = BenchSourceText(size_t(1) << 20);
+    QJsonObject source = Named(QStringLiteral("source"), QStringLiteral("DTML Method"));
+    source[QStringLiteral("source")] = QString::fromStdString(sourceText);
     QJsonObject root;
-    root[QStringLiteral("children")] = QJsonArray{probe, big};
+    root[QStringLiteral("children")] = QJsonArray{probe, big, source};
     zope.Load(root);
 
     CreateWindows(temp.path().toStdString() + "/settings.ini");
@@ -122,6 +129,7 @@ int main(int argc, char **argv) {
                     slice ? "every 20 ms (time slice)" : "after every child", Median(gets), Median(wholes),
                     Median(clients));
     }
+    const int sources = BenchSources(zope.Port(), "/source", sourceText, sourceRuns);
     DestroyWindows();
-    return 0;
+    return sources;
 }

@@ -4,6 +4,7 @@
 
 #include "forms/BrowserView.h"
 #include "forms/CertificateTrust.h"
+#include "forms/BusyWait.h"
 #include "forms/Icons.h"
 #include "forms/Prompts.h"
 #include "forms/Quillet_NewObject.h"
@@ -167,13 +168,16 @@ void TMainForm::FormCreate() {
         Icons.emplace_back(p);
     Editors.clear();
     CutParent = nullptr;
-    Session.Hooks.Starting = [this](TCallKind kind) {
+    Session.Hooks.Starting = [this](TCallKind) {
         setCursor(Qt::WaitCursor);
         SetPanelText(3, "waiting");
-        // Other handlers get their turn before each XML-RPC request.
-        if (kind == TCallKind::XmlRpc)
-            QApplication::processEvents();
     };
+    // Requests run on a worker thread; the window goes on painting and can
+    // stop them meanwhile.
+    BusyWait = new TBusyWait(this, TreeView, StatusBar);
+    MenuItem_Stop = BusyWait->StopAction;
+    Settings1->insertAction(MenuItem_Exit, MenuItem_Stop);
+    Session.Hooks.Wait = [this](TTransferJob &job) { WaitForCall(job); };
     Session.Hooks.Finished = [this](TCallKind, const THttpClient &client) {
         SetPanelText(3, FormatElapsed(client.Elapsed));
         unsetCursor();
@@ -307,6 +311,19 @@ void TMainForm::SetPanelText(int panel, const std::string &text) { Panels[panel]
 // ---------------------------------------------------------------------------
 // Server calls
 
+void TMainForm::WaitForCall(TTransferJob &job) {
+    BusyWait->Wait(job);
+    // A watcher's tick that came meanwhile runs now that the request ended
+    // (and waits again when the next one of the same command runs).
+    if (WatchDeferred)
+        QTimer::singleShot(0, this, [this] {
+            if (!WatchDeferred)
+                return;
+            WatchDeferred = false;
+            WatchTimerTick();
+        });
+}
+
 void TMainForm::CallXmlRpc(const std::string &path, const std::string &request, std::string &answer) {
     answer = Session.Call(path, request);
 }
@@ -366,6 +383,15 @@ bool TMainForm::ConnectOnce() {
     const uint64_t rootSerial = RecordOf(root)->Serial;
     RecordOf(root)->Listed = true;
     const TConnectOutcome outcome = Session.Connect(NodePath(root));
+    if (Session.Stopped()) {
+        // Stopped by the user: no tree, and the status bar says so.
+        if ((root = NodeOf(rootSerial)))
+            DeleteNode(root);
+        TreeView->setEnabled(false);
+        SetPanelText(4, outcome.Problem);
+        Panels[4]->setToolTip(QString());
+        return false;
+    }
     if (!(root = NodeOf(rootSerial)))
         return false;
     if (outcome.Listing.Result == xrOk)
@@ -548,7 +574,7 @@ void TMainForm::TreeViewDblClick() {
             return;
         const int32_t result = ListChildren(node);
         node = NodeOf(serial);
-        if (!node)
+        if (!node || Session.Stopped())
             return;
         if (result == 0) {
             node->setExpanded(true);

@@ -26,6 +26,7 @@ class QSplitter;
 class QStatusBar;
 class QTimer;
 class TBrowserView;
+class TBusyWait;
 class TTheEditor;
 
 class TMainForm : public QMainWindow, public TEditorHost {
@@ -44,6 +45,8 @@ public:
     std::vector<QIcon> Icons;  // ImageList1 as the tree shows them
     QMenu *Settings1 = nullptr;
     QAction *MenuItem_Prefs = nullptr, *MenuItem_About = nullptr, *MenuItem_Exit = nullptr;
+    // Stops the running request (Esc); enabled only while one runs.
+    QAction *MenuItem_Stop = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *Edit = nullptr, *Manage_browser = nullptr, *Add_object = nullptr, *Del_object = nullptr,
             *RebuildObject = nullptr;
@@ -77,6 +80,9 @@ public:
     std::string HelpPageFile() const;
 
     // --- server calls ---
+    // How the window waits for each request (forms/BusyWait).
+    TBusyWait *BusyWait = nullptr;
+    void WaitForCall(TTransferJob &job);
     void CallXmlRpc(const std::string &path, const std::string &request, std::string &answer);
     void CallHttp(const std::string &path, std::string &answer);
     int32_t ParsRawToParams();
@@ -177,7 +183,7 @@ private:
     // Lists a node's children anew: delete them, list, then expand.
     void Refresh(QTreeWidgetItem *node, bool expand);
     bool StoreSourceAt(const std::string &path, const std::string &title, const std::string &text);
-    enum class TStoreResult { Stored, NotStored };
+    enum class TStoreResult { Stored, NotStored, Stopped };
     // A store as every editor makes it: bytes an XML document cannot carry
     // stop it, the server's current source is compared with the one last
     // fetched or stored (the user decides when someone changed it), and the
@@ -209,13 +215,14 @@ private:
     // After a store: the object's page, when the settings ask for it.
     void DisplayAfterStore(uint64_t serial, bool reload);
     // Whether a server call or a listing runs (other commands wait).
-    bool Busy() const { return Connecting || Listing(); }
+    bool Busy() const { return Connecting || Listing() || Session.CallRunning(); }
 
     std::unordered_map<uint64_t, TTreeNode *> NodesBySerial;   // the node showing each record
     int Nodes = 0;
     int ListingDepth = 0;
     bool Connecting = false;
     bool InWatcherTick = false;
+    bool WatchDeferred = false;   // a tick came while a request ran: it runs once the request ended
     bool FirstShowDone = false;
     int32_t NextEditorNumber = 0;
     QLabel *Panels[5] = {};

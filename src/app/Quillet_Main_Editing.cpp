@@ -122,8 +122,12 @@ TSource TMainForm::FetchSourceTelling(QTreeWidgetItem *node, bool *explained) {
     const std::string path = record->Path;
     TSource source = Session.FetchSource(path, record->MetaType);
     // An answer that broke off is no source: nothing opens, and the user
-    // learns why.
-    if (source.Result != xrOk && !source.Why.empty()) {
+    // learns why.  A fetch the user stopped is only noted.
+    if (source.Result != xrOk && WasStopped(source.Why)) {
+        SetPanelText(4, "The source of " + path + " was not read: " + source.Why);
+        if (explained)
+            *explained = true;
+    } else if (source.Result != xrOk && !source.Why.empty()) {
         Prompts().Message(this, TMessageRequest{"The source of " + path + " could not be read: " + source.Why,
                                                 TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
         if (explained)
@@ -151,6 +155,12 @@ void TMainForm::WatchTimerTick() {
     // same file still changed and store it twice.
     if (InWatcherTick)
         return;
+    // Nor does it begin inside another command's request: it comes back
+    // once that request ended.
+    if (Session.CallRunning()) {
+        WatchDeferred = true;
+        return;
+    }
     TFlagGuard inTick(InWatcherTick);
 
     for (const TDueFile &due : Session.DueWorkFiles()) {
@@ -166,6 +176,9 @@ void TMainForm::WatchTimerTick() {
             DisplayAfterStore(due.Serial, true);
         } else {
             Session.HoldWorkFile(due);
+            // Stopped by the user: the other files wait for the next tick.
+            if (result == TStoreResult::Stopped)
+                break;
         }
     }
 }
@@ -185,7 +198,7 @@ TMainForm::TStoreResult TMainForm::StoreChecked(const std::string &path, const s
     const TServerCheck check = Session.CheckServer(where, type);
     if (!check.Read) {
         ReportStoreFailure(where, TStoreOutcome{check.Why});
-        return TStoreResult::NotStored;
+        return WasStopped(check.Why) ? TStoreResult::Stopped : TStoreResult::NotStored;
     }
     if (check.Changed) {
         TMessageRequest question;
@@ -208,7 +221,7 @@ TMainForm::TStoreResult TMainForm::StoreChecked(const std::string &path, const s
         *stored = outcome;
     if (!outcome.Stored()) {
         ReportStoreFailure(where, outcome);
-        return TStoreResult::NotStored;
+        return WasStopped(outcome.Why) ? TStoreResult::Stopped : TStoreResult::NotStored;
     }
     return TStoreResult::Stored;
 }
@@ -239,6 +252,11 @@ bool TMainForm::StoreSourceAt(const std::string &path, const std::string &title,
 }
 
 void TMainForm::ReportStoreFailure(const std::string &path, const TStoreOutcome &outcome) {
+    // The user stopped it and knows; the status bar keeps the note.
+    if (WasStopped(outcome.Why)) {
+        SetPanelText(4, "The source of " + path + " was not stored: " + outcome.Why);
+        return;
+    }
     Prompts().Message(this, TMessageRequest{"The source of " + path + " was not stored: " + outcome.Why,
                                             TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
 }

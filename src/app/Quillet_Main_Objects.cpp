@@ -91,6 +91,9 @@ void TMainForm::AddObject(const std::string &caption, const std::string &addMeth
     if (!input)
         return;
     Session.AddObject(input->FolderPath, addMethod, input->Id, input->Title);
+    // Stopped by the user: nothing more goes to the server.
+    if (Session.Stopped())
+        return;
     if (withFile && !input->File.empty()) {
         if (!NameExists(input->File))
             ShowMessage("File not found: '" + input->File + "'");
@@ -99,6 +102,8 @@ void TMainForm::AddObject(const std::string &caption, const std::string &addMeth
             // box; the folder is not listed anew.
             Session.FillObject(ChildPath(input->FolderPath, input->Id), ReadFileBytes(input->File), input->Title);
     }
+    if (Session.Stopped())
+        return;
     if (QTreeWidgetItem *node = NodeOf(input->FolderSerial))
         Refresh(node, true);
 }
@@ -129,6 +134,8 @@ void TMainForm::AddTextKind(const std::string &kind) {
                                                                   : " was not made: ") +
                                                     made.Why,
                                                 TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
+    if (Session.Stopped())
+        return;
     if (QTreeWidgetItem *node = NodeOf(input->FolderSerial))
         Refresh(node, true);
 }
@@ -150,7 +157,7 @@ void TMainForm::DeleteObject(QTreeWidgetItem *node) {
     if (!parent)
         return;
     Session.DeleteObject(NodePath(parent), record.Id);
-    if (!(parent = NodeOf(parentSerial)))
+    if (Session.Stopped() || !(parent = NodeOf(parentSerial)))
         return;
     Select(parent);
     Refresh(parent, true);
@@ -182,7 +189,8 @@ void TMainForm::TreeViewDragDrop(const QPoint &position) {
         CopyObject(source);
     else
         CutObject(source);
-    if ((target = NodeOf(targetSerial)))
+    // A cut or copy the user stopped is not pasted.
+    if (!Session.Stopped() && (target = NodeOf(targetSerial)))
         PasteObjects(target);
 }
 
@@ -208,6 +216,10 @@ void TMainForm::PasteObjects(QTreeWidgetItem *target) {
     // A moved object's records (working file, editor window) may follow it
     // only while its folder's node is there to be listed again.
     TMovePlan plan = Session.PasteObjects(NodePath(target), CutParent && RecordOf(target)->Listed);
+    if (Session.Stopped()) {
+        CutParent = nullptr;
+        return;
+    }
     if (CutParent) {
         QTreeWidgetItem *source = CutParent;
         CutParent = nullptr;

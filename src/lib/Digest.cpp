@@ -8,3 +8,6 @@ std::string ContentDigest(std::string_view bytes) {
                        0);
     return std::string(reinterpret_cast<const char *>(out), sizeof out);
 }
+
+TLaterDigest::TLaterDigest(std::function<std::string()> bytes)
+    : Value(std::async(std::launch::async, [bytes = std::move(bytes)] { return ContentDigest(bytes()); }).share()) {}

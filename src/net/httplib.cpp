@@ -97,6 +97,7 @@ TTransferFault FaultOf(CURLcode rc, bool tooLarge) {
     case CURLE_SEND_ERROR: return TTransferFault::Incomplete;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return TTransferFault::Untrusted;
+    case CURLE_ABORTED_BY_CALLBACK: return TTransferFault::Cancelled;
     default: return TTransferFault::Failed;
     }
 }
@@ -270,9 +271,12 @@ TOutcome Perform(const THttpRequest &request, long authMethods) {
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.MaxAnswerBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &out.Body);
+    WatchTransfer(h, request.Progress);
 
     const CURLcode rc = curl_easy_perform(h);
-    out.Fault = FaultOf(rc, out.Body.TooLarge);
+    // A stopped request whose answer came whole anyway counts as answered.
+    out.Fault = rc != CURLE_OK && TransferStopped(request.Progress) ? TTransferFault::Cancelled
+                                                                     : FaultOf(rc, out.Body.TooLarge);
     if (rc != CURLE_OK)
         out.Reason = easy.Error[0] ? easy.Error : curl_easy_strerror(rc);
 
@@ -341,6 +345,7 @@ std::string TransferFaultText(TTransferFault fault, const std::string &reason) {
     case TTransferFault::Untrusted:
         return "the server's certificate is not trusted" + (reason.empty() ? std::string() : " (" + reason + ")") +
                ".";
+    case TTransferFault::Cancelled: return "the request was stopped.";
     }
     return {};
 }
@@ -364,7 +369,7 @@ std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, in
     TOutcome out = Perform(request, CURLAUTH_BASIC);
     double elapsed = out.Elapsed;
     double total = out.Total;
-    if (out.DigestChallenge && !request.Server.UserName.empty()) {
+    if (out.DigestChallenge && !request.Server.UserName.empty() && out.Fault != TTransferFault::Cancelled) {
         out = Perform(request, CURLAUTH_DIGEST);
         elapsed += out.Elapsed;
         total += out.Total;
@@ -400,6 +405,7 @@ std::string THttpClient::Send(const std::string &verb, const std::string &body, 
     request.DeadlineMs = DeadlineMs;
     request.MaxAnswerBytes = MaxAnswerBytes;
     request.CaFile = CaFile;
+    request.Progress = Progress;
     TFaultDetail detail;
     Response = HttpTransfer(request, Elapsed, &Status, &Total, &Fault, &detail);
     FaultReason = std::move(detail.Reason);

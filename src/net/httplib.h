@@ -18,6 +18,7 @@
 // accepted ends the request before anything is sent.
 
 #include "net/Server.h"
+#include "net/Transfer.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,7 @@ enum class TTransferFault {
     TooLarge,      // the answer is larger than the client takes
     Failed,        // any other failure of the transfer
     Untrusted,     // the server's certificate did not verify, or is not the trusted one
+    Cancelled,     // the user stopped the request
 };
 // The fault in words, as the end of a sentence ("the server's answer was
 // incomplete."); empty for None.  reason: libcurl's words for it, named
@@ -63,6 +65,7 @@ struct THttpRequest {
     long StallTimeoutMs = 60000;
     long DeadlineMs = 120000;                     // the whole request
     size_t MaxAnswerBytes = size_t(64) << 20;     // the body, at most
+    TTransferProgress *Progress = nullptr;        // filled while it runs; its Stop ends it
 };
 
 // Sends one request and returns the body (empty on failure or without a
@@ -106,6 +109,8 @@ public:
     long StallTimeoutMs = 60000;
     long DeadlineMs = 120000;
     size_t MaxAnswerBytes = size_t(64) << 20;
+    // The running request's progress and stop flag, when someone watches.
+    TTransferProgress *Progress = nullptr;
 
 protected:
     // One request to Path with the client's settings; fills the fields.

@@ -4,6 +4,7 @@
 #include "net/httplib.h"
 
 #include <cstdint>
+#include <cstring>
 
 std::string TXMLRPC::Post(const std::string &path, const std::string &request) {
     Request = request;
@@ -31,38 +32,70 @@ std::string BuildMethodCall(const std::vector<std::string> &list) {
     return out;
 }
 
+namespace {
+
+// Which bytes EscapeMarkup writes as entities, and how long each becomes.
+struct TEscapeTable {
+    unsigned char Extra[256] = {};
+    TEscapeTable() {
+        Extra[static_cast<unsigned char>('&')] = 4;
+        Extra[static_cast<unsigned char>('<')] = 3;
+        Extra[static_cast<unsigned char>('>')] = 3;
+    }
+};
+const TEscapeTable kEscape;
+
+}  // namespace
+
 std::string EscapeMarkup(const std::string &text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c; break;
+    // Counted first, so that the text is written once into a buffer of
+    // its final size, the runs between entities in one copy each.
+    const auto *in = reinterpret_cast<const unsigned char *>(text.data());
+    const size_t n = text.size();
+    size_t extra = 0;
+    for (size_t i = 0; i < n; ++i)
+        extra += kEscape.Extra[in[i]];
+    if (extra == 0)
+        return text;
+    std::string out(n + extra, '\0');
+    char *o = out.data();
+    size_t run = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!kEscape.Extra[in[i]])
+            continue;
+        std::memcpy(o, text.data() + run, i - run);
+        o += i - run;
+        run = i + 1;
+        switch (in[i]) {
+        case '&': std::memcpy(o, "&amp;", 5); o += 5; break;
+        case '<': std::memcpy(o, "&lt;", 4); o += 4; break;
+        default: std::memcpy(o, "&gt;", 4); o += 4; break;
         }
     }
+    std::memcpy(o, text.data() + run, n - run);
     return out;
 }
 
 namespace {
 
-void AppendUtf8(std::string &out, uint32_t cp) {
+// Writes the character's UTF-8 at out; returns the end.
+char *AppendUtf8(char *out, uint32_t cp) {
     if (cp < 0x80) {
-        out += char(cp);
+        *out++ = char(cp);
     } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
+        *out++ = char(0xC0 | (cp >> 6));
+        *out++ = char(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+        *out++ = char(0xE0 | (cp >> 12));
+        *out++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = char(0x80 | (cp & 0x3F));
     } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+        *out++ = char(0xF0 | (cp >> 18));
+        *out++ = char(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = char(0x80 | (cp & 0x3F));
     }
+    return out;
 }
 
 // The character a numeric reference ("#65", "#x41") stands for; false when
@@ -105,46 +138,65 @@ bool NumericReference(std::string_view name, uint32_t &cp) {
 std::string UnescapeMarkup(const std::string &text) {
     // The longest entity decoded is "&#x10FFFF;" or "&#1114111;".
     constexpr size_t kLongest = 10;
-    std::string out;
-    out.reserve(text.size());
+    // No entity decodes to more bytes than it takes, so the text's length
+    // is room enough: one buffer, written through once.
+    std::string out(text.size(), '\0');
+    char *o = out.data();
     const std::string_view all(text);
+    const char *const base = all.data();
     size_t i = 0;
     while (i < all.size()) {
-        const size_t amp = all.find('&', i);
-        if (amp == std::string_view::npos) {
-            out.append(all.substr(i));
+        const void *found = std::memchr(base + i, '&', all.size() - i);
+        const size_t amp = found ? size_t(static_cast<const char *>(found) - base) : all.size();
+        std::memcpy(o, base + i, amp - i);
+        o += amp - i;
+        if (amp == all.size())
             break;
+        // The three that escaping writes, as they stand on the wire,
+        // without the general search below.
+        const size_t left = all.size() - amp;
+        if (left >= 4 && all[amp + 3] == ';') {
+            const char a = char(all[amp + 1] | 0x20), b = char(all[amp + 2] | 0x20);
+            if (b == 't' && (a == 'l' || a == 'g')) {
+                *o++ = a == 'l' ? '<' : '>';
+                i = amp + 4;
+                continue;
+            }
         }
-        out.append(all.substr(i, amp - i));
+        if (left >= 5 && all.compare(amp + 1, 4, "amp;") == 0) {
+            *o++ = '&';
+            i = amp + 5;
+            continue;
+        }
         const size_t semi = all.substr(0, amp + kLongest).find(';', amp + 1);
+        // Not an entity: the ampersand stands for itself, and scanning goes
+        // on right after it, so "&&lt;" still yields "&<".
+        i = amp + 1;
         if (semi == std::string_view::npos) {
-            out += '&';
-            i = amp + 1;
+            *o++ = '&';
             continue;
         }
         const std::string_view name = all.substr(amp + 1, semi - amp - 1);
         uint32_t cp = 0;
         if (SameText(name, "lt"))
-            out += '<';
+            *o++ = '<';
         else if (SameText(name, "gt"))
-            out += '>';
+            *o++ = '>';
         else if (name == "amp")
-            out += '&';
+            *o++ = '&';
         else if (name == "quot")
-            out += '"';
+            *o++ = '"';
         else if (name == "apos")
-            out += '\'';
+            *o++ = '\'';
         else if (NumericReference(name, cp))
-            AppendUtf8(out, cp);
+            o = AppendUtf8(o, cp);
         else {
-            // Not an entity: the ampersand stands for itself, and scanning
-            // goes on right after it, so "&&lt;" still yields "&<".
-            out += '&';
-            i = amp + 1;
+            *o++ = '&';
             continue;
         }
         i = semi + 1;
     }
+    out.resize(size_t(o - out.data()));
     return out;
 }
 
@@ -209,6 +261,12 @@ bool FindUnsendableByte(std::string_view text, size_t &line, size_t &column) {
     line = 1;
     size_t lineStart = 0;
     for (size_t i = 0; i < text.size();) {
+        // Printable ASCII needs no decoding.
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            ++i;
+            continue;
+        }
         const size_t n = XmlCharAt(text, i);
         if (n == 0) {
             column = i - lineStart + 1;
@@ -226,13 +284,17 @@ bool FindUnsendableByte(std::string_view text, size_t &line, size_t &column) {
 std::string XmlLineEnds(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            out += text[i];
-            continue;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t cr = text.find('\r', i);
+        if (cr == std::string_view::npos) {
+            out.append(text.substr(i));
+            break;
         }
+        out.append(text.substr(i, cr - i));
         out += '\n';
-        if (i + 1 < text.size() && text[i + 1] == '\n')
+        i = cr + 1;
+        if (i < text.size() && text[i] == '\n')
             ++i;
     }
     return out;

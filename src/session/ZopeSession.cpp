@@ -7,6 +7,8 @@
 #include <algorithm>
 #include "net/Reasons.h"
 
+#include <stdexcept>
+
 TZopeSession::TZopeSession() {
     XmlRpc.Agent = "Quillet";
     Http.Agent = "Quillet";
@@ -15,23 +17,54 @@ TZopeSession::TZopeSession() {
 // ---------------------------------------------------------------------------
 // Calls
 
-std::string TZopeSession::Call(const std::string &path, const std::string &request) {
+void TZopeSession::RunRequest(THttpClient &client, const std::string &what, const std::function<void()> &send) {
+    // One request at a time: the clients are the worker's until it ends.
+    if (Running)
+        throw std::logic_error("a server call began while another one ran");
+    TTransferJob job(Doing.empty() ? what : Doing, [&client, &send](TTransferProgress &progress) {
+        client.Progress = &progress;
+        try {
+            send();
+        } catch (...) {
+            client.Progress = nullptr;
+            throw;
+        }
+        client.Progress = nullptr;
+    });
+    struct TRunningGuard {
+        TTransferJob *&Slot;
+        ~TRunningGuard() { Slot = nullptr; }
+    } running{Running};
+    Running = &job;
+    if (Hooks.Wait)
+        Hooks.Wait(job);
+    job.Wait();
+    job.Rethrow();
+    LastStopped = client.Fault == TTransferFault::Cancelled;
+    if (client.Status == 401)
+        ++Refusals;
+}
+
+void TZopeSession::StopCall() {
+    if (Running)
+        Running->Stop();
+}
+
+std::string TZopeSession::Call(const std::string &path, const std::string &request, const std::string &what) {
     if (Hooks.Starting)
         Hooks.Starting(TCallKind::XmlRpc);
-    std::string answer = XmlRpc.Post(path, request);
-    if (XmlRpc.Status == 401)
-        ++Refusals;
+    std::string answer;
+    RunRequest(XmlRpc, what.empty() ? "Calling " + path : what, [&] { answer = XmlRpc.Post(path, request); });
     if (Hooks.Finished)
         Hooks.Finished(TCallKind::XmlRpc, XmlRpc);
     return answer;
 }
 
-std::string TZopeSession::Get(const std::string &path) {
+std::string TZopeSession::Get(const std::string &path, const std::string &what) {
     if (Hooks.Starting)
         Hooks.Starting(TCallKind::Http);
-    std::string answer = Http.Get(path);
-    if (Http.Status == 401)
-        ++Refusals;
+    std::string answer;
+    RunRequest(Http, what.empty() ? "Reading " + path : what, [&] { answer = Http.Get(path); });
     if (Hooks.Finished)
         Hooks.Finished(TCallKind::Http, Http);
     return answer;
@@ -45,7 +78,15 @@ bool Unanswered(TTransferFault fault) {
            fault == TTransferFault::Untrusted;
 }
 
+// Names every call of an operation for as long as it lives.
+struct TDoingGuard {
+    std::string &Doing;
+    TDoingGuard(std::string &doing, std::string what) : Doing(doing) { Doing = std::move(what); }
+    ~TDoingGuard() { Doing.clear(); }
+};
+
 // The values of an answer; the reader's code.
+// The answer is taken by value: callers move theirs in when done with it.
 int32_t ReadValues(std::string answer, std::vector<std::string> &values, const TCallHooks &hooks) {
     return ParsRawToParams(answer, values, hooks.ReaderMessage);
 }
@@ -87,10 +128,20 @@ std::vector<std::string> TZopeSession::Begin(const TServer &server) {
 
 TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
     TConnectOutcome out;
+    TDoingGuard doing(Doing, "Connecting to " + Http.Server.Host + ":" + IntToText(Http.Server.Port));
     // What the server says on the way tells, if nothing comes, why.
     const int refusalsBefore = Refusals;
     TListing found;
     const bool installed = ProbeInstalled(rootPath, &found);
+    // A connection the user stopped goes no further, and lists nothing.
+    const auto cancelled = [&] {
+        out.Listing = TListing();
+        out.Listing.Why = TransferFaultText(TTransferFault::Cancelled);
+        out.Problem = "Cancelled";
+        return out;
+    };
+    if (Stopped())
+        return cancelled();
     // A server that cannot be reached, or does not answer, is asked
     // nothing more.
     if (Unanswered(XmlRpc.Fault)) {
@@ -106,9 +157,13 @@ TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
     const bool rpcOff = XmlRpc.Response.find("Unsupported request type") != std::string::npos;
     if (!installed)
         InstallProbe(rootPath);
+    if (Stopped())
+        return cancelled();
     // When looking for the probe already listed the root, that answer is
     // the listing.
     out.Listing = found.Result == xrOk ? std::move(found) : List(rootPath);
+    if (Stopped())
+        return cancelled();
     if (out.Listing.Result != xrOk)
         out.Problem = ConnectionProblem(rpcStatus, Refusals != refusalsBefore, rpcOff);
     return out;
@@ -135,8 +190,8 @@ std::string TZopeSession::ConnectionProblem(int rpcStatus, bool refused, bool rp
 }
 
 bool TZopeSession::ProbeInstalled(const std::string &path, TListing *listing) {
-    const std::string answer = Call(path, BuildMethodCall({"objectIds"}));
-    if (Unanswered(XmlRpc.Fault))
+    const std::string answer = Call(path, BuildMethodCall({"objectIds"}), "Looking for the probe in " + path);
+    if (Unanswered(XmlRpc.Fault) || Stopped())
         return false;
     if (IsXmlRpcAnswer(answer)) {
         std::vector<std::string> ids;
@@ -162,8 +217,11 @@ bool TZopeSession::ProbeInstalled(const std::string &path, TListing *listing) {
 }
 
 void TZopeSession::InstallProbe(const std::string &folderPath) {
-    Call(folderPath, BuildMethodCall({"manage_addDTMLDocument", kProbeId, ""}));
-    Call(folderPath + "/" + kProbeId, BuildMethodCall({"manage_edit", EscapeMarkup(ProbeText()), ""}));
+    const std::string probe = folderPath + "/" + kProbeId;
+    Call(folderPath, BuildMethodCall({"manage_addDTMLDocument", kProbeId, ""}), "Installing " + probe);
+    if (Stopped())
+        return;
+    Call(probe, BuildMethodCall({"manage_edit", EscapeMarkup(ProbeText()), ""}), "Installing " + probe);
 }
 
 // ---------------------------------------------------------------------------
@@ -171,7 +229,7 @@ void TZopeSession::InstallProbe(const std::string &folderPath) {
 
 TListing TZopeSession::List(const std::string &path) {
     TListing out;
-    const std::string body = Get(path + "/" + kProbeId);
+    const std::string body = Get(path + "/" + kProbeId, "Listing " + (path.empty() ? std::string("/") : path));
     const int parsed = ParseProbeListing(body, out.Entries);
     out.Result = parsed == 0 ? xrOk : xrNoAnswer;
     if (Http.Fault != TTransferFault::None)
@@ -196,15 +254,19 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         }
         out.Result = xrOk;
         out.Text = std::move(read.Text);
-        SourceDigests[path] = ContentDigest(out.Text);
+        SourceDigests[path] = TLaterDigest([text = out.Text] { return text; });
         return out;
     }
     std::vector<std::string> values;
     bool answered = false;
     if (!DocumentSrcMissing) {
-        const std::string answer = Call(path, BuildMethodCall({"document_src"}));
+        std::string answer = Call(path, BuildMethodCall({"document_src"}), "Fetching " + path);
         answered = IsXmlRpcAnswer(answer);
-        out.Result = ReadValues(answer, values, Hooks);
+        out.Result = ReadValues(std::move(answer), values, Hooks);
+        if (Stopped()) {
+            out.Why = TransferFaultText(XmlRpc.Fault);
+            return out;
+        }
     }
     if (!answered) {
         // Zope 4 and later publish manage_DAVget instead of document_src.
@@ -213,9 +275,9 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         // manage_edit takes back: other objects have no source here.
         if (metaType != "DTML Method" && metaType != "DTML Document")
             return out;
-        const std::string answer = Call(path, BuildMethodCall({"manage_DAVget"}));
+        std::string answer = Call(path, BuildMethodCall({"manage_DAVget"}), "Fetching " + path);
         answered = IsXmlRpcAnswer(answer);
-        out.Result = ReadValues(answer, values, Hooks);
+        out.Result = ReadValues(std::move(answer), values, Hooks);
         if (answered && out.Result == xrOk)
             DocumentSrcMissing = true;
     }
@@ -232,7 +294,7 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         return out;
     }
     out.Text = UnescapeMarkup(values.front());
-    SourceDigests[path] = ContentDigest(out.Text);
+    SourceDigests[path] = TLaterDigest([text = out.Text] { return text; });
     return out;
 }
 
@@ -263,7 +325,7 @@ TStoreOutcome TZopeSession::StoreByPut(const std::string &path, const std::strin
         out.StoredText = text;
     }
     out.Diagnostic = FindDiagnostic(metaType, out.StoredText);
-    SourceDigests[path] = ContentDigest(out.StoredText);
+    SourceDigests[path] = TLaterDigest([text = out.StoredText] { return text; });
     return out;
 }
 
@@ -279,7 +341,7 @@ bool TZopeSession::CurrentTitle(const std::string &path, std::string &title) {
     // title_and_id gives "title (id)", or the bare id for an object without
     // a title: unlike title_or_id it tells an empty title from one that
     // equals the id, and unlike the listing it keeps line breaks.
-    const std::string answer = Call(path, BuildMethodCall({"title_and_id"}));
+    const std::string answer = Call(path, BuildMethodCall({"title_and_id"}), "Reading the title of " + path);
     std::vector<std::string> values;
     if (ReadValues(answer, values, Hooks) != xrOk || values.empty())
         return false;
@@ -299,7 +361,7 @@ bool TZopeSession::CurrentTitle(const std::string &path, std::string &title) {
 TServerCheck TZopeSession::CheckServer(const std::string &path, const std::string &metaType) {
     TServerCheck out;
     auto known = SourceDigests.find(path);
-    const std::string before = known == SourceDigests.end() ? std::string() : known->second;
+    const TLaterDigest before = known == SourceDigests.end() ? TLaterDigest() : known->second;
     TSource now = FetchSource(path, metaType);
     if (now.Result != xrOk) {
         out.Why = now.Why.empty() ? "its source could not be read back." : now.Why;
@@ -307,15 +369,16 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
     }
     // Only manage_edit sends a title back: DTML's is read as it is now.
     if (SourceKindOf(metaType) == TSourceKind::Dtml && !CurrentTitle(path, out.Title)) {
-        out.Why = "its title could not be read.";
+        out.Why = Stopped() ? TransferFaultText(TTransferFault::Cancelled) : "its title could not be read.";
         return out;
     }
     out.Read = true;
-    out.Changed = !before.empty() && ContentDigest(now.Text) != before;
+    // The fetch just made worked out the digest of what came.
+    out.Changed = !before.Empty() && SourceDigests[path].Get() != before.Get();
     out.Theirs = std::move(now.Text);
     // What the server holds now is what the next check compares with only
     // once it has been seen: keep the old digest until the user decided.
-    if (!before.empty())
+    if (!before.Empty())
         SourceDigests[path] = before;
     return out;
 }
@@ -332,12 +395,13 @@ TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string
                              "not UTF-8); nothing was sent."};
     TStoreOutcome outcome = StoreSource(path, title, EscapeMarkup(text));
     if (outcome.Stored())
-        SourceDigests[path] = ContentDigest(XmlLineEnds(text));
+        SourceDigests[path] = TLaterDigest([text] { return XmlLineEnds(text); });
     return outcome;
 }
 
 TStoreOutcome TZopeSession::StoreSource(const std::string &path, const std::string &title,
                                         const std::string &escapedText) {
-    const std::string answer = Call(path, BuildMethodCall({"manage_edit", escapedText, EscapeMarkup(title)}));
+    const std::string answer =
+        Call(path, BuildMethodCall({"manage_edit", escapedText, EscapeMarkup(title)}), "Storing " + path);
     return TStoreOutcome{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason)};
 }

@@ -13,8 +13,10 @@
 // requests, so no operation keeps a record pointer across a request: it
 // finds the record again by its serial.
 
+#include "lib/Digest.h"
 #include "lib/ProbeLib.h"
 #include "lib/WorkFiles.h"
+#include "net/Transfer.h"
 #include "net/httplib.h"
 #include "net/xmlrpclib.h"
 #include "session/RecordTable.h"
@@ -34,6 +36,10 @@ struct TCallHooks {
     std::function<void(TCallKind, const THttpClient &)> Finished;
     // The reader's "error parsing" message for an answer cut off.
     std::function<void(const std::string &)> ReaderMessage;
+    // While each request runs on its worker thread: returns once
+    // job.Done(), and may stop it (job.Stop()).  Without it the session
+    // simply waits for the worker.
+    std::function<void(TTransferJob &job)> Wait;
 };
 
 // A folder's listing: xrOk with the objects, or xrNoAnswer (no listing:
@@ -135,10 +141,22 @@ public:
     std::string WorkDir;
 
     // --- calls ---
+    // Each request runs on a worker thread while Hooks.Wait waits for it;
+    // the call returns once the answer is there.  what says what the call
+    // does, for the user ("Storing /a/m"); an operation of several calls
+    // may name them all at once (connecting).
     // An XML-RPC request text posted to path; the answer's body.
-    std::string Call(const std::string &path, const std::string &request);
+    std::string Call(const std::string &path, const std::string &request, const std::string &what = {});
     // A plain GET of path; the answer's body.
-    std::string Get(const std::string &path);
+    std::string Get(const std::string &path, const std::string &what = {});
+    // Whether a request runs now.  No other call may begin meanwhile.
+    bool CallRunning() const { return Running != nullptr; }
+    // Stops the running request, if any; it ends with TTransferFault::Cancelled.
+    void StopCall();
+    // Whether the latest request was stopped.  An operation of several
+    // calls sends nothing more after one was, and its caller should not
+    // go on with the next.
+    bool Stopped() const { return LastStopped; }
     // 401 answers so far, for telling the user why nothing came.
     int LoginRefusals() const { return Refusals; }
 
@@ -246,6 +264,9 @@ public:
     void ReleaseRecords(const std::string &path);
 
 private:
+    // Runs send (which fills client) on a worker thread, waiting through
+    // the hook.
+    void RunRequest(THttpClient &client, const std::string &what, const std::function<void()> &send);
     std::string ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const;
     TStoreOutcome StoreByPut(const std::string &path, const std::string &text, const std::string &metaType,
                              const std::string &contentType);
@@ -255,9 +276,12 @@ private:
     // should not be read.
     bool ReadWorkFile(const TWorkFile &file, std::string &bytes) const;
     int Refusals = 0;
+    TTransferJob *Running = nullptr;
+    bool LastStopped = false;
+    std::string Doing;   // names every call of the operation that runs, when set
     // The server does not publish document_src (Zope 4 and later).
     bool DocumentSrcMissing = false;
     std::map<std::string, TWorkFile> WorkFiles;         // by name
-    std::map<std::string, std::string> SourceDigests;   // path -> digest of the source as last fetched or stored
+    std::map<std::string, TLaterDigest> SourceDigests;   // path -> digest of the source as last fetched or stored
     std::string CutPath, CutId;   // the object being moved
 };

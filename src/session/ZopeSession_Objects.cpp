@@ -10,25 +10,29 @@
 
 void TZopeSession::AddObject(const std::string &folderPath, const std::string &addMethod, const std::string &id,
                              const std::string &title) {
-    Call(folderPath, BuildMethodCall({addMethod, EscapeMarkup(id), EscapeMarkup(title)}));
+    Call(folderPath, BuildMethodCall({addMethod, EscapeMarkup(id), EscapeMarkup(title)}),
+         "Adding " + ChildPath(folderPath, id));
 }
 
 void TZopeSession::FillObject(const std::string &path, const std::string &text, const std::string &title) {
-    Call(path, BuildMethodCall({"manage_edit", EscapeMarkup(NormalizeLines(text)), EscapeMarkup(title)}));
+    Call(path, BuildMethodCall({"manage_edit", EscapeMarkup(NormalizeLines(text)), EscapeMarkup(title)}),
+         "Storing " + path);
 }
 
 void TZopeSession::DeleteObject(const std::string &folderPath, const std::string &id) {
-    Call(folderPath, BuildMethodCall({"manage_delObjects", EscapeMarkup(id)}));
+    Call(folderPath, BuildMethodCall({"manage_delObjects", EscapeMarkup(id)}), "Deleting " + ChildPath(folderPath, id));
 }
 
 void TZopeSession::CutObject(const std::string &folderPath, const std::string &path, const std::string &id) {
-    Call(folderPath, BuildMethodCall({"manage_cutObjects", EscapeMarkup(id)}));
+    Call(folderPath, BuildMethodCall({"manage_cutObjects", EscapeMarkup(id)}), "Cutting " + path);
+    if (Stopped())
+        return;
     CutPath = path;
     CutId = id;
 }
 
 void TZopeSession::CopyObject(const std::string &folderPath, const std::string &id) {
-    Call(folderPath, BuildMethodCall({"manage_copyObjects", EscapeMarkup(id)}));
+    Call(folderPath, BuildMethodCall({"manage_copyObjects", EscapeMarkup(id)}), "Copying " + ChildPath(folderPath, id));
 }
 
 TMovePlan TZopeSession::PasteObjects(const std::string &targetPath, bool targetListed) {
@@ -43,7 +47,7 @@ TMovePlan TZopeSession::PasteObjects(const std::string &targetPath, bool targetL
     }
     CutPath.clear();
     CutId.clear();
-    Call(targetPath, BuildMethodCall({"manage_pasteObjects"}));
+    Call(targetPath, BuildMethodCall({"manage_pasteObjects"}), "Pasting into " + targetPath);
     return plan;
 }
 
@@ -59,7 +63,7 @@ void TZopeSession::FollowMove(TMovePlan &plan) {
 
 void TZopeSession::MoveRecords(const std::string &from, const std::string &to) {
     Records.Move(from, to);
-    std::vector<std::pair<std::string, std::string>> moved;
+    std::vector<std::pair<std::string, TLaterDigest>> moved;
     for (const auto &[path, digest] : SourceDigests)
         if (path == from || path.rfind(from + "/", 0) == 0)
             moved.emplace_back(path, digest);

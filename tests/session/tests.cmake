@@ -5,6 +5,7 @@
 # programs link no widget library and run without a display.
 quillet_add_test(session_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SessionCoreTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StopCoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorkFilesCoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProbeListingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IniRulesTest.cpp

@@ -1,0 +1,135 @@
+// Fetches and stores a 1 MB DTML source through the session, as the editor
+// windows do (worker thread, the window's wait, reading, unescaping,
+// escaping, digests), each time next to the plain request of the same
+// method and body timed with libcurl alone, in the same run: the ratio is
+// what Quillet adds to the wire.
+
+#include "bench/bench_sources.h"
+
+#include "app/Quillet_Main.h"
+#include "net/xmlrpclib.h"
+
+#include <QElapsedTimer>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+size_t Append(char *data, size_t size, size_t count, void *user) {
+    static_cast<std::string *>(user)->append(data, size * count);
+    return size * count;
+}
+
+// One POST as Quillet sends it (HTTP/1.0, a fresh connection, Basic),
+// with nothing around it; the answer's body.
+std::string PlainPost(int port, const std::string &path, const std::string &body) {
+    std::string answer;
+    CURL *h = curl_easy_init();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
+    curl_slist *headers = nullptr;
+    headers = curl_slist_append(headers, "Accept: */*");
+    headers = curl_slist_append(headers, "Content-Type: text/xml");
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(h, CURLOPT_USERNAME, "admin");
+    curl_easy_setopt(h, CURLOPT_PASSWORD, "secret");
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer);
+    curl_easy_perform(h);
+    curl_easy_cleanup(h);
+    curl_slist_free_all(headers);
+    return answer;
+}
+
+struct TFigures {
+    double Median, Min, Max;
+};
+
+TFigures Of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
+void Print(const char *what, const std::vector<double> &plain, const std::vector<double> &quillet) {
+    const TFigures p = Of(plain), q = Of(quillet);
+    std::printf("%-8s plain %7.1f ms (%6.1f-%6.1f)   Quillet %7.1f ms (%6.1f-%6.1f)   ratio %.2f (min %.2f)\n", what,
+                p.Median, p.Min, p.Max, q.Median, q.Min, q.Max, q.Median / p.Median, q.Min / p.Min);
+}
+
+double Ms(QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+}  // namespace
+
+std::string BenchSourceText(size_t wireBytes) {
+    // DTML as sites hold it: markup, entities, prose and a few letters
+    // beyond ASCII.
+    const std::string block =
+        "<dtml-var standard_html_header>\n<h2><dtml-var title_or_id></h2>\n"
+        "<p>Our caf\xc3\xa9 serves cr\xc3\xa8me br\xc3\xbbl\xc3\xa9e &amp; coffee from seven until late; "
+        "ask at the counter for the day's cakes, or order ahead by telephone.</p>\n"
+        "<dtml-in objectValues><li><a href=\"&dtml-absolute_url;\">&dtml-title_or_id;</a></li></dtml-in>\n"
+        "<dtml-var standard_html_footer>\n";
+    const size_t blockOnWire = EscapeMarkup(block).size();
+    // The manage_edit call around it, with room to spare.
+    const size_t frame = BuildMethodCall({"manage_edit", "", "T"}).size() + 16;
+    std::string text;
+    size_t onWire = frame;
+    while (onWire + blockOnWire <= wireBytes) {
+        text += block;
+        onWire += blockOnWire;
+    }
+    return text;
+}
+
+int BenchSources(int port, const std::string &path, const std::string &text, int runs) {
+    TZopeSession &session = MainForm->Session;
+    // The first fetch learns how the server serves sources.
+    if (session.FetchSource(path, "DTML Method").Result != xrOk) {
+        std::fprintf(stderr, "no source at %s\n", path.c_str());
+        return 1;
+    }
+    const std::string fetchBody = BuildMethodCall({"manage_DAVget"});
+    const std::string storeBody = BuildMethodCall({"manage_edit", EscapeMarkup(text), "T"});
+    std::printf("Fetching and storing a source of %zu bytes (%zu on the wire when stored), %d runs: median "
+                "(min-max)\n",
+                text.size(), storeBody.size(), runs);
+    std::vector<double> plainFetch, quilletFetch, plainStore, quilletStore;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        if (PlainPost(port, path, storeBody).empty())
+            return 1;
+        plainStore.push_back(Ms(t));
+        t.restart();
+        if (!session.StoreText(path, text, "T").Stored())
+            return 1;
+        quilletStore.push_back(Ms(t));
+
+        t.restart();
+        if (PlainPost(port, path, fetchBody).size() < text.size())
+            return 1;
+        plainFetch.push_back(Ms(t));
+        t.restart();
+        const TSource source = session.FetchSource(path, "DTML Method");
+        quilletFetch.push_back(Ms(t));
+        if (source.Result != xrOk || source.Text != text) {
+            std::fprintf(stderr, "the source did not come back as stored\n");
+            return 1;
+        }
+    }
+    Print("fetch", plainFetch, quilletFetch);
+    Print("store", plainStore, quilletStore);
+    return 0;
+}

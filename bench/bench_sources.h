@@ -1,0 +1,12 @@
+#pragma once
+// The source benchmark (bench_sources.cpp), run by quillet_bench.
+
+#include <string>
+
+// The largest DTML source whose store (the manage_edit call, escaped)
+// takes at most wireBytes.  Zope reads no request body above its form
+// memory limit (1 MiB), so that is the largest source a store can send.
+std::string BenchSourceText(size_t wireBytes);
+// Times fetch and store of the source at path through the connected main
+// window's session, each next to the plain request; prints the figures.
+int BenchSources(int port, const std::string &path, const std::string &text, int runs);

@@ -1,0 +1,152 @@
+// A request that hangs: the window goes on with its events, says what runs,
+// and Stop (the menu item or Esc) ends the request and leaves things as
+// they were; the change watcher never runs inside another command's
+// request.
+
+#include "EditFixture.h"
+
+#include "forms/BusyWait.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+// Runs check, then stops the request as the user would, once the request
+// has hung for a while (past the half second after which it is shown).
+void StopLater(std::function<void()> stop, std::function<void()> check = {}) {
+    QTimer::singleShot(800, MainForm, [stop, check] {
+        if (check)
+            check();
+        stop();
+    });
+}
+
+void StopByMenu() { Trigger("MenuItem_Stop"); }
+void StopByEsc() { QTest::keyClick(MainForm, Qt::Key_Escape); }
+
+}  // namespace
+
+class StopTest : public EditTest {};
+
+TEST_F(StopTest, TheWindowGoesOnWhileARequestHangsAndSaysWhatRuns) {
+    Zope().Load(Served({Folder("shop", {Method("m1"), Method("m2")})}));
+    Connect();
+    ExpandFolder("/shop");
+    ASSERT_EQ(Captions(Node("/shop")).size(), 2u);
+    EXPECT_FALSE(MainForm->MenuItem_Stop->isEnabled());
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    auto *progress = MainForm->findChild<QLabel *>(QStringLiteral("CallProgress"));
+    ASSERT_NE(progress, nullptr);
+    bool checked = false;
+    Zope().Craft("/shop/QuilletProbe", "", ZopeDouble::TCraft::Hang);
+    StopLater(StopByMenu, [&] {
+        checked = true;
+        EXPECT_GT(ticks, 5);
+        EXPECT_TRUE(MainForm->MenuItem_Stop->isEnabled());
+        EXPECT_FALSE(progress->isHidden());
+        EXPECT_EQ(progress->text().toStdString().rfind("Listing /shop ...", 0), 0u) << progress->text().toStdString();
+        EXPECT_EQ(MainForm->TreeView->cursor().shape(), Qt::BusyCursor);
+        // Input other than Stop is held back: Return would list again.
+        Zope().ResetLog();
+        QTest::keyClick(MainForm->TreeView, Qt::Key_Return);
+        MainForm->RebuildNode(Node("/shop"));   // the guard keeps commands out meanwhile
+        EXPECT_TRUE(Zope().RequestLines().empty());
+    });
+    MainForm->RebuildNode(Node("/shop"));
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(MainForm->MenuItem_Stop->isEnabled());
+    EXPECT_TRUE(progress->isHidden());
+    EXPECT_NE(MainForm->TreeView->cursor().shape(), Qt::BusyCursor);
+}
+
+TEST_F(StopTest, StopLeavesEachCommandAsItWasBefore) {
+    struct Case {
+        const char *name;
+        std::function<void()> stop;
+    };
+    for (const Case &how : {Case{"the menu item", StopByMenu}, Case{"Esc", StopByEsc}}) {
+        SCOPED_TRACE(how.name);
+        Zope().Load(Served({Folder("shop", {Method("m1"), Method("m2")}), Method("page", "old\n")}));
+        Connect();
+        ExpandFolder("/shop");
+
+        // A listing: the folder keeps its children.
+        Zope().Craft("/shop/QuilletProbe", "", ZopeDouble::TCraft::Hang);
+        StopLater(how.stop);
+        MainForm->RebuildNode(Node("/shop"));
+        EXPECT_EQ(Captions(Node("/shop")), (std::vector<std::string>{"m1", "m2"}));
+        EXPECT_EQ(MainForm->PanelText(4), "The listing of /shop failed: the request was stopped.");
+
+        // A save in TheEditor: nothing stored, the text still marked changed,
+        // and nothing sent after the stopped request.
+        TTheEditor *w = OpenInWindow("/page");
+        ASSERT_NE(w, nullptr);
+        Type(w, "mine\n");
+        Zope().ResetLog();
+        Zope().Craft("/page", "", ZopeDouble::TCraft::Hang);
+        StopLater(how.stop);
+        w->Save->trigger();
+        EXPECT_TRUE(w->Modified);
+        EXPECT_EQ(Zope().Source("/page"), "old\n");
+        EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"POST /page manage_DAVget"});
+        EXPECT_TRUE(Answers->Messages.empty()) << Answers->Messages.front().Text;
+        EXPECT_EQ(MainForm->PanelText(4), "The source of /page was not stored: the request was stopped.");
+        w->Modified = false;
+        w->close();
+
+        // Connecting: an empty tree, and panel 4 says so.
+        Zope().ResetLog();
+        Zope().Craft("/", "", ZopeDouble::TCraft::Hang);
+        StopLater(how.stop);
+        MainForm->ConnectToServer();
+        EXPECT_EQ(MainForm->TreeView->topLevelItemCount(), 0);
+        EXPECT_EQ(MainForm->PanelText(4), "Cancelled");
+        EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"POST / objectIds"});
+    }
+}
+
+TEST_F(StopTest, TheWatcherWaitsForARunningRequestAndAStoppedStoreGoesAgainOnlyAfterAChange) {
+    Zope().Load(Served({Folder("shop", {Method("m1")}), Method("page", "old\n")}));
+    Connect();
+    ExpandFolder("/shop");
+    Settings->EditByTheEditor->setChecked(false);
+    UseOutsideEditor("true");
+    const uint64_t serial = OpenOutside("/page");
+    const std::string file = WorkFile(serial);
+    MainForm->WatchTimer->start(50);
+
+    // Changed while a listing hangs: the watcher's ticks come, but the
+    // store waits until the listing's request ended.
+    SaveFile(file, "while listing\n");
+    Zope().ResetLog();
+    Zope().Craft("/shop/QuilletProbe", "", ZopeDouble::TCraft::Hang);
+    StopLater(StopByMenu, [&] {
+        EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"GET /shop/QuilletProbe"});
+    });
+    MainForm->RebuildNode(Node("/shop"));
+    ASSERT_TRUE(WaitFor([&] { return Zope().Source("/page") == "while listing\n"; }))
+        << ::testing::PrintToString(QuilletRequests(Zope())) << ::testing::PrintToString(Answers->Texts()) << MainForm->PanelText(4);
+
+    // The watcher's own store stopped: not stored, and not sent again
+    // until the file changes.
+    SaveFile(file, "stopped\n");
+    Zope().Craft("/page", "", ZopeDouble::TCraft::Hang);
+    bool stopped = false;
+    StopLater([&] {
+        stopped = true;
+        StopByMenu();
+    });
+    ASSERT_TRUE(WaitFor([&] { return stopped && !MainForm->MenuItem_Stop->isEnabled(); }));
+    Zope().ResetLog();
+    QTest::qWait(300);
+    EXPECT_TRUE(EditedPaths(Zope()).empty());
+    EXPECT_EQ(Zope().Source("/page"), "while listing\n");
+    SaveFile(file, "after the change\n");
+    ASSERT_TRUE(WaitFor([&] { return Zope().Source("/page") == "after the change\n"; }));
+    EXPECT_TRUE(Answers->Messages.empty()) << Answers->Messages.front().Text;
+}
