@@ -1,5 +1,7 @@
 #include "forms/Highlighters.h"
 
+#include "lib/ObjectKinds.h"
+
 #include <QTextCharFormat>
 #include <QTextDocument>
 
@@ -7,17 +9,6 @@
 #include <cmath>
 
 namespace {
-
-// The type without parameters, in lower case.
-std::string BareType(const std::string &contentType) {
-    std::string bare;
-    for (char c : contentType.substr(0, contentType.find(';'))) {
-        if (c == ' ' || c == '\t')
-            continue;
-        bare += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-    }
-    return bare;
-}
 
 double Channel(int value) {
     const double c = value / 255.0;
@@ -46,15 +37,14 @@ QColor Readable(int hue, int saturation, const QColor &background, bool darker) 
 }  // namespace
 
 THighlightKind HighlightKindFor(const std::string &metaType, const std::string &contentType) {
-    if (metaType == "DTML Method" || metaType == "DTML Document")
-        return THighlightKind::Dtml;
-    if (metaType == "Page Template")
-        return THighlightKind::PageTemplate;
-    if (metaType == "Script (Python)")
-        return THighlightKind::Python;
-    if (metaType != "File")
-        return THighlightKind::Plain;
-    const std::string type = BareType(contentType);
+    switch (SourceKindOf(metaType)) {
+    case TSourceKind::Dtml: return THighlightKind::Dtml;
+    case TSourceKind::PageTemplate: return THighlightKind::PageTemplate;
+    case TSourceKind::Script: return THighlightKind::Python;
+    case TSourceKind::File: break;
+    case TSourceKind::None: return THighlightKind::Plain;
+    }
+    const std::string type = BareContentType(contentType);
     if (type == "text/css")
         return THighlightKind::Css;
     if (type == "application/javascript" || type == "text/javascript")

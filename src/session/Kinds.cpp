@@ -7,10 +7,6 @@
 #include <string_view>
 #include <vector>
 
-const char *const kPageTemplate = "Page Template";
-const char *const kPythonScript = "Script (Python)";
-const char *const kFile = "File";
-
 namespace {
 
 // Content types and their usual extensions; the first type of an extension
@@ -30,15 +26,6 @@ constexpr TTypeExtension kTypeExtensions[] = {
     {"image/svg+xml", ".svg"},
     {"text/plain", ".txt"},
 };
-
-// The type without its parameters, in lower case: "text/css" of
-// "Text/CSS; charset=UTF-8".
-std::string BareType(const std::string &contentType) {
-    std::string bare;
-    for (char c : Trim(contentType.substr(0, contentType.find(';'))))
-        bare += LowerAscii(c);
-    return bare;
-}
 
 std::string LowerText(std::string_view text) {
     std::string out;
@@ -183,24 +170,6 @@ std::string TemplateDiagnostic(std::string_view text) {
 // ---------------------------------------------------------------------------
 // Kinds
 
-TSourceKind SourceKindOf(const std::string &metaType) {
-    if (metaType == "DTML Method" || metaType == "DTML Document")
-        return TSourceKind::Dtml;
-    if (metaType == kPageTemplate)
-        return TSourceKind::PageTemplate;
-    if (metaType == kPythonScript)
-        return TSourceKind::Script;
-    if (metaType == kFile)
-        return TSourceKind::File;
-    return TSourceKind::None;
-}
-
-bool IsTextContentType(const std::string &contentType) {
-    const std::string type = BareType(contentType);
-    return type.rfind("text/", 0) == 0 || type == "application/javascript" || type == "application/json" ||
-           type == "application/xml" || type == "image/svg+xml";
-}
-
 bool EditableAsText(const std::string &metaType, const std::string &contentType) {
     switch (SourceKindOf(metaType)) {
     case TSourceKind::None: return false;
@@ -220,7 +189,7 @@ std::string IdExtension(const std::string &id) {
 }
 
 std::string ContentTypeExtension(const std::string &contentType) {
-    const std::string type = BareType(contentType);
+    const std::string type = BareContentType(contentType);
     for (const TTypeExtension &t : kTypeExtensions)
         if (type == t.Type)
             return t.Extension;

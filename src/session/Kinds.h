@@ -7,28 +7,11 @@
 //
 // Every call returns its outcome as a value; none keeps a record pointer.
 
+#include "lib/ObjectKinds.h"
 #include "session/ZopeSession.h"
 
 #include <string>
 
-extern const char *const kPageTemplate;   // "Page Template"
-extern const char *const kPythonScript;   // "Script (Python)"
-extern const char *const kFile;           // "File"
-
-enum class TSourceKind {
-    None,           // no text source: folders, images, anything else
-    Dtml,           // DTML Method and DTML Document, edited through XML-RPC
-    PageTemplate,
-    Script,
-    File,
-};
-
-// The kind of a meta type; a File counts whatever its content type.
-TSourceKind SourceKindOf(const std::string &metaType);
-// Whether a File of this content type holds text: text/*, and
-// application/javascript, application/json, application/xml and
-// image/svg+xml.  Parameters ("; charset=...") and case do not matter.
-bool IsTextContentType(const std::string &contentType);
 // Whether Quillet edits the object's source as text: DTML, Page Templates,
 // Scripts, and Files of a text type (a File whose type is not known is
 // not taken for text).
