@@ -207,6 +207,8 @@ private:
     TTheEditor *EditorOf(const TItem &record) const;
     void ApplyEditorLook(TTheEditor *window);
     void ReportStoreFailure(const std::string &path, const TStoreOutcome &outcome);
+    // Clears the tree and starts the session anew for server.
+    void BeginConnection(const TServer &server);
     // Tells once which working files and editor windows a connection to
     // another server left without their server.
     void TellOrphaned(const std::vector<std::string> &files, const std::vector<std::string> &windows);

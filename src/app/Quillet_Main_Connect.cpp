@@ -1,0 +1,170 @@
+// The main window's part in talking to the server: the call wrappers,
+// connecting (and what a new connection means for open editors and working
+// files), and what stays at the end.
+
+#include "app/Quillet_Main.h"
+
+#include "app/MainHelpers.h"
+
+#include "forms/BrowserView.h"
+#include "forms/CertificateTrust.h"
+#include "forms/BusyWait.h"
+#include "forms/Icons.h"
+#include "forms/Prompts.h"
+#include "forms/Quillet_NewObject.h"
+#include "forms/Quillet_ObjectInfo.h"
+#include "forms/Quillet_Settings.h"
+#include "forms/Quillet_TextFiles.h"
+#include "lib/StringLib.h"
+#include "lib/WorkFiles.h"
+#include "lib/inifilelib.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+
+
+using namespace mainform;
+
+// ---------------------------------------------------------------------------
+// Server calls
+
+void TMainForm::WaitForCall(TTransferJob &job) {
+    BusyWait->Wait(job);
+    // A watcher's tick that came meanwhile runs now that the request ended
+    // (and waits again when the next one of the same command runs).
+    if (WatchDeferred)
+        QTimer::singleShot(0, this, [this] {
+            if (!WatchDeferred)
+                return;
+            WatchDeferred = false;
+            WatchTimerTick();
+        });
+}
+
+void TMainForm::CallXmlRpc(const std::string &path, const std::string &request, std::string &answer) {
+    answer = Session.Call(path, request);
+}
+
+void TMainForm::CallHttp(const std::string &path, std::string &answer) { answer = Session.Get(path); }
+
+int32_t TMainForm::ParsRawToParams() {
+    return ::ParsRawToParams(Response, Params, [](const std::string &text) { ShowMessage(text); });
+}
+
+// ---------------------------------------------------------------------------
+// Connecting
+
+void TMainForm::ConnectToServer() {
+    // A certificate the user trusts on being asked is pinned from then on,
+    // and the connection is made again with it.
+    while (ConnectOnce()) {
+    }
+}
+
+bool TMainForm::ConnectOnce() {
+    if (Busy())
+        return false;
+    TFlagGuard connecting(Connecting);
+
+    TServer server;
+    server.Host = S(Settings->Hostname->text());
+    server.Port = TextToInt(S(Settings->Port->text()));
+    server.Https = Settings->UseHttps->isChecked();
+    server.UserName = S(Settings->Username->text());
+    server.Password = S(Settings->Password->text());
+    server.TrustedKey = TrustedFingerprint(SettingsFile, server);
+
+    BeginConnection(server);
+
+    const std::string rootName = S(Settings->TheObject->text());
+    QTreeWidgetItem *root = AddObjectNode(nullptr, rootName);
+    const uint64_t rootSerial = RecordOf(root)->Serial;
+    RecordOf(root)->Listed = true;
+    const TConnectOutcome outcome = Session.Connect(NodePath(root));
+    if (Session.Stopped()) {
+        // Stopped by the user: no tree, and the status bar says so.
+        if ((root = NodeOf(rootSerial)))
+            DeleteNode(root);
+        TreeView->setEnabled(false);
+        SetPanelText(4, outcome.Problem);
+        Panels[4]->setToolTip(QString());
+        return false;
+    }
+    if (!(root = NodeOf(rootSerial)))
+        return false;
+    if (outcome.Listing.Result == xrOk)
+        FillChildren(root, outcome.Listing.Entries);
+    SetPanelText(4, outcome.Problem.empty() ? " " : outcome.Problem);
+    Panels[4]->setToolTip(Q(outcome.Problem));
+
+    if (!(root = NodeOf(rootSerial)))
+        return false;
+    root->setExpanded(true);
+    TreeView->setEnabled(true);
+    SetPanelText(0, SchemePrefix(server.Https) + S(Settings->Hostname->text()) + ":" + S(Settings->Port->text()) +
+                        rootName);
+    return outcome.Untrusted &&
+           TrustOnAsking(this, SettingsFile, server, outcome.CertificateReason, outcome.Fingerprint);
+}
+
+void TMainForm::BeginConnection(const TServer &server) {
+    if (TreeView->topLevelItemCount() > 0)
+        DeleteNode(TreeView->topLevelItem(0));
+    // A new connection: every record of the old one goes.  Editors of the
+    // same server go on storing to their objects; those of another are
+    // told of once, and their files stay.
+    const bool sameServer = Session.SameServer(server);
+    const std::vector<std::string> orphaned = Session.Begin(server);
+    std::vector<std::string> windows;
+    for (TTheEditor *w : Editors) {
+        w->NodeSerial = 0;
+        if (!sameServer && !w->Orphaned && !w->TheirsOnly) {
+            w->Orphaned = true;
+            windows.push_back(w->ObjectPath);
+        }
+    }
+    NodesBySerial.clear();
+    CutParent = nullptr;
+    Browser->NewConnection();
+    if (!orphaned.empty() || !windows.empty())
+        TellOrphaned(orphaned, windows);
+}
+
+void TMainForm::TellOrphaned(const std::vector<std::string> &files, const std::vector<std::string> &windows) {
+    std::string text = "Quillet is now connected to another server. These are no longer sent to the "
+                       "server they came from:";
+    for (const std::string &f : files)
+        text += "\n  the working file " + WorkDir + "/" + f;
+    for (const std::string &w : windows)
+        text += "\n  the editor window of " + w;
+    text += "\nThe working files stay when Quillet ends.";
+    Prompts().Message(this, TMessageRequest{text, TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
+}
+
+void TMainForm::TellKeptWorkFiles() {
+    const std::vector<std::string> kept = Session.WorkFilesToKeep();
+    if (kept.empty())
+        return;
+    std::string text = "These working files hold changes that were not stored on the server. They stay in " +
+                       WorkDir + " after Quillet ends:";
+    for (const std::string &f : kept)
+        text += "\n  " + f;
+    Prompts().Message(this, TMessageRequest{text, TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
+}
+
+bool TMainForm::ProbeInstalled(const std::string &path) { return Session.ProbeInstalled(path); }
+
+void TMainForm::InstallProbe(QTreeWidgetItem *folder) { Session.InstallProbe(NodePath(folder)); }
+
