@@ -77,7 +77,7 @@ std::string BenchSourceText(size_t wireBytes) {
     // beyond ASCII.
     const std::string block =
         "<dtml-var standard_html_header>\n<h2><dtml-var title_or_id></h2>\n"
-        "<p>Our caf\xc3\xa9 serves cr\xc3\xa8me br\xc3\xbbl\xc3\xa9e &amp; coffee from seven until late; "
+        "<p>Our caf\xc3\xa9 serves cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e &amp; coffee from seven until late; "
         "ask at the counter for the day's cakes, or order ahead by telephone.</p>\n"
         "<dtml-in objectValues><li><a href=\"&dtml-absolute_url;\">&dtml-title_or_id;</a></li></dtml-in>\n"
         "<dtml-var standard_html_footer>\n";

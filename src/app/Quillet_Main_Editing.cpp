@@ -189,10 +189,9 @@ TMainForm::TStoreResult TMainForm::StoreChecked(const std::string &path, const s
     // Copies: the callers may pass a record's fields, and the record can go
     // while a call lets other handlers run.
     const std::string where = path, type = metaType, content = contentType;
-    const bool byPut = SourceKindOf(type) != TSourceKind::Dtml && SourceKindOf(type) != TSourceKind::None;
-    size_t line = 0, column = 0;
-    if (byPut ? text.find('\0') != std::string::npos : FindUnsendableByte(text, line, column)) {
-        ReportStoreFailure(where, TStoreOutcome{Session.StoreText(where, text, "", type, content).Why});
+    // Refused before the server is asked anything.
+    if (std::string why = UnsendableWhy(text, type); !why.empty()) {
+        ReportStoreFailure(where, TStoreOutcome{std::move(why)});
         return TStoreResult::NotStored;
     }
     const TServerCheck check = Session.CheckServer(where, type);

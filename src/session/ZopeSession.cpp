@@ -298,18 +298,31 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
     return out;
 }
 
+std::string UnsendableWhy(const std::string &text, const std::string &metaType) {
+    const TSourceKind kind = SourceKindOf(metaType);
+    const bool byPut = kind != TSourceKind::Dtml && kind != TSourceKind::None;
+    // PUT carries any bytes but a NUL; a string in an XML-RPC call only
+    // what an XML document may hold.
+    size_t line = 0, column = 0;
+    if (byPut) {
+        const size_t nul = text.find('\0');
+        if (nul == std::string::npos)
+            return {};
+        const size_t lineStart = text.rfind('\n', nul);
+        line = size_t(std::count(text.begin(), text.begin() + long(nul), '\n')) + 1;
+        column = nul - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
+    } else if (!FindUnsendableByte(text, line, column)) {
+        return {};
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) +
+           (byPut ? " holds a NUL byte, which cannot be sent; nothing was sent."
+                  : " holds a byte that cannot be sent (a control character, NUL, or text that is not UTF-8); "
+                    "nothing was sent.");
+}
+
 TStoreOutcome TZopeSession::StoreByPut(const std::string &path, const std::string &text, const std::string &metaType,
                                        const std::string &contentType) {
     TStoreOutcome out;
-    const size_t nul = text.find('\0');
-    if (nul != std::string::npos) {
-        const size_t lineStart = text.rfind('\n', nul);
-        const size_t line = size_t(std::count(text.begin(), text.begin() + long(nul), '\n')) + 1;
-        const size_t column = nul - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
-        out.Why = "line " + std::to_string(line) + ", column " + std::to_string(column) +
-                  " holds a NUL byte, which cannot be sent; nothing was sent.";
-        return out;
-    }
     const TKindOutcome put = ::StoreText(*this, path, metaType, contentType, text);
     if (!put.Stored()) {
         out.Why = put.Why;
@@ -385,14 +398,11 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
 
 TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string &text, const std::string &title,
                                       const std::string &metaType, const std::string &contentType) {
-    size_t line = 0, column = 0;
+    if (std::string why = UnsendableWhy(text, metaType); !why.empty())
+        return TStoreOutcome{std::move(why)};
     const TSourceKind kind = SourceKindOf(metaType);
     if (kind != TSourceKind::Dtml && kind != TSourceKind::None)
         return StoreByPut(path, text, metaType, contentType);
-    if (FindUnsendableByte(text, line, column))
-        return TStoreOutcome{"line " + std::to_string(line) + ", column " + std::to_string(column) +
-                             " holds a byte that cannot be sent (a control character, NUL, or text that is "
-                             "not UTF-8); nothing was sent."};
     TStoreOutcome outcome = StoreSource(path, title, EscapeMarkup(text));
     if (outcome.Stored())
         SourceDigests[path] = TLaterDigest([text] { return XmlLineEnds(text); });

@@ -129,6 +129,11 @@ struct TMovePlan {
     bool Followed = false;
 };
 
+// Why a text cannot be stored as an object of metaType, as the end of a
+// sentence naming the first offending byte's line and column; empty when
+// it can.
+std::string UnsendableWhy(const std::string &text, const std::string &metaType);
+
 class TZopeSession {
 public:
     TZopeSession();
