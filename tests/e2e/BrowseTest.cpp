@@ -102,7 +102,7 @@ TEST_F(SessionTest, TheBrowserViewLogsInWithTheConnectionsCredentials) {
     // Another host name for the same server is another server to the view:
     // the user is asked.
     Settings->Hostname->setText(QStringLiteral("localhost"));
-    Answers->LoginAnswers.push_back(TLoginAnswer{"admin", "secret"});
+    Answers->LoginAnswers.push_back(TLoginAnswer{"admin", Zope().Opts().Password});
     loaded = false;
     Trigger("Manage_browser");
     ASSERT_TRUE(WaitFor([&] { return loaded; }, 30000));

@@ -64,7 +64,7 @@ TEST_F(SessionTest, ConnectingToAnEmptyServerInstallsTheProbeAndListsTheRoot) {
     EXPECT_EQ(MainForm->NodeCount(), 2);
 }
 
-TEST_F(SessionTest, OlderServersAnswerObjectIdsAndAProbeInOtherCaseCounts) {
+TEST_F(SessionTest, OlderServersAnswerObjectIdsAndAProbeInOtherCaseCounts_DoubleOnly) {
     ZopeDouble::Options old;
     old.OldZope = true;
     Zope(old).Load(Root({Document("quilletPROBE", ProbeText())}));
@@ -104,7 +104,7 @@ TEST_F(SessionTest, FailedConnectionsLeaveTheRootAloneAndSayWhyInPanelFour) {
     EXPECT_EQ(MainForm->PanelText(4), " ");
 }
 
-TEST_F(SessionTest, AServerWithXmlRpcSwitchedOffIsNamedInPanelFour) {
+TEST_F(SessionTest, AServerWithXmlRpcSwitchedOffIsNamedInPanelFour_DoubleOnly) {
     ZopeDouble::Options off;
     off.XmlRpc = false;
     Zope(off);
@@ -112,7 +112,7 @@ TEST_F(SessionTest, AServerWithXmlRpcSwitchedOffIsNamedInPanelFour) {
     EXPECT_NE(MainForm->PanelText(4).find("enable-xmlrpc"), std::string::npos) << MainForm->PanelText(4);
 }
 
-TEST_F(SessionTest, ListingSortsWithoutCaseKeepsLongIdsAndPicksIcons) {
+TEST_F(SessionTest, ListingSortsWithoutCaseKeepsLongIdsAndPicksIcons_DoubleOnly) {
     const std::string longId(60, 'x');
     Zope().Load(Root({Folder("sub", {Folder("b"), Folder("A"), Folder("c"), Folder("_under"),
                                      Other(longId, "File", 7),

@@ -145,7 +145,7 @@ TEST_F(EditTest, EditorWindowsKeepTheirObjectsWhenOthersCloseAndTheTreeChanges) 
     EXPECT_EQ(Record("/a/m1")->EditFile, "TheEditor_2");
 }
 
-TEST_F(EditTest, ARefusedSaveLeavesTheTextMarkedChangedAndNamesTheObject) {
+TEST_F(EditTest, ARefusedSaveLeavesTheTextMarkedChangedAndNamesTheObject_DoubleOnly) {
     Zope().Load(Served({Folder("site", {Method("page", "old\n")})}));
     Connect();
     ExpandFolder("/site");
@@ -211,15 +211,17 @@ TEST_F(EditTest, SourcesComeThroughManageDAVgetOnNewServersAndDocumentSrcOnOldOn
     };
     const std::vector<Case> cases = {
         {"new server", false, {"POST /m document_src", "POST /m manage_DAVget"}, {"POST /m manage_DAVget"}},
-        {"old server", true, {"POST /m document_src"}, {"POST /m document_src"}},
+        {"old server (double only)", true, {"POST /m document_src"}, {"POST /m document_src"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.oldZope && ZopeDouble::RunsOnRealZope())
+            continue;   // a real Zope 5.13 cannot be an older one
         Server.reset();
         ZopeDouble::Options options;
         options.OldZope = c.oldZope;
         Zope(options).Load(
-            Served({Method("m", "<p>&amp; \"q\"</p>\r\nlone\rcr\n"), Folder("f"), Other("f.txt", "File", 5)}));
+            Served({Method("m", "<p>&amp; \"q\"</p>\r\nlone\rcr\n"), Folder("f"), FileObject("f.txt", "\x89PNG\r\n", "image/png")}));
         Connect();
         std::vector<std::string> lines{"left alone on failure"};
         Zope().ResetLog();
@@ -236,7 +238,7 @@ TEST_F(EditTest, SourcesComeThroughManageDAVgetOnNewServersAndDocumentSrcOnOldOn
         for (const char *path : {"/f", "/f.txt"}) {
             const std::string said = std::string(path) == "/f"
                                          ? kNoSource
-                                         : "/f.txt is a File of the type (unknown), not text: Quillet opens no "
+                                         : "/f.txt is a File of the type image/png, not text: Quillet opens no "
                                            "source for it.";
             for (QRadioButton *mode : {Settings->EditByTheEditor, Settings->EditByExe}) {
                 mode->setChecked(true);
@@ -257,7 +259,7 @@ TEST_F(EditTest, SourcesComeThroughManageDAVgetOnNewServersAndDocumentSrcOnOldOn
     }
 }
 
-TEST_F(EditTest, AnswersWithoutASourceEndInTheNoSourceMessage) {
+TEST_F(EditTest, AnswersWithoutASourceEndInTheNoSourceMessage_DoubleOnly) {
     Zope().Load(Served({Method("m", "kept\n")}));
     Connect();
     const auto answer = [](const std::string &body) {

@@ -332,7 +332,7 @@ TEST_F(ObjectsTest, CancelAndTheCloseBoxCreateNothingButTheFolderStaysSelected) 
     }
 }
 
-TEST_F(ObjectsTest, ANodeThatIsNoFolderGivesWayToItsParent) {
+TEST_F(ObjectsTest, ANodeThatIsNoFolderGivesWayToItsParent_DoubleOnly) {
     struct Case {
         std::string selected, target;
     };

@@ -218,7 +218,7 @@ TEST_F(SessionTest, TheTreeFollowsThePageInTheBrowserView) {
     }
 }
 
-TEST_F(SessionTest, TheStatusBarShowsTheListedFolderSize) {
+TEST_F(SessionTest, TheStatusBarShowsTheListedFolderSize_DoubleOnly) {
     struct Case {
         QJsonArray children;
         std::string size;

@@ -41,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(ReliabilityTest, ASourceThatBrokeOffOpensNothingAndSaysWhy) {
+TEST_F(ReliabilityTest, ASourceThatBrokeOffOpensNothingAndSaysWhy_DoubleOnly) {
     const std::string source(3000, 's');
     Zope().Load(Served({Method("first", "1"), Method("m", source)}));
     Connect();
@@ -65,7 +65,7 @@ TEST_F(ReliabilityTest, ASourceThatBrokeOffOpensNothingAndSaysWhy) {
     EXPECT_EQ(Zope().Source("/m"), source);
 }
 
-TEST_F(ReliabilityTest, TheEditorStoresTheFetchedBytesAndShowsOthersReadOnly) {
+TEST_F(ReliabilityTest, TheEditorStoresTheFetchedBytesAndShowsOthersReadOnly_DoubleOnly) {
     Zope().Load(Served({Method("first", "1"), Method("m", "a\nb"), Method("latin", "kept")}));
     Connect();
     LearnTheServer();
@@ -241,7 +241,7 @@ TEST_F(ReliabilityTest, AnotherServersConnectionSaysOnceWhatNoLongerGoesBackAndK
     CreateWindows(Temp.path().toStdString() + "/settings.ini");
 }
 
-TEST_F(ReliabilityTest, ACutListingLeavesTheFolderAsItWas) {
+TEST_F(ReliabilityTest, ACutListingLeavesTheFolderAsItWas_DoubleOnly) {
     Zope().Load(Served({Folder("a", {Method("m1"), Method("m2"), Method("m3"), Method("m4")})}));
     Connect();
     ExpandFolder("/a");

@@ -54,7 +54,8 @@ void SessionTest::PointSettingsAt(int port, const std::string &user, const std::
     Settings->Port->setText(QString::number(port));
     Settings->TheObject->setText(QStringLiteral("/"));
     Settings->Username->setText(QString::fromStdString(user));
-    Settings->Password->setText(QString::fromStdString(password));
+    const std::string pass = !password.empty() ? password : Server ? Server->Opts().Password : "secret";
+    Settings->Password->setText(QString::fromStdString(pass));
 }
 
 void SessionTest::Connect() {

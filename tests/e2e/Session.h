@@ -38,7 +38,9 @@ public:
     ZopeDouble &Zope(const ZopeDouble::Options &options = {});
     // Fills the settings window for the double, then connects.
     void Connect();
-    void PointSettingsAt(int port, const std::string &user = "admin", const std::string &password = "secret");
+    // No password: the admin's of the server under test (the double's
+    // "secret", or the real Zope's own).
+    void PointSettingsAt(int port, const std::string &user = "admin", const std::string &password = "");
 
     QTreeWidgetItem *Node(const std::string &path) const;
     std::vector<std::string> Captions(QTreeWidgetItem *node) const;

@@ -29,7 +29,7 @@ void StopByEsc() { QTest::keyClick(MainForm, Qt::Key_Escape); }
 
 class StopTest : public EditTest {};
 
-TEST_F(StopTest, TheWindowGoesOnWhileARequestHangsAndSaysWhatRuns) {
+TEST_F(StopTest, TheWindowGoesOnWhileARequestHangsAndSaysWhatRuns_DoubleOnly) {
     Zope().Load(Served({Folder("shop", {Method("m1"), Method("m2")})}));
     Connect();
     ExpandFolder("/shop");
@@ -64,7 +64,7 @@ TEST_F(StopTest, TheWindowGoesOnWhileARequestHangsAndSaysWhatRuns) {
     EXPECT_NE(MainForm->TreeView->cursor().shape(), Qt::BusyCursor);
 }
 
-TEST_F(StopTest, StopLeavesEachCommandAsItWasBefore) {
+TEST_F(StopTest, StopLeavesEachCommandAsItWasBefore_DoubleOnly) {
     struct Case {
         const char *name;
         std::function<void()> stop;
@@ -110,7 +110,7 @@ TEST_F(StopTest, StopLeavesEachCommandAsItWasBefore) {
     }
 }
 
-TEST_F(StopTest, TheWatcherWaitsForARunningRequestAndAStoppedStoreGoesAgainOnlyAfterAChange) {
+TEST_F(StopTest, TheWatcherWaitsForARunningRequestAndAStoppedStoreGoesAgainOnlyAfterAChange_DoubleOnly) {
     Zope().Load(Served({Folder("shop", {Method("m1")}), Method("page", "old\n")}));
     Connect();
     ExpandFolder("/shop");

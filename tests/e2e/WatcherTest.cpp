@@ -235,7 +235,7 @@ TEST_F(EditTest, ATickInsideAnotherTicksServerCallStoresNothingTwice) {
     EXPECT_EQ(EditedPaths(Zope()), std::vector<std::string>{"/m"});
 }
 
-TEST_F(EditTest, TheWatcherReportsARefusedStoreOnceAndSendsTheNextChange) {
+TEST_F(EditTest, TheWatcherReportsARefusedStoreOnceAndSendsTheNextChange_DoubleOnly) {
     Zope().Load(Served({Folder("site", {Method("page", "old\n")})}));
     Connect();
     ExpandFolder("/site");

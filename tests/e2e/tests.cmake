@@ -6,7 +6,7 @@ target_link_libraries(quillet_e2e_session PUBLIC quillet_testsupport Qt6::Test)
 
 foreach(t StartupTest ConnectTest BrowseTest EditTest WatcherTest ReliabilityTest KindsTest ObjectsTest HttpsTest PropertiesTest StopTest)
   if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp)
-    quillet_add_test(e2e_${t} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp GUI)
+    quillet_add_test(e2e_${t} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp GUI REAL)
     target_link_libraries(e2e_${t} PRIVATE quillet_e2e_session)
   endif()
 endforeach()

@@ -4,6 +4,7 @@
 
 #include "session/ZopeSession.h"
 #include "support/RealZope.h"
+#include "support/ZopeDouble.h"
 
 #include "lib/Digest.h"
 #include "lib/StringLib.h"
@@ -12,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ protected:
         RealZope &zope = RealZope::Instance();
         if (!zope.Available())
             GTEST_SKIP() << zope.Why();
+        // A site of its own: the real server through its front, a fresh
+        // folder as the root, so that nothing is left at the server's root.
+        Site = std::make_unique<ZopeDouble>();
         char pattern[] = "/tmp/quillet-real-core-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         Session.WorkDir = pattern;
@@ -42,7 +47,7 @@ protected:
             RemoveWorkDir(Session.WorkDir);
     }
     void Begin(const std::string &user, const std::string &password) {
-        Session.Begin(TServer{"127.0.0.1", RealZope::Instance().Port(), user, password});
+        Session.Begin(TServer{"127.0.0.1", Site->Port(), user, password});
     }
     std::vector<std::string> Ids(const std::string &path) {
         std::vector<std::string> ids;
@@ -50,6 +55,7 @@ protected:
             ids.push_back(e.Id);
         return ids;
     }
+    std::unique_ptr<ZopeDouble> Site;
     TZopeSession Session;
     std::string Folder;
 };
@@ -115,8 +121,10 @@ TEST_F(RealCore, RefusalsAndUnsendableBytesSayWhyAndChangeNothing) {
     Begin("viewer", "viewer");
     const TStoreOutcome refused = Session.StoreText(m, "viewer's", "");
     EXPECT_EQ(refused.Why, "the server refused the login (401 Unauthorized).");
+    // A wrong password reads what Anonymous may (the probe is public), and
+    // is refused at the first change.
     Begin("admin", "wrong");
-    EXPECT_EQ(Session.Connect("/").Problem, "Login refused");
+    EXPECT_EQ(Session.StoreText(m, "guessed", "").Why, "the server refused the login (401 Unauthorized).");
     Begin("admin", "admin");
     EXPECT_EQ(Session.FetchSource(m, "DTML Method").Text, "kept\n");
 }

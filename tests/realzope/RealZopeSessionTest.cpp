@@ -15,7 +15,7 @@ protected:
         EditTest::SetUp();
         if (!RealZope::Instance().Available())
             GTEST_SKIP() << RealZope::Instance().Why();
-        PointSettingsAt(RealZope::Instance().Port(), "admin", "admin");
+        PointSettingsAt(Zope().Port(), "admin", "admin");
         MainForm->ConnectToServer();
         ASSERT_NE(Node("/"), nullptr);
         Folder = "qe" + std::to_string(::getpid());

@@ -1,25 +1,26 @@
 #pragma once
-// A real Zope 5.13 on loopback for the tests that check Quillet against
-// the real server as well as against the double: started once per test
-// program with the workplace's real-zope script (users admin/admin and
-// viewer/viewer), stopped at the program's end.  Where the script is not
-// there (a user's clone of the project), Available() is false and the
-// tests skip.
+// The real Zope 5.13 of this test run, for the tests that check Quillet
+// against the real server as well as against the double: the CTest fixture
+// real_zope starts it once per run (users admin/admin and viewer/viewer)
+// and leaves its address in $QUILLET_REAL_ZOPE_DIR/address;
+// QUILLET_REAL_ZOPE=host:port names a running one instead.  Without
+// either, Available() is false and the tests skip.
 
 #include <string>
 
 class RealZope {
 public:
-    // The one server of this program, started on first use.
     static RealZope &Instance();
     bool Available() const { return PortNumber != 0; }
+    const std::string &Host() const { return HostName; }
     int Port() const { return PortNumber; }
+    // "host:port".
+    std::string Address() const { return HostName + ":" + std::to_string(PortNumber); }
     // Why it is not available, for the skip message.
     const std::string &Why() const { return Reason; }
-    ~RealZope();
 
 private:
     RealZope();
-    std::string Script, Dir, Reason;
+    std::string HostName, Reason;
     int PortNumber = 0;
 };

@@ -1,5 +1,7 @@
 #include "support/ZopeDouble.h"
 
+#include "support/RealZope.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -8,6 +10,7 @@
 #include <curl/curl.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -76,14 +79,41 @@ QJsonDocument ParseJson(const std::string &text, const std::string &what) {
 
 ZopeDouble::ZopeDouble() : ZopeDouble(Options()) {}
 
+bool ZopeDouble::RunsOnRealZope() {
+    const char *dir = std::getenv("QUILLET_REAL_ZOPE_DIR");
+    return dir && *dir;
+}
+
+std::vector<std::string> ZopeDouble::RealFrontArguments() {
+    const RealZope &zope = RealZope::Instance();
+    if (!zope.Available())
+        throw std::runtime_error("this run is against the real Zope, but " + zope.Why());
+    // What only the double can be: the case belongs in the double's run
+    // alone (its name says DoubleOnly).
+    if (Opt.OldZope || !Opt.XmlRpc || !Opt.TlsCert.empty())
+        throw std::runtime_error("a real Zope 5.13 cannot be an older Zope, switch XML-RPC off or serve "
+                                 "HTTPS here; only the double can (name the case ...DoubleOnly)");
+    if (Opt.User != "admin" || (Opt.Viewer != "viewer" && !Opt.Viewer.empty()))
+        throw std::runtime_error("the real Zope knows the users admin and viewer only");
+    Opt.Password = "admin";
+    Opt.ViewerPassword = "viewer";
+    return {QUILLET_PYTHON, QUILLET_REAL_FRONT, "--port", "0", "--zope", zope.Address()};
+}
+
 ZopeDouble::ZopeDouble(const Options &options) : Opt(options) {
     GlobalCurlInit();
 
-    std::vector<std::string> args = {QUILLET_PYTHON, QUILLET_ZOPE_DOUBLE, "--port", "0"};
-    if (!Opt.User.empty()) {
+    std::vector<std::string> args;
+    if (RunsOnRealZope())
+        args = RealFrontArguments();
+    else
+        args = {QUILLET_PYTHON, QUILLET_ZOPE_DOUBLE, "--port", "0"};
+    if (RunsOnRealZope()) {
+        // The users are the real server's own.
+    } else if (!Opt.User.empty()) {
         args.insert(args.end(), {"--user", Opt.User, "--password", Opt.Password});
     }
-    if (!Opt.Viewer.empty())
+    if (!Opt.Viewer.empty() && !RunsOnRealZope())
         args.insert(args.end(), {"--viewer", Opt.Viewer, "--viewer-password", Opt.ViewerPassword});
     if (Opt.OldZope)
         args.push_back("--old-zope");

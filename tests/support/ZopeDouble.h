@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// In the real-server run of the tests (QUILLET_REAL_ZOPE_DIR set), the same
+// object starts tests/zope/real_front.py instead: the real Zope of the run
+// with a fresh folder of its own as the whole site, and the same control
+// interface for what a real server can do.
 class ZopeDouble {
 public:
     struct Options {
@@ -34,6 +38,8 @@ public:
     ZopeDouble &operator=(const ZopeDouble &) = delete;
 
     int Port() const { return PortNumber; }
+    // This test run is against the real Zope, through its front.
+    static bool RunsOnRealZope();
     const Options &Opts() const { return Opt; }
 
     // Replaces the server's whole tree below the root with this one:
@@ -86,6 +92,7 @@ public:
                        const std::string &owner = "External Editor");
 
 private:
+    std::vector<std::string> RealFrontArguments();
     std::string Control(const std::string &verb, const std::string &what, const std::string &body);
     void Stop();   // closes the double's stdin, sends SIGTERM and reaps it
     Options Opt;

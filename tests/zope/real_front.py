@@ -1,0 +1,473 @@
+#!/usr/bin/env python3
+"""A real Zope 5.13 in the test double's place.
+
+Stands in front of a running real Zope as a site's web server does, with a
+virtual host: every request that reaches it goes on to the real server
+below /VirtualHostBase/http/127.0.0.1:<own port>/<folder>/VirtualHostRoot,
+so that a folder of its own, made fresh at the start and removed at the
+end, is the whole site the tests see, and the server builds every address
+for this front.  Only the request target changes on the way; the answers
+come back byte for byte as the real server sent them.
+
+    real_front.py --zope HOST:PORT [--port 0] [--user admin --password admin]
+
+It speaks the double's control interface (tests/zope/zope_double.py) for
+what a real server can do: load and read the tree, the log of requests,
+a lock held by someone else.  What only the double can do (crafted answers,
+refusing the next edit, an older Zope, HTTPS) is refused with a 400 that
+says so.  It prints "PORT <n>" once it listens and runs until its stdin
+ends or it gets SIGTERM; then it removes its folder, its colleague user and
+its tree reader again.
+
+--user/--password are the real server's Manager, used to build and read
+the folder; the tests' own requests carry their own credentials.
+"""
+
+import argparse
+import base64
+import http.client
+import json
+import os
+import secrets
+import signal
+import socket
+import sys
+import threading
+import xmlrpc.client as xmlrpclib
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
+
+from double.server import jsonable  # noqa: E402
+
+# Reads the folder's tree in one call; a Script (Python) at the server's
+# root, named for this front, outside the folder the tests list.
+TREE_SCRIPT = '''\
+def node(o):
+    mt = o.meta_type
+    d = {'id': o.getId(), 'meta_type': mt, 'title': o.title}
+    if mt in ('DTML Method', 'DTML Document'):
+        d['source'] = o.document_src()
+    elif mt == 'Page Template':
+        d['source'] = o.read()
+        d['content_type'] = o.content_type
+    elif mt == 'Script (Python)':
+        d['source'] = o.body()
+        d['params'] = o.params()
+    elif mt in ('File', 'Image'):
+        d['content_type'] = o.getContentType()
+        d['size'] = o.get_size()
+    if mt in ('Folder', 'DTML Document', 'File', 'Image'):
+        d['properties'] = [{'id': p['id'], 'type': p['type'], 'value': o.getProperty(p['id'])}
+                           for p in o.propertyMap()
+                           if p['id'] not in ('title', 'content_type') and p['type'] != 'date']
+    if o.isPrincipiaFolderish:
+        d['children'] = [node(c) for c in o.objectValues()]
+    return d
+return node(context)
+'''
+
+
+class Front:
+    def __init__(self, zope, user, password):
+        self.zope = zope
+        self.user = user
+        self.password = password
+        self.folder = 'quillet_e2e_%d' % os.getpid()
+        self.tree_script = self.folder + '_tree'
+        self.colleague = self.folder + '_colleague'
+        self.colleague_password = secrets.token_hex(16)
+        self.port = 0
+        self.lock = threading.Lock()
+        self.log = []
+        self.locks = []          # (path, token) held by the colleague
+        self.closed = False
+
+    # -- the real server, as its Manager ----------------------------------
+
+    def call(self, path, method, *params):
+        """One XML-RPC call as the Manager.  Zope answers an add with a
+        redirect to the management page (302) where a browser asked; that
+        is success here, as it is for Quillet."""
+        # A CR goes as a character reference: an XML parser turns a bare one
+        # (and CR LF) into LF, and a source must arrive as it was given.
+        body = xmlrpclib.dumps(params, method, allow_none=True).replace('\r', '&#13;').encode('utf-8')
+        status, headers, answer = self.request('POST', '/' + path.strip('/'),
+                                               {'Content-Type': 'text/xml'}, body)
+        if status == 302:
+            return None
+        if status != 200:
+            raise ValueError('%s on /%s: %d %s' % (method, path, status, answer[:300]))
+        return xmlrpclib.loads(answer)[0][0]
+
+    def request(self, verb, path, headers, body=b'', colleague=False):
+        user, password = (self.colleague, self.colleague_password) if colleague else (self.user, self.password)
+        host, _, port = self.zope.rpartition(':')
+        conn = http.client.HTTPConnection(host, int(port), timeout=120)
+        try:
+            token = base64.b64encode(('%s:%s' % (user, password)).encode()).decode()
+            conn.request(verb, path, body=body or None,
+                         headers=dict(headers, Authorization='Basic ' + token))
+            answer = conn.getresponse()
+            return answer.status, dict(answer.headers), answer.read()
+        finally:
+            conn.close()
+
+    def folder_path(self, path=''):
+        return '/'.join(s for s in [self.folder] + path.split('/') if s)
+
+    def start(self):
+        self.call('', 'manage_addFolder', self.folder, '')
+        self.call('manage_addProduct/PythonScripts', 'manage_addPythonScript', self.tree_script)
+        self.call(self.tree_script, 'ZPythonScriptHTML_editAction', None, '', '', TREE_SCRIPT)
+        self.call('acl_users', 'userFolderAddUser', self.colleague, self.colleague_password, ['Manager'], [])
+
+    def stop(self):
+        with self.lock:
+            if self.closed:
+                return
+            self.closed = True
+        for path, token in self.locks:
+            try:
+                self.webdav('UNLOCK', path, {'Lock-Token': '<%s>' % token}, colleague=True)
+            except OSError:
+                pass
+        for call in (lambda: self.call('', 'manage_delObjects', [self.folder, self.tree_script]),
+                     lambda: self.call('acl_users', 'userFolderDelUsers', [self.colleague])):
+            try:
+                call()
+            except (OSError, xmlrpclib.Error) as e:
+                sys.stderr.write('real_front: cleaning up failed: %s\n' % e)
+
+    def webdav(self, verb, path, headers, body=b'', colleague=False):
+        return self.request(verb, '/' + self.folder_path(path), headers, body, colleague)
+
+    def tree(self):
+        tree = self.call(self.folder, self.tree_script)
+        self.add_data('', tree)
+        return tree
+
+    def add_data(self, path, node):
+        # A File's bytes as the server hands them out.
+        for child in node.get('children', []):
+            here = path + '/' + child['id']
+            if child['meta_type'] in ('File', 'Image'):
+                status, _, data = self.webdav('GET', here, {})
+                try:
+                    child['data'] = data.decode('utf-8')
+                except UnicodeDecodeError:
+                    child['data_b64'] = base64.b64encode(data).decode('ascii')
+            self.add_data(here, child)
+
+    def load(self, data):
+        ids = [c['id'] for c in self.tree().get('children', [])]
+        if ids:
+            self.call(self.folder, 'manage_delObjects', ids)
+        for child in data.get('children', []) or []:
+            self.add('', child)
+
+    def add(self, parent, node):
+        where = self.folder_path(parent)
+        oid, mt, title = node['id'], node.get('meta_type', 'Folder'), node.get('title', '')
+        path = parent + '/' + oid
+        here = self.folder_path(path)
+        source = node.get('source', '')
+        if mt == 'Folder':
+            self.call(where, 'manage_addFolder', oid, title)
+        elif mt == 'DTML Method':
+            self.call(where, 'manage_addDTMLMethod', oid, title, source)
+        elif mt == 'DTML Document':
+            self.call(where, 'manage_addDTMLDocument', oid, title, source)
+        elif mt == 'Page Template':
+            self.call(where + '/manage_addProduct/PageTemplates', 'manage_addPageTemplate', oid, title, source)
+            if node.get('content_type', 'text/html') != 'text/html':
+                # pt_edit is not published; a PUT sets the type.
+                self.webdav('PUT', path, {'Content-Type': node['content_type']}, source.encode('utf-8'))
+        elif mt == 'Script (Python)':
+            self.call(where + '/manage_addProduct/PythonScripts', 'manage_addPythonScript', oid)
+            # ZPythonScript_edit is not published; the form's action is.
+            self.call(here, 'ZPythonScriptHTML_editAction', None, title, node.get('params', ''), source)
+        elif mt in ('File', 'Image'):
+            if 'data_b64' in node:
+                data = base64.b64decode(node['data_b64'])
+            else:
+                data = node.get('data', '').encode('utf-8')
+            # manage_addFile takes no bytes over XML-RPC; the File's PUT does.
+            self.call(where, 'manage_addFile' if mt == 'File' else 'manage_addImage', oid, '', title)
+            self.webdav('PUT', path, {'Content-Type': node.get('content_type') or 'application/octet-stream'}, data)
+            if node.get('content_type'):
+                # A PUT takes the type from the name where it can (f.txt is
+                # text/plain whatever the header says); this sets it.
+                self.call(here, 'manage_edit', title, node['content_type'])
+        else:
+            raise ValueError('a real server cannot make a "%s" here; only the double can' % mt)
+        for prop in node.get('properties', []) or []:
+            self.call(here, 'manage_addProperty', prop['id'], prop['value'], prop['type'])
+        if node.get('locked_by'):
+            self.lock_as(path, node['locked_by'])
+        for child in node.get('children', []) or []:
+            self.add(path, child)
+
+    def lock_as(self, path, owner):
+        body = ('<?xml version="1.0" encoding="utf-8"?><d:lockinfo xmlns:d="DAV:"><d:lockscope><d:exclusive/>'
+                '</d:lockscope><d:locktype><d:write/></d:locktype><d:owner>%s</d:owner></d:lockinfo>'
+                % owner).encode('utf-8')
+        _, headers, _ = self.webdav('LOCK', path, {'Content-Type': 'text/xml; charset="utf-8"', 'Depth': '0',
+                                                   'Timeout': 'Second-3600'}, body, colleague=True)
+        token = headers.get('Lock-Token', '').strip('<>')
+        self.locks.append((path, token))
+        return token
+
+    # -- the double's control interface ------------------------------------
+
+    def control(self, method, what, body):
+        if method == 'GET' and what == 'tree':
+            return {'children': self.tree().get('children', [])}
+        if method == 'GET' and what == 'requests':
+            with self.lock:
+                return list(self.log)
+        data = json.loads(body.decode('utf-8') or '{}')
+        if method == 'POST' and what == 'load':
+            self.load(data)
+        elif method == 'POST' and what == 'reset-log':
+            with self.lock:
+                self.log = []
+        elif method == 'POST' and what == 'lock':
+            return {'token': self.lock_as(data['path'], data.get('owner', '') or data.get('user', ''))}
+        else:
+            raise ValueError('only the double can do "%s" (%s); a real server cannot' % (what, body[:200]))
+        return {'ok': True}
+
+    def record(self, method, target, version, headers, body, status):
+        entry = {'method': method, 'path': target.encode('latin-1', 'replace').decode('utf-8', 'replace'),
+                 'xmlrpc_method': '', 'params': [], 'headers': headers,
+                 'body': body.decode('utf-8', 'replace'), 'status': status, 'version': version}
+        content_type = next((v for k, v in headers.items() if k.lower() == 'content-type'), '')
+        if method == 'POST' and 'text/xml' in content_type:
+            try:
+                params, name = xmlrpclib.loads(body)
+                entry['xmlrpc_method'] = name or ''
+                entry['params'] = [jsonable(p) for p in params]
+            except Exception:
+                pass
+        with self.lock:
+            self.log.append(entry)
+
+
+# -- relaying -----------------------------------------------------------------
+
+class Stream:
+    """Reads an HTTP message's pieces off a socket."""
+
+    def __init__(self, sock):
+        self.sock = sock
+        self.buf = b''
+
+    def fill(self):
+        data = self.sock.recv(65536)
+        if not data:
+            return False
+        self.buf += data
+        return True
+
+    def head(self):
+        while b'\r\n\r\n' not in self.buf:
+            if not self.fill():
+                if self.buf:
+                    raise ConnectionError('the message ended inside its head')
+                return None
+        end = self.buf.index(b'\r\n\r\n') + 4
+        raw, self.buf = self.buf[:end], self.buf[end:]
+        return raw
+
+    def exactly(self, n):
+        while len(self.buf) < n:
+            if not self.fill():
+                break
+        out, self.buf = self.buf[:n], self.buf[n:]
+        return out
+
+    def line(self):
+        while b'\r\n' not in self.buf:
+            if not self.fill():
+                break
+        if b'\r\n' not in self.buf:
+            out, self.buf = self.buf, b''
+            return out
+        end = self.buf.index(b'\r\n') + 2
+        out, self.buf = self.buf[:end], self.buf[end:]
+        return out
+
+    def chunked(self):
+        """The raw chunked body and its decoded bytes."""
+        raw, data = b'', b''
+        while True:
+            size_line = self.line()
+            raw += size_line
+            size = int(size_line.split(b';')[0].strip() or b'0', 16)
+            if size == 0:
+                while True:
+                    trailer = self.line()
+                    raw += trailer
+                    if trailer in (b'\r\n', b''):
+                        return raw, data
+            chunk = self.exactly(size + 2)
+            raw += chunk
+            data += chunk[:size]
+
+    def rest(self):
+        while self.fill():
+            pass
+        out, self.buf = self.buf, b''
+        return out
+
+
+def parse_head(raw):
+    lines = raw.decode('latin-1').split('\r\n')
+    first = lines[0]
+    headers = {}
+    for line in lines[1:]:
+        if ':' in line:
+            k, _, v = line.partition(':')
+            headers[k.strip()] = v.strip()
+    return first, headers
+
+
+def header(headers, name):
+    return next((v for k, v in headers.items() if k.lower() == name), None)
+
+
+def read_body(stream, headers):
+    if 'chunked' in (header(headers, 'transfer-encoding') or '').lower():
+        return stream.chunked()
+    n = int(header(headers, 'content-length') or 0)
+    data = stream.exactly(n)
+    return data, data
+
+
+def serve(front, client):
+    stream = Stream(client)
+    try:
+        while True:
+            raw_head = stream.head()
+            if raw_head is None:
+                return
+            first, headers = parse_head(raw_head)
+            parts = first.split(' ')
+            if len(parts) != 3:
+                return
+            method, target, version = parts
+            raw_body, body = read_body(stream, headers)
+            if target.startswith('/__double__/'):
+                answer_control(front, client, method, target[len('/__double__/'):], body)
+                return
+            keep = relay(front, client, method, target, version, raw_head, raw_body, headers, body)
+            if not keep:
+                return
+    except (OSError, ValueError):
+        pass
+    finally:
+        client.close()
+
+
+def answer_control(front, client, method, what, body):
+    try:
+        out, status = json.dumps(front.control(method, what, body)).encode('utf-8'), '200 OK'
+    except Exception as e:
+        out, status = json.dumps({'error': str(e)}).encode('utf-8'), '400 Bad Request'
+    client.sendall(('HTTP/1.0 %s\r\nContent-Type: application/json\r\nContent-Length: %d\r\n\r\n'
+                    % (status, len(out))).encode('latin-1') + out)
+
+
+def relay(front, client, method, target, version, raw_head, raw_body, headers, body):
+    if target.startswith('http://') or target.startswith('https://'):
+        target = '/' + target.split('/', 3)[3] if target.count('/') >= 3 else '/'
+    inner = '/VirtualHostBase/http/127.0.0.1:%d/%s/VirtualHostRoot%s' % (front.port, front.folder, target)
+    first_end = raw_head.index(b'\r\n')
+    upstream_head = ('%s %s %s' % (method, inner, version)).encode('latin-1') + raw_head[first_end:]
+    host, _, port = front.zope.rpartition(':')
+    upstream = socket.create_connection((host, int(port)), timeout=300)
+    status = 0
+    try:
+        upstream.sendall(upstream_head + raw_body)
+        answers = Stream(upstream)
+        while True:
+            answer_head = answers.head()
+            if answer_head is None:
+                break
+            status_line, answer_headers = parse_head(answer_head)
+            status = int(status_line.split(' ')[1])
+            if 100 <= status < 200:
+                client.sendall(answer_head)
+                continue
+            closes = 'close' in (header(answer_headers, 'connection') or '').lower() or \
+                status_line.startswith('HTTP/1.0') and \
+                'keep-alive' not in (header(answer_headers, 'connection') or '').lower()
+            if closes:
+                # The server ends the message by closing: whatever it sends
+                # (waitress sends a body even after a HEAD) goes on as is.
+                raw = answers.rest()
+            elif method != 'HEAD' and status not in (204, 304):
+                raw, _ = read_body(answers, answer_headers)
+            else:
+                raw = b''
+            # In the log before the client has the answer, as in the double:
+            # a test that reads the log after a call finds the call there.
+            front.record(method, target, version, headers, body, status)
+            client.sendall(answer_head + raw)
+            return not closes and version == 'HTTP/1.1' and \
+                'close' not in (header(headers, 'connection') or '').lower()
+    finally:
+        upstream.close()
+    front.record(method, target, version, headers, body, status)
+    return False
+
+
+def main():
+    parser = argparse.ArgumentParser(description='a real Zope in the test double\'s place')
+    parser.add_argument('--zope', required=True, help='HOST:PORT of the real server')
+    parser.add_argument('--port', type=int, default=0)
+    parser.add_argument('--user', default='admin')
+    parser.add_argument('--password', default='admin')
+    opts = parser.parse_args()
+
+    front = Front(opts.zope, opts.user, opts.password)
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(('127.0.0.1', opts.port))
+    listener.listen(64)
+    front.port = listener.getsockname()[1]
+    front.start()
+
+    def accept():
+        while True:
+            client, _ = listener.accept()
+            threading.Thread(target=serve, args=(front, client), daemon=True).start()
+
+    class Stop(Exception):
+        pass
+
+    stopping = []
+
+    def on_term(*_):
+        if not stopping:
+            raise Stop()
+
+    signal.signal(signal.SIGTERM, on_term)
+    threading.Thread(target=accept, daemon=True).start()
+    sys.stdout.write('PORT %d\n' % front.port)
+    sys.stdout.flush()
+    try:
+        while sys.stdin.buffer.read(65536):
+            pass
+    except (OSError, KeyboardInterrupt, Stop):
+        pass
+    # A SIGTERM now (the launcher sends one after closing stdin) must not
+    # cut the clean-up short.
+    stopping.append(True)
+    front.stop()
+    os._exit(0)
+
+
+if __name__ == '__main__':
+    main()
