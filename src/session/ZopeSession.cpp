@@ -164,9 +164,28 @@ TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
     out.Listing = found.Result == xrOk ? std::move(found) : List(rootPath);
     if (Stopped())
         return cancelled();
+    if (out.Listing.Result == xrOk && installed && !LoginHolds(rootPath)) {
+        if (Stopped())
+            return cancelled();
+        out.Listing = TListing();
+        out.Problem = "Login refused";
+        return out;
+    }
     if (out.Listing.Result != xrOk)
         out.Problem = ConnectionProblem(rpcStatus, Refusals != refusalsBefore, rpcOff);
     return out;
+}
+
+bool TZopeSession::LoginHolds(const std::string &rootPath) {
+    // The probe is public, and Zope serves a public object to a wrong
+    // password as to Anonymous: a listing through an installed probe says
+    // nothing of the login.  Reading the probe's source needs a user the
+    // server knows (any, even one without roles).
+    if (Http.Server.UserName.empty())
+        return true;
+    const std::string probe = rootPath + "/" + kProbeId;
+    Call(probe, BuildMethodCall({"manage_DAVget"}), "Checking the login at " + probe);
+    return XmlRpc.Status != 401;
 }
 
 std::string TZopeSession::ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const {

@@ -272,6 +272,8 @@ private:
     // Runs send (which fills client) on a worker thread, waiting through
     // the hook.
     void RunRequest(THttpClient &client, const std::string &what, const std::function<void()> &send);
+    // False when the server refuses the session's user and password.
+    bool LoginHolds(const std::string &rootPath);
     std::string ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const;
     TStoreOutcome StoreByPut(const std::string &path, const std::string &text, const std::string &metaType,
                              const std::string &contentType);

@@ -57,10 +57,12 @@ TEST_F(SessionTest, ConnectingToAnEmptyServerInstallsTheProbeAndListsTheRoot) {
     EXPECT_TRUE(Answers->Messages.empty());
 
     // Again: the probe is found and nothing is installed; the listing that
-    // found it is the root's listing.
+    // found it is the root's listing, and reading the probe's source checks
+    // the login the public listing did not.
     Zope().ResetLog();
     Connect();
-    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe"}));
+    EXPECT_EQ(QuilletRequests(Zope()),
+              (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe", "POST //QuilletProbe manage_DAVget"}));
     EXPECT_EQ(MainForm->NodeCount(), 2);
 }
 
@@ -86,6 +88,13 @@ TEST_F(SessionTest, FailedConnectionsLeaveTheRootAloneAndSayWhyInPanelFour) {
     const std::vector<Case> cases = {
         {"unreachable", [](SessionTest &t) { t.PointSettingsAt(FreePort()); }, "Cannot reach"},
         {"login refused", [](SessionTest &t) { t.PointSettingsAt(t.Zope().Port(), "admin", "wrong"); }, "Login refused"},
+        // The probe is public: its listing comes to a wrong password too.
+        {"login refused with the probe installed",
+         [](SessionTest &t) {
+             t.Zope().Load(Root({Document("QuilletProbe", ProbeText()), Folder("a")}));
+             t.PointSettingsAt(t.Zope().Port(), "admin", "wrong");
+         },
+         "Login refused"},
     };
     for (const Case &c : cases) {
         c.point(*this);

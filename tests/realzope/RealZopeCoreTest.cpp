@@ -121,9 +121,10 @@ TEST_F(RealCore, RefusalsAndUnsendableBytesSayWhyAndChangeNothing) {
     Begin("viewer", "viewer");
     const TStoreOutcome refused = Session.StoreText(m, "viewer's", "");
     EXPECT_EQ(refused.Why, "the server refused the login (401 Unauthorized).");
-    // A wrong password reads what Anonymous may (the probe is public), and
-    // is refused at the first change.
+    // The probe is installed and public, and a wrong password reads what
+    // Anonymous may: the connection still finds the login refused.
     Begin("admin", "wrong");
+    EXPECT_EQ(Session.Connect("/").Problem, "Login refused");
     EXPECT_EQ(Session.StoreText(m, "guessed", "").Why, "the server refused the login (401 Unauthorized).");
     Begin("admin", "admin");
     EXPECT_EQ(Session.FetchSource(m, "DTML Method").Text, "kept\n");

@@ -24,11 +24,13 @@ TEST_F(CoreTest, ConnectInstallsTheProbeOnceAndListsTheRoot) {
     EXPECT_EQ(Zope().Source("/QuilletProbe"), ProbeText());
 
     // A second connection finds the probe in the listing and takes that
-    // answer as the root's listing: one GET, nothing installed.
+    // answer as the root's listing: one GET, nothing installed, and the
+    // probe's source read to check the login.
     Zope().ResetLog();
     TConnectOutcome second = Connect();
     EXPECT_EQ(Ids(second.Listing), Ids(first.Listing));
-    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe"}));
+    EXPECT_EQ(QuilletRequests(Zope()),
+              (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe", "POST //QuilletProbe manage_DAVget"}));
 }
 
 TEST(CoreConnect, ConnectingThatListsNothingSaysWhy) {
