@@ -83,8 +83,9 @@ ZopeDouble::ZopeDouble(const Options &options) : Opt(options) {
     if (!Opt.User.empty()) {
         args.insert(args.end(), {"--user", Opt.User, "--password", Opt.Password});
     }
-    if (!Opt.Viewer.empty())
-        args.insert(args.end(), {"--viewer", Opt.Viewer, "--viewer-password", Opt.ViewerPassword});
+    // The double knows viewer/viewer unless told otherwise; an empty name
+    // switches the second user off.
+    args.insert(args.end(), {"--viewer", Opt.Viewer, "--viewer-password", Opt.ViewerPassword});
     if (Opt.OldZope)
         args.push_back("--old-zope");
     if (!Opt.XmlRpc)
