@@ -77,19 +77,21 @@ def manage_main_page(c, message='', warning=False):
     c.response.setHeader('Content-Type', 'text/html;charset=utf-8')
     n = c.z.node
     e = html.escape
+    # The ZMI titles the page with the object's title_or_id, unescaped, and
+    # says what happened in an alert; it has no headings.
     out = ['<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8" />\n',
-           '<title>Zope - %s</title>\n</head>\n<body>\n' % e(n.path_text())]
+           '<title>%s</title>\n</head>\n<body>\n' % (n.title or n.id)]
     if message:
-        out.append('<div class="alert alert-%s">%s</div>\n'
+        out.append('<div class="alert alert-%s" role="alert">%s</div>\n'
                    % ('warning' if warning else 'success', e(str(message))))
     if n.folderish:
-        out.append('<h1>Contents of %s</h1>\n<table class="objectItems">\n' % e(n.title or n.id or '/'))
+        out.append('<p>Contents of %s</p>\n<table class="objectItems">\n' % e(n.title or n.id or '/'))
         for c in n.children:
             out.append('<tr><td><a href="%s/manage_workspace">%s</a></td><td>%s</td><td>%s</td></tr>\n'
                        % (quote(c.id), e(c.id), e(c.meta_type), e(c.title)))
         out.append('</table>\n')
     else:
-        out.append('<h1>%s at %s</h1>\n' % (e(n.meta_type), e(n.path_text())))
+        out.append('<p>%s at %s</p>\n' % (e(n.meta_type), e(n.path_text())))
         out.append('<form action="manage_edit" method="post">\n')
         out.append('<input type="text" name="title" value="%s" />\n' % e(n.title))
         if n.is_dtml:
@@ -525,10 +527,23 @@ METHODS.update(PROPERTY_METHODS)
 # Published only by Zope before 4 (they lost their docstrings).
 OLD_ONLY = ('objectIds', 'document_src')
 
-# Every object has these (OFS/SimpleItem.py Item, OFS/ObjectManager.py),
-# without a docstring: never published, 404 with the bare name (seen on a
-# real Zope 5.13).
+# Names an object has without a docstring: never published, 404 with the
+# bare name (seen on a real Zope 5.13).  Every object has objectValues and
+# objectItems (OFS/SimpleItem.py Item, OFS/ObjectManager.py); DTML objects
+# read (OFS/DTMLMethod.py); Page Templates read, write and pt_edit
+# (ZopePageTemplate.py, zope.pagetemplate); Scripts ZPythonScript_edit
+# (PythonScript.py); Files update_data (OFS/Image.py).
 UNPUBLISHED = ('objectValues', 'objectItems')
+UNPUBLISHED_BY_KIND = {'dtml': ('read',), 'pt': ('read', 'write', 'pt_edit'), 'ps': ('ZPythonScript_edit',),
+                       'file': ('update_data',)}
+
+
+def unpublished(node, name):
+    if name in UNPUBLISHED:
+        return True
+    kind = 'dtml' if node.is_dtml else 'pt' if node.is_pt else 'ps' if node.is_ps else \
+        'file' if node.is_file else None
+    return name in UNPUBLISHED_BY_KIND.get(kind, ())
 
 # A File's own methods where other kinds have one of the same name:
 # 'manage_edit' takes (title, content_type, precondition, filedata).

@@ -230,11 +230,13 @@ def m_del_properties(c, ids=None, REQUEST=None):
 
 def properties_page(c, message=''):
     # The ZMI's properties form, short: Quillet reads only that the call
-    # succeeded.
+    # succeeded.  Titled as every ZMI page, with the object's title_or_id.
     n = c.z.node
+    c.response.setHeader('Content-Type', 'text/html;charset=utf-8')
     rows = ''.join('<tr><td>%s</td><td>%s</td></tr>\n' % (p['id'], p['type']) for p in sheet(n))
-    return ('<!DOCTYPE html>\n<html lang="en">\n<head>\n<title>Properties</title>\n</head>\n<body>\n%s'
-            '<table>\n%s</table>\n</body>\n</html>\n' % (message and '<p>%s</p>\n' % message, rows))
+    alert = '<div class="alert alert-success" role="alert">%s</div>\n' % message if message else ''
+    return ('<!DOCTYPE html>\n<html lang="en">\n<head>\n<title>%s</title>\n</head>\n<body>\n%s'
+            '<table>\n%s</table>\n</body>\n</html>\n' % (n.title or n.id, alert, rows))
 
 
 # name: (function, where it lives, role needed, parameters), as methods.METHODS.

@@ -28,7 +28,7 @@ from .dtml_tags import DTReturn, render_blocks, to_text
 from .dtml_template import Template
 from .errors import (ForcedFault, HTTPError, ParseError, ServerFault, Unauthorized,
                      bad_request, missing_parameter, not_found)
-from .methods import OLD_ONLY, REQUIRED, UNPUBLISHED, Bound, Call_, allowed, method_for
+from .methods import OLD_ONLY, REQUIRED, Bound, Call_, allowed, method_for, unpublished
 from .objects import BAD_TOKEN, Env, Null, RequestNS, Response, ZObj, decapitate, guess_content_type
 from .products import Dispatcher, Products
 from .tree import new_root, node_from_json
@@ -249,7 +249,7 @@ class Double:
                 continue
             if name.startswith('_'):
                 raise not_found(name)        # Forbidden -> forbiddenError(entry_name)
-            if name in UNPUBLISHED:
+            if isinstance(cur, ZObj) and unpublished(cur.node, name):
                 raise not_found(name)        # no docstring: Forbidden -> 404
             found = None
             z = cur
