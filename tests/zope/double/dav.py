@@ -217,18 +217,22 @@ def put_factory(name, ctype, body):
     return Node(name, 'File', data=b'', size=0, content_type=major)
 
 
-def put_new(double, request, env, null):
-    folder = null.container.node
+def check_folder_lock(request, folder):
+    """As NullResource.PUT and MKCOL: a new object goes into a locked
+    folder only with an If header that gets past its lock (else Locked, an
+    empty page); an If header needs a locked folder (else
+    PreconditionFailed, an empty page)."""
     if folder.lock is not None:
-        # As NullResource.PUT: into a locked folder only with an If header
-        # that names its lock (Locked, an empty page).
         if not request.headers.get('if'):
             raise HTTPError(423, '')
         if_handler(request, folder, folder.url_path())
     elif request.headers.get('if'):
-        # An If header needs a locked parent (PreconditionFailed, an
-        # empty page).
         raise HTTPError(412, '')
+
+
+def put_new(double, request, env, null):
+    folder = null.container.node
+    check_folder_lock(request, folder)
     node = put_factory(null.name, request.headers.get('content-type'), request.body)
     _limit(node, request.body)
     store(node, request)
@@ -269,12 +273,41 @@ def unlock(double, request, env, node, url):
     token = request.headers.get('lock-token', '').strip()
     if token.startswith('<') and token.endswith('>'):
         token = token[1:-1]
+    if node.folderish:
+        return unlock_folder(request, node, url, token)
     if node.lock is None or node.lock.token != token:
         # As webdav/Resource.py UNLOCK: PreconditionFailed, an empty page.
         return Answer(412, b'', 'text/html;charset=utf-8')
     dav_init(node)
     node.lock = None
     return dav_answer(204, node, request)
+
+
+def unlock_folder(request, folder, url, token):
+    """As davcmds.Unlock on a folder: the folder and everything in it must
+    hold the token.  Each that does not is named in a multistatus (400 Bad
+    Request) and nothing is unlocked, so that a folder holding an object
+    not locked with it cannot be unlocked (seen on a real Zope 5.13)."""
+    refused = []
+    held = []
+
+    def walk(n, href):
+        if n.folderish:
+            href += '/'
+        (held if n.lock is not None and n.lock.token == token else refused).append((n, href))
+        for child in n.children:
+            walk(child, href.rstrip('/') + '/' + child.id)
+
+    walk(folder, url.rstrip('/'))
+    if refused:
+        body = ('<?xml version="1.0" encoding="utf-8" ?>\n<d:multistatus xmlns:d="DAV:">\n' +
+                ''.join('<d:response>\n <d:href>%s</d:href>\n <d:status>HTTP/1.1 400 Bad Request</d:status>\n'
+                        '</d:response>\n' % href for _, href in refused) + '</d:multistatus>')
+        return dav_answer(207, folder, request, body.encode('utf-8'), 'text/xml; charset="utf-8"')
+    dav_init(folder)
+    for n, _ in held:
+        n.lock = None
+    return dav_answer(204, folder, request)
 
 
 def put(double, request, env, node, url):
@@ -330,11 +363,13 @@ def head(double, request, env, node, url, collection=None):
     return a
 
 
-def options(double, request, env, node, url):
-    # As webdav/Resource.py OPTIONS: 200 without a body.
-    dav_init(node)
-    a = dav_answer(200, node, request)
-    a.headers += [('Allow', ', '.join(HTTP_METHODS)), ('Content-Length', '0'), ('DAV', '1,2')]
+def options(double, request, env, target, url):
+    # As webdav/Resource.py OPTIONS (a NullResource's too): 200 without a
+    # body.
+    if not isinstance(target, Null):
+        dav_init(target)
+    a = dav_answer(200, target, request)
+    a.headers += [('Allow', ', '.join(HTTP_METHODS)), ('DAV', '1,2')]
     return a
 
 
@@ -362,19 +397,19 @@ def delete(double, request, env, node, url):
             raise HTTPError(423, 'Parent of this resource is locked.')
         if_handler(request, parent, parent.url_path())
     if node.folderish:
-        # As davcmds.DeleteCollection: every object below that is locked
-        # without the folder's token in the If header is named in a
-        # multistatus, and nothing is deleted.
+        # As davcmds.DeleteCollection: the folder and every object below it
+        # that is locked without the folder's token in the If header is
+        # named in a multistatus, and nothing is deleted.
         token = node.lock.token if node.lock is not None and ifhdr and node.lock.token in ifhdr else None
         locked = []
 
-        def check(n, href, top):
-            if n.lock is not None and not (token and n.lock.token == token) and not top:
+        def check(n, href):
+            if n.lock is not None and n.lock.token != token:
                 locked.append(href)
             for child in n.children:
-                check(child, href.rstrip('/') + '/' + child.id, False)
+                check(child, href.rstrip('/') + '/' + child.id)
 
-        check(node, url, True)
+        check(node, url)
         if locked:
             body = ('<?xml version="1.0" encoding="utf-8" ?>\n<d:multistatus xmlns:d="DAV:">\n' +
                     ''.join('<d:response>\n <d:href>%s</d:href>\n <d:status>HTTP/1.1 423 Locked</d:status>\n'
@@ -420,9 +455,7 @@ def null_resource(double, request, env, null):
     """As webdav/NullResource.py: a verb where a folder has no such object."""
     verb = request.method
     if verb == 'OPTIONS':
-        a = dav_answer(200, null, request)
-        a.headers += [('Allow', ', '.join(HTTP_METHODS)), ('Content-Length', '0'), ('DAV', '1,2')]
-        return a
+        return options(double, request, env, null, None)
     if verb == 'PUT':
         if not env.manager:
             raise Unauthorized()      # _verifyObjectPaste: the user may not add it
@@ -445,18 +478,11 @@ def mkcol_new(double, request, env, null):
     if request.body:
         raise HTTPError(415, 'Unknown request body.')
     folder = null.container.node
-    if folder.lock is not None:
-        if not request.headers.get('if'):
-            raise HTTPError(423, '')
-        if_handler(request, folder, folder.url_path())
-    elif request.headers.get('if'):
-        raise HTTPError(412, '')
+    check_folder_lock(request, folder)
     from .methods import check_valid_id     # methods imports this module
     check_valid_id(folder, null.name)
     folder.add(Node(null.name, 'Folder', '', folderish=True))
-    a = dav_answer(201, null, request)
-    a.headers.append(('Content-Length', '0'))
-    return a
+    return dav_answer(201, null, request)
 
 
 def handle(double, request, env, segments):
