@@ -476,6 +476,11 @@ def main():
         print('The real Zope must listen on loopback, not %s.' % host)
         return 1
     real = Server('real', int(port))
+    try:
+        real.send(real.request(get('/'), ''))
+    except OSError as e:
+        print('The real Zope at %s:%s does not answer: %s' % (host, port, e))
+        return 1
     proc, double_port = start_double()
     double = Server('double', double_port)
     folder = 'quillet_compare_%06x' % random.randrange(16 ** 6)
@@ -483,9 +488,12 @@ def main():
         copy_root_probe(real, double)
         differences = run(real, double, folder)
     finally:
-        gone = real.send(real.request(rpc('/', 'manage_delObjects', folder), ''))
-        if gone.status != 200:
-            print('The folder /%s could not be deleted from the real server (%d).' % (folder, gone.status))
+        try:
+            gone = real.send(real.request(rpc('/', 'manage_delObjects', folder), '')).status
+        except OSError as e:
+            gone = e
+        if gone != 200:
+            print('The folder /%s could not be deleted from the real server (%s).' % (folder, gone))
         stop_double(proc)
     if differences:
         print('\n%d answers of the double differ from the real Zope\'s:' % len(differences))
