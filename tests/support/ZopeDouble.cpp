@@ -113,7 +113,9 @@ ZopeDouble::ZopeDouble(const Options &options) : Opt(options) {
     } else if (!Opt.User.empty()) {
         args.insert(args.end(), {"--user", Opt.User, "--password", Opt.Password});
     }
-    if (!Opt.Viewer.empty() && !RunsOnRealZope())
+    // The double knows viewer/viewer unless told otherwise; an empty name
+    // switches the second user off.
+    if (!RunsOnRealZope())
         args.insert(args.end(), {"--viewer", Opt.Viewer, "--viewer-password", Opt.ViewerPassword});
     if (Opt.OldZope)
         args.push_back("--old-zope");

@@ -103,6 +103,9 @@ inline TAnswer Send(int port, const TSend &s) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, s.Body.data());
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(s.Body.size()));
+    } else if (s.Verb == "HEAD") {
+        // A HEAD answer names its object's length but carries no body.
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     } else if (s.Verb != "GET") {
         // The body goes as given; "Content-Type:" alone drops libcurl's own.
         headers = curl_slist_append(headers, s.ContentType.empty() ? "Content-Type:"

@@ -1,9 +1,9 @@
 // The Zope test double's Page Templates, Scripts (Python) and Files against
-// the answers a real Zope 5.13 gave (ZOPE-KINDS.md sections a-d): creation
+// the answers a real Zope 5.13 gave (ZOPE-KINDS.md sections a-e): creation
 // through the product dispatchers, manage_DAVget, PUT with each kind's
-// rules, the second user, WebDAV locks and the listing probe.  One table,
-// run in order against one server: each step sees what the earlier ones
-// stored.
+// rules, the second user, WebDAV locks, renaming, a File's manage_edit,
+// HEAD and the other WebDAV verbs, and the listing probe.  Tables run in
+// order against one server: each step sees what the earlier ones stored.
 
 #include "DoubleClient.h"
 #include "support/ZopeDouble.h"
@@ -72,6 +72,26 @@ struct TStep {
     // What the server holds afterwards, or what to keep of the answer.
     std::function<void(ZopeDouble &, const TAnswer &)> Then;
 };
+
+// Each step in order against one server: the answer's status, body and
+// headers, then what the server holds.
+void RunSteps(ZopeDouble &zope, const std::vector<TStep> &steps) {
+    for (const TStep &step : steps) {
+        SCOPED_TRACE(step.Name);
+        const TAnswer a = Send(zope.Port(), step.Request);
+        EXPECT_EQ(a.Status, step.Status);
+        if (step.Part)
+            EXPECT_NE(a.Body.find(step.Body), std::string::npos) << a.Body;
+        else
+            EXPECT_EQ(a.Body, step.Body);
+        if (a.HasHeader("content-length") && step.Request.Verb != "HEAD")
+            EXPECT_EQ(a.Header("content-length"), std::to_string(a.Body.size()));
+        for (const auto &[name, value] : step.Headers)
+            EXPECT_EQ(a.Header(name), value) << name;
+        if (step.Then)
+            step.Then(zope, a);
+    }
+}
 
 TEST(DoubleKinds, PageTemplatesScriptsAndFilesAnswerAsZope513) {
     ZopeDouble zope;
@@ -234,26 +254,119 @@ TEST(DoubleKinds, PageTemplatesScriptsAndFilesAnswerAsZope513) {
          true, {}, [](ZopeDouble &z, const TAnswer &) { EXPECT_TRUE(z.Object("/k/new_dm")); }},
     };
 
-    for (const TStep &step : steps) {
-        SCOPED_TRACE(step.Name);
-        const TAnswer a = Send(zope.Port(), step.Request);
-        EXPECT_EQ(a.Status, step.Status);
-        if (step.Part)
-            EXPECT_NE(a.Body.find(step.Body), std::string::npos) << a.Body;
-        else
-            EXPECT_EQ(a.Body, step.Body);
-        if (a.HasHeader("content-length"))
-            EXPECT_EQ(a.Header("content-length"), std::to_string(a.Body.size()));
-        for (const auto &[name, value] : step.Headers)
-            EXPECT_EQ(a.Header(name), value) << name;
-        if (step.Then)
-            step.Then(zope, a);
-    }
+    RunSteps(zope, steps);
 
     // The lock's own token unlocks it, with or without the angle brackets.
     const TAnswer unlocked = Send(zope.Port(), Dav("UNLOCK", "/k/pt", "", {"Lock-Token: " + token}));
     EXPECT_EQ(unlocked.Status, 204);
     EXPECT_EQ(zope.Field("/k/pt", "locked_by"), "");
+}
+
+TEST(DoubleKinds, RenameFileEditAndWebDavAnswerAsZope513) {
+    ZopeDouble zope;
+    zope.Load(Root({Folder("w", {Method("dm", "hello\n", "DM"), Method("r1", "r"), Method("r2", "r"),
+                                 PageTemplate("pt", "<p>x</p>", "PT"),
+                                 FileObject("style.css", "body { }\n", "text/css", "Style"),
+                                 Folder("sub", {}, "Sub"), Document("QuilletProbe", ProbeText)})}));
+    const std::string server = "http://127.0.0.1:" + std::to_string(zope.Port());
+    const std::string renames =
+        "<?xml version=\"1.0\"?><methodCall><methodName>manage_renameObjects</methodName><params>"
+        "<param><value><array><data><value><string>r1</string></value><value><string>r2</string></value>"
+        "</data></array></value></param><param><value><array><data><value><string>r1</string></value>"
+        "<value><string>_bad</string></value></data></array></value></param></params></methodCall>";
+    auto ids = [](const std::vector<std::string> &expected) {
+        return [expected](ZopeDouble &z, const TAnswer &) { EXPECT_EQ(z.ChildIds("/w"), expected); };
+    };
+
+    const std::vector<TStep> steps = {
+        // --- renaming (OFS/CopySupport.py) ---
+        {"rename: the object comes back last, under its new id", Rpc("/w", "manage_renameObject", {"dm", "dm2"}),
+         200, "&lt;title&gt;w&lt;/title&gt;", true, {{"content-type", "text/xml; charset=utf-8"}},
+         ids({"r1", "r2", "pt", "style.css", "sub", "QuilletProbe", "dm2"})},
+        {"to an id in use", Rpc("/w", "manage_renameObject", {"r1", "r2"}), 500, WaitressText, false, {}, nullptr},
+        {"of a missing object", Rpc("/w", "manage_renameObject", {"nothing", "x"}), 500, WaitressText, false, {},
+         nullptr},
+        {"several, one of them refused: none is renamed", [&] {
+             TSend s = Rpc("/w", "manage_renameObjects");
+             s.Body = renames;
+             return s;
+         }(),
+         500, WaitressText, false, {}, ids({"r1", "r2", "pt", "style.css", "sub", "QuilletProbe", "dm2"})},
+        {"the viewer may not rename", As("viewer", Rpc("/w", "manage_renameObject", {"r1", "x"})), 401, "", false,
+         {}, nullptr},
+
+        // --- a File's manage_edit (OFS/Image.py) ---
+        {"a File stored as a DTML object: the text becomes its title, the title its content type",
+         Rpc("/w/style.css", "manage_edit", {"text\n", "Title T"}), 200, "Saved changes.", true, {},
+         [](ZopeDouble &z, const TAnswer &) {
+             EXPECT_EQ(z.Field("/w/style.css", "title"), "text\n");
+             EXPECT_EQ(z.Field("/w/style.css", "content_type"), "Title T");
+             EXPECT_EQ(z.Data("/w/style.css"), "body { }\n");
+         }},
+        {"as a File takes it: title, type and data",
+         Rpc("/w/style.css", "manage_edit", {"Style", "text/css", "", "p { }\n"}), 200, "Saved changes.", true, {},
+         [](ZopeDouble &z, const TAnswer &) {
+             EXPECT_EQ(z.Field("/w/style.css", "content_type"), "text/css");
+             EXPECT_EQ(z.Data("/w/style.css"), "p { }\n");
+         }},
+        {"without a content type", Rpc("/w/style.css", "manage_edit", {"Style"}), 400,
+         "<em>content_type</em>, was omitted", true, {}, nullptr},
+
+        // --- XML-RPC with a SOAPAction header is XML-RPC all the same ---
+        {"SOAPAction", [] {
+             TSend s = Rpc("/w/r1", "manage_DAVget");
+             s.Headers = {"SOAPAction: x"};
+             return s;
+         }(),
+         200, StringAnswer("r"), false, {}, nullptr},
+
+        // --- HEAD and the WebDAV verbs (webdav/Resource.py, Collection.py,
+        // NullResource.py) ---
+        {"HEAD: the type, the source's length, no body", Dav("HEAD", "/w/r1"), 200, "", false,
+         {{"content-type", "text/html; charset=utf-8"}, {"content-length", "1"}, {"accept-ranges", "none"}},
+         [](ZopeDouble &, const TAnswer &a) {
+             EXPECT_EQ(a.Header("etag").rfind("ts", 0), 0u) << a.Header("etag");
+             EXPECT_NE(a.Header("last-modified").find(" GMT"), std::string::npos);
+         }},
+        {"HEAD of a File", Dav("HEAD", "/w/style.css"), 200, "", false,
+         {{"content-type", "text/css; charset=utf-8"}, {"content-length", "6"}, {"accept-ranges", "bytes"}},
+         nullptr},
+        {"OPTIONS", Dav("OPTIONS", "/w/pt"), 200, "", false,
+         {{"dav", "1,2"}, {"content-length", "0"}, {"content-type", None},
+          {"allow", "GET, HEAD, POST, PUT, DELETE, OPTIONS, TRACE, PROPFIND, PROPPATCH, MKCOL, COPY, MOVE, LOCK, "
+                    "UNLOCK"}},
+         nullptr},
+        {"TRACE", Dav("TRACE", "/w/pt"), 405, "Method not supported for this resource.", true, {}, nullptr},
+        {"PROPFIND without a body: every property", Dav("PROPFIND", "/w/pt", "", {"Depth: 0"}), 207,
+         "<d:href>/w/pt</d:href>\n<d:propstat xmlns:n=\"http://www.zope.org/propsets/default\">\n  <d:prop>\n"
+         "  <n:title>PT</n:title>\n  <n:content_type>text/html</n:content_type>\n",
+         true, {{"content-type", "text/xml; charset=\"utf-8\""}},
+         [](ZopeDouble &, const TAnswer &a) {
+             EXPECT_NE(a.Body.find("<n:getcontentlength>8</n:getcontentlength>"), std::string::npos) << a.Body;
+         }},
+        {"PROPFIND of a folder, Depth 1: the folder and each object in it",
+         Dav("PROPFIND", "/w/sub", "", {"Depth: 1"}), 207, "<d:href>/w/sub/</d:href>", true, {{"content-location", server + "/w/sub/"}}, nullptr},
+        {"PROPFIND as anonymous", As("", Dav("PROPFIND", "/w/pt", "", {"Depth: 0"})), 401, "", false, {}, nullptr},
+        {"PROPFIND of a missing object", Dav("PROPFIND", "/w/nothing", "", {"Depth: 0"}), 404,
+         "The requested resource does not exist.", true, {}, nullptr},
+        {"MKCOL", Dav("MKCOL", "/w/col"), 201, "", false, {{"content-length", "0"}},
+         [](ZopeDouble &z, const TAnswer &) { EXPECT_EQ(z.Field("/w/col", "meta_type"), "Folder"); }},
+        {"MKCOL where an object is", Dav("MKCOL", "/w/col"), 405, "The resource already exists.", true, {}, nullptr},
+        {"MKCOL in a missing folder", Dav("MKCOL", "/w/nothing/col"), 409,
+         "Collection ancestors must already exist.", true, {}, nullptr},
+        {"the viewer may not delete", As("viewer", Dav("DELETE", "/w/col")), 401, "", false, {}, nullptr},
+        {"DELETE: 204 without a length", Dav("DELETE", "/w/col"), 204, "", false,
+         {{"content-length", None}, {"content-location", server + "/w/col/"}},
+         [](ZopeDouble &z, const TAnswer &) { EXPECT_FALSE(z.Object("/w/col")); }},
+        {"DELETE of a missing object", Dav("DELETE", "/w/col"), 404, "The requested resource does not exist.", true,
+         {}, [](ZopeDouble &z, const TAnswer &) { z.LockAs("/w/r1"); }},
+        {"DELETE of a locked object", Dav("DELETE", "/w/r1"), 423, "Resource is locked.", true, {}, nullptr},
+        {"renaming a locked object", Rpc("/w", "manage_renameObject", {"r1", "r9"}), 423, "Object \"r1\" is locked",
+         true, {}, [](ZopeDouble &z, const TAnswer &) { z.LockAs("/w/style.css"); }},
+        {"File manage_edit of a locked File", Rpc("/w/style.css", "manage_edit", {"T", "text/plain"}), 423,
+         "File is locked.", true, {}, nullptr},
+    };
+    RunSteps(zope, steps);
 }
 
 TEST(DoubleKinds, ProbeListsEachKindWithZopesMetaTypeAndSize) {

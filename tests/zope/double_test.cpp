@@ -103,6 +103,15 @@ TEST_F(DoubleTest, RefusedAndMalformedRequestsChangeNothing) {
     wrongPassword.Password = "wrong";
     TSend rawAmpersand = Rpc("/A", "manage_edit", {"a & b", ""});
     const TSend tooLarge = Rpc("/A", "manage_edit", {std::string(1048576, 'x'), ""});
+    // Basic credentials that do not decode are refused before anything is
+    // looked at, on public objects too; a missing object is still 404.
+    auto withToken = [](TSend s, const std::string &token) {
+        s.User.clear();
+        s.Headers.push_back("Authorization: Basic " + token);
+        return s;
+    };
+    TSend wrongRoot = Rpc("/A", "manage_DAVget");
+    wrongRoot.Body = "<?xml version=\"1.0\"?><foo/>";
     const std::vector<TCase> cases = {
         {"no credentials", anonymous, 401, ""},
         {"wrong password", wrongPassword, 401, ""},
@@ -116,6 +125,13 @@ TEST_F(DoubleTest, RefusedAndMalformedRequestsChangeNothing) {
         {"delete a missing id", Rpc("/", "manage_delObjects", {"nothing"}), 400, "nothing does not exist"},
         {"body over the memory limit", tooLarge, 400, "data exceeds memory limit"},
         {"title left out", Rpc("/A", "manage_edit", {"new"}), 400, "<em>title</em>, was omitted"},
+        {"a token that is no base64", withToken(Get("/A"), "!!!notbase64"), 400,
+         "\n\nInvalid authentication token\n<hr"},
+        {"a token without a colon", withToken(Rpc("/A", "title_or_id"), "YWRtaW4="), 400,
+         "Invalid authentication token"},
+        {"a bad token for a missing object", withToken(Get("/nothing"), "!!!notbase64"), 404, "Resource not found"},
+        {"an XML-RPC body of another root element", wrongRoot, 400, "\n\nResponseError()\n<hr"},
+        {"objectValues is not published", Rpc("/b", "objectValues"), 404, "<b>Resource:</b> objectValues</p>"},
     };
     const QJsonObject before = Zope.Tree();
     for (const auto &c : cases) {

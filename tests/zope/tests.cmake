@@ -5,3 +5,11 @@ quillet_add_test(zope_double_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/double_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/double_kinds_test.cpp
 )
+
+# The double beside a real Zope 5.13 on the requests Quillet sends; it needs
+# the real server (skipped, 77, without one).
+add_test(NAME zope_compare_servers COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/compare_servers.py)
+set_tests_properties(zope_compare_servers PROPERTIES SKIP_RETURN_CODE 77)
+if(COMMAND quillet_needs_real_zope)
+  quillet_needs_real_zope(zope_compare_servers)
+endif()

@@ -15,7 +15,9 @@ copies ("As OFS/CopySupport.py: ...").
 With a certificate and key it serves HTTPS (Python's ssl), as a Zope does
 behind its TLS front.
 
---user is the Manager; --viewer a user with the Authenticated role only.
+--user is the Manager; --viewer a user with the Authenticated role only,
+viewer/viewer unless given (--viewer '' for none), as on the stock test
+instance of /work/shared/zope/real-zope.
 
 It prints "PORT <n>" on stdout once it listens and runs until its stdin
 reaches end of file or it gets SIGTERM.  Tests steer it through a control

@@ -11,7 +11,8 @@
     objects         objects as traversal and DTML see them
     answers         requests and answers
     methods         the published methods
-    dav             PUT, LOCK, UNLOCK and manage_DAVget by kind
+    dav             HEAD and the WebDAV verbs, manage_DAVget by kind
+    propfind        the multistatus answer of PROPFIND
     products        the product dispatchers that create the other kinds
     server          the server, its control interface and main
 """

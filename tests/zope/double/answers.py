@@ -77,13 +77,24 @@ def zope_headers(answer):
     return answer
 
 
-def http_date():
-    return time.strftime('%a, %d %b %Y %H:%M:%S GMT', time.gmtime())
+def http_date(t=None):
+    # As zope.datetime rfc1123_date: whole seconds, GMT; now by default.
+    return time.strftime('%a, %d %b %Y %H:%M:%S GMT', time.gmtime(t))
+
+
+def with_charset(ctype):
+    # As HTTPResponse.setBody: a text type without a charset gets the one
+    # the text is sent in.
+    if ctype.startswith('text/') and 'charset=' not in ctype:
+        return ctype + '; charset=utf-8'
+    return ctype
 
 
 def error_page(err):
-    body = ERROR_HTML.format(title=err.title, detail=err.detail).encode('utf-8')
-    # As zExceptions HTTPException.__call__: the page and its content type only.
+    # As zExceptions HTTPException.__call__: the page and its content type
+    # only; an exception without a message (Locked(), PreconditionFailed())
+    # has an empty body.
+    body = ERROR_HTML.format(title=err.title, detail=err.detail).encode('utf-8') if err.detail else b''
     return Answer(err.status, body, 'text/html;charset=utf-8')
 
 

@@ -8,10 +8,11 @@ DTML_TYPES = ('DTML Method', 'DTML Document')
 
 # As zExceptions/__init__.py: status_reasons (the part that is used).
 STATUS_REASONS = {
-    100: 'Continue', 200: 'OK', 201: 'Created', 204: 'No Content', 302: 'Found',
+    100: 'Continue', 200: 'OK', 201: 'Created', 204: 'No Content', 207: 'Multi-Status', 302: 'Found',
     400: 'Bad Request', 401: 'Unauthorized', 403: 'Forbidden',
     404: 'Not Found', 405: 'Method Not Allowed', 409: 'Conflict',
-    412: 'Precondition Failed', 423: 'Locked', 500: 'Internal Server Error',
+    412: 'Precondition Failed', 415: 'Unsupported Media Type', 423: 'Locked',
+    500: 'Internal Server Error',
 }
 
 # As zExceptions/__init__.py: ERROR_HTML, the page of every HTTPException

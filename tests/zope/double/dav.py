@@ -1,24 +1,34 @@
-"""WebDAV: PUT, LOCK and UNLOCK, and the GET of manage_DAVget by kind.
+"""WebDAV: HEAD, OPTIONS, TRACE, PROPFIND, PUT, DELETE, MKCOL, LOCK and
+UNLOCK, and the GET of manage_DAVget by kind.
 
-As a real Zope 5.13 answers them (/work/shared/ZOPE-KINDS.md sections b, c
-and d, re-checked against a running Zope 5.13), from webdav/Resource.py,
-webdav/NullResource.py, OFS/LockItem.py and each kind's PUT.
+As a real Zope 5.13 answers them (/work/shared/ZOPE-KINDS.md sections b, c,
+d and e, re-checked against a running Zope 5.13), from webdav/Resource.py,
+webdav/Collection.py, webdav/NullResource.py, OFS/LockItem.py and each
+kind's PUT.
 """
 
+import html
+import mimetypes
 import random
 import re
 import time
-from urllib.parse import unquote, urlsplit
+from urllib.parse import quote, unquote, urlsplit
 
-from .answers import Answer, zope_headers
+from .answers import Answer, http_date, with_charset, zope_headers
 from .constants import FORM_MEMORY_LIMIT
 from .dtml_template import Template
 from .errors import HTTPError, ParseError, ServerFault, Unauthorized, bad_request, not_found
 from .kinds import DEFAULT_BINDS, decode_pt_body, pt_content_type, pt_write, ps_write, ps_read, pt_read
-from .objects import guess_content_type
-from .tree import Node
+from .objects import Null, ZObj, guess_content_type
+from .tree import Node, new_etag
 
-DAV_VERBS = ('PUT', 'LOCK', 'UNLOCK')
+# The verbs answered here.  COPY, MOVE and PROPPATCH are not: the double
+# publishes those paths as for GET.
+DAV_VERBS = ('PUT', 'LOCK', 'UNLOCK', 'HEAD', 'OPTIONS', 'TRACE', 'DELETE', 'MKCOL', 'PROPFIND')
+
+# As webdav/Resource.py __http_methods__, what OPTIONS allows.
+HTTP_METHODS = ('GET', 'HEAD', 'POST', 'PUT', 'DELETE', 'OPTIONS', 'TRACE', 'PROPFIND', 'PROPPATCH',
+                'MKCOL', 'COPY', 'MOVE', 'LOCK', 'UNLOCK')
 
 # As OFS/LockItem.py DEFAULTTIMEOUT: twelve minutes.
 DEFAULT_TIMEOUT = 12 * 60
@@ -55,10 +65,41 @@ def accept_ranges(node):
     return 'bytes' if node.is_file else 'none'
 
 
-def dav_answer(status, node, body=b'', content_type=None):
+def dav_init(node):
+    """As Resource.dav__init and Collection.dav__init: http__etag() makes
+    the object's ETag on its first WebDAV request, a change that moves its
+    modification time (ZOPE-KINDS.md e).  Called once a request succeeds:
+    a failed one is rolled back with its transaction."""
+    if node.etag is None:
+        node.etag = new_etag()
+
+
+def dav_answer(status, target, request, body=b'', content_type=None):
+    """An answer as dav__init heads it: Accept-Ranges for a resource (a
+    NullResource too); for a folder asked without the trailing slash,
+    Content-Location with it."""
     a = Answer(status, body, content_type)
-    a.headers.append(('Accept-Ranges', accept_ranges(node)))
+    if isinstance(target, Null):
+        a.headers.append(('Accept-Ranges', 'none'))
+    elif not target.folderish:
+        a.headers.append(('Accept-Ranges', accept_ranges(target)))
+    elif not request.path.endswith('/'):
+        segments = [s for s in request.path.split('/') if s]
+        a.headers.append(('Content-Location', '%s://%s%s/' % (
+            request.scheme, request.host, ''.join('/' + quote(s) for s in segments))))
     return zope_headers(a)
+
+
+def wrapped(env, node):
+    """The node in the context of the folders above it, for acquisition."""
+    above = []
+    while node is not None:
+        above.append(node)
+        node = node.parent
+    z = None
+    for n in reversed(above):
+        z = ZObj(n, z, env)
+    return z
 
 
 def check_form_body(request):
@@ -91,7 +132,7 @@ def _if_lists(header):
     return out
 
 
-def if_handler(request, node, url_path):
+def if_handler(request, node, url):
     """As webdav/Resource.py dav__simpleifhandler: a locked object takes no
     write without an If header (423); an If header whose list is tagged with
     this object's URL and names none of its tokens fails (412); any other If
@@ -103,7 +144,8 @@ def if_handler(request, node, url_path):
         return
     tagged = found = False
     for resource, tokens in _if_lists(header):
-        if resource is not None and resource.rstrip('/') != url_path.rstrip('/'):
+        # Paths compare unquoted (urlbase and unquote on both sides).
+        if resource is not None and unquote(resource).rstrip('/') != unquote(url).rstrip('/'):
             continue
         have = node.lock is not None and node.lock.token in tokens
         if resource is not None:
@@ -175,30 +217,43 @@ def put_factory(name, ctype, body):
     return Node(name, 'File', data=b'', size=0, content_type=major)
 
 
-def put_new(double, request, env, folder, name, url_path):
-    if request.headers.get('if'):
-        # As NullResource.PUT: an If header needs a locked parent
-        # (PreconditionFailed, an empty page).
-        return Answer(412, b'', 'text/html;charset=utf-8')
-    node = put_factory(name, request.headers.get('content-type'), request.body)
+def check_folder_lock(request, folder):
+    """As NullResource.PUT and MKCOL: a new object goes into a locked
+    folder only with an If header that gets past its lock (else Locked, an
+    empty page); an If header needs a locked folder (else
+    PreconditionFailed, an empty page)."""
+    if folder.lock is not None:
+        if not request.headers.get('if'):
+            raise HTTPError(423, '')
+        if_handler(request, folder, folder.url_path())
+    elif request.headers.get('if'):
+        raise HTTPError(412, '')
+
+
+def put_new(double, request, env, null):
+    folder = null.container.node
+    check_folder_lock(request, folder)
+    node = put_factory(null.name, request.headers.get('content-type'), request.body)
     _limit(node, request.body)
     store(node, request)
     folder.add(node)
-    return dav_answer(201, node)
+    return dav_answer(201, node, request)
 
 
-def lock(double, request, env, node, url_path):
+def lock(double, request, env, node, url):
     if request.body.strip():
         if node.lock is not None:
-            return dav_answer(423, node)
+            return dav_answer(423, node, request)
         text = request.body.decode('utf-8', 'replace')
         m = re.search(r'<(?:\w+:)?owner[^>]*>(.*?)</(?:\w+:)?owner>', text, re.S)
         timeout = request.headers.get('timeout', '')
         seconds = re.search(r'Second-(\d+)', timeout)
         depth = request.headers.get('depth', 'infinity')
+        dav_init(node)
         node.lock = Lock(new_token(), double.user, m.group(1) if m else '', depth,
                          int(seconds.group(1)) if seconds else DEFAULT_TIMEOUT)
-        a = dav_answer(200, node, lock_xml(node.lock).encode('utf-8'), 'text/xml; charset="utf-8"')
+        node.lockmap = True
+        a = dav_answer(200, node, request, lock_xml(node.lock).encode('utf-8'), 'text/xml; charset="utf-8"')
         a.headers.append(('Lock-Token', node.lock.token))
         return a
     # A refresh: no body, the token in an If header.
@@ -207,59 +262,253 @@ def lock(double, request, env, node, url_path):
         raise HTTPError(412, 'If Header Missing')
     tokens = [t for _, ts in _if_lists(header) for t in ts]
     if node.lock is None or node.lock.token not in tokens:
-        return dav_answer(412, node)
+        return dav_answer(412, node, request)
     seconds = re.search(r'Second-(\d+)', request.headers.get('timeout', ''))
+    dav_init(node)
     node.lock.timeout = int(seconds.group(1)) if seconds else DEFAULT_TIMEOUT
-    return dav_answer(200, node, lock_xml(node.lock).encode('utf-8'), 'text/xml; charset="utf-8"')
+    return dav_answer(200, node, request, lock_xml(node.lock).encode('utf-8'), 'text/xml; charset="utf-8"')
 
 
-def unlock(double, request, env, node, url_path):
+def unlock(double, request, env, node, url):
     token = request.headers.get('lock-token', '').strip()
     if token.startswith('<') and token.endswith('>'):
         token = token[1:-1]
+    if node.folderish:
+        return unlock_folder(request, node, url, token)
     if node.lock is None or node.lock.token != token:
         # As webdav/Resource.py UNLOCK: PreconditionFailed, an empty page.
         return Answer(412, b'', 'text/html;charset=utf-8')
+    dav_init(node)
     node.lock = None
-    return dav_answer(204, node)
+    return dav_answer(204, node, request)
+
+
+def unlock_folder(request, folder, url, token):
+    """As davcmds.Unlock on a folder: the folder and everything in it must
+    hold the token.  Each that does not is named in a multistatus (400 Bad
+    Request) and nothing is unlocked, so that a folder holding an object
+    not locked with it cannot be unlocked (seen on a real Zope 5.13)."""
+    refused = []
+    held = []
+
+    def walk(n, href):
+        if n.folderish:
+            href += '/'
+        (held if n.lock is not None and n.lock.token == token else refused).append((n, href))
+        for child in n.children:
+            walk(child, href.rstrip('/') + '/' + child.id)
+
+    walk(folder, url.rstrip('/'))
+    if refused:
+        body = ('<?xml version="1.0" encoding="utf-8" ?>\n<d:multistatus xmlns:d="DAV:">\n' +
+                ''.join('<d:response>\n <d:href>%s</d:href>\n <d:status>HTTP/1.1 400 Bad Request</d:status>\n'
+                        '</d:response>\n' % href for _, href in refused) + '</d:multistatus>')
+        return dav_answer(207, folder, request, body.encode('utf-8'), 'text/xml; charset="utf-8"')
+    dav_init(folder)
+    for n, _ in held:
+        n.lock = None
+    return dav_answer(204, folder, request)
+
+
+def put(double, request, env, node, url):
+    if node.folderish:
+        raise HTTPError(405, 'Method not supported for collections.')
+    if_handler(request, node, url)
+    _limit(node, request.body)
+    store(node, request)
+    dav_init(node)
+    return dav_answer(204, node, request)
+
+
+def head(double, request, env, node, url, collection=None):
+    """As webdav/Resource.py HEAD: no body, but the type, the length of
+    the source (get_size: characters of a text, bytes of a File), the
+    modification time as the request found it and the ETag."""
+    if node.folderish:
+        # As webdav/Collection.py HEAD: the folder's default document
+        # answers, acquired like any name.
+        try:
+            index = wrapped(env, node).zattr('index_html')
+        except AttributeError:
+            index = None
+        if getattr(index, 'node', None) is not None and not index.node.folderish:
+            dav_init(node)
+            return head(double, request, env, index.node, url, collection=node)
+        # The stock root's index_html, a Page Template acquired by every
+        # folder, is not among the double's objects: its own index page
+        # stands in, as for GET.
+        from .server import index_page     # the server imports this module
+        dav_init(node)
+        a = dav_answer(200, node, request, b'', 'text/html; charset=utf-8')
+        a.headers.append(('Content-Length', str(len(index_page(wrapped(env, node)).encode('utf-8')))))
+        return a
+    mtime = node.mtime
+    dav_init(node)
+    if node.is_pt or node.is_file:
+        ctype = node.content_type
+    else:
+        # The content type the name stands for, else the kind's default:
+        # text/html for DTML, none for a Script.
+        ctype = mimetypes.guess_type(unquote(url.rstrip('/').rsplit('/', 1)[-1]))[0]
+        if ctype is None and node.is_dtml:
+            ctype = 'text/html'
+    ctype = (ctype if ctype is not None else 'application/octet-stream').lower()
+    a = dav_answer(200, collection or node, request, b'', with_charset(ctype))
+    if collection is not None:
+        a.headers.append(('Accept-Ranges', accept_ranges(node)))
+    if node.has_size():
+        a.headers.append(('Content-Length', str(node.get_size())))
+    a.headers.append(('Last-Modified', http_date(mtime)))
+    a.headers.append(('Etag', node.etag))
+    return a
+
+
+def options(double, request, env, target, url):
+    # As webdav/Resource.py OPTIONS (a NullResource's too): 200 without a
+    # body.
+    if not isinstance(target, Null):
+        dav_init(target)
+    a = dav_answer(200, target, request)
+    a.headers += [('Allow', ', '.join(HTTP_METHODS)), ('DAV', '1,2')]
+    return a
+
+
+def trace(double, request, env, node, url):
+    # As webdav/Resource.py TRACE.
+    raise HTTPError(405, 'Method not supported for this resource.')
+
+
+def delete(double, request, env, node, url):
+    """As webdav/Resource.py and Collection.py DELETE: the locks of the
+    object, of its folder and (for a folder) of what it holds are
+    checked, then the folder's manage_delObjects removes it (204)."""
+    parent = node.parent
+    if parent is None:
+        raise ServerFault('the root has no container')
+    ifhdr = request.headers.get('if')
+    if node.lock is not None:
+        if not ifhdr:
+            raise HTTPError(423, '' if node.folderish else 'Resource is locked.')
+        if_handler(request, node, url)
+    elif parent.lock is not None:
+        if not ifhdr:
+            if node.folderish:
+                raise HTTPError(412, '')
+            raise HTTPError(423, 'Parent of this resource is locked.')
+        if_handler(request, parent, parent.url_path())
+    if node.folderish:
+        # As davcmds.DeleteCollection: the folder and every object below it
+        # that is locked without the folder's token in the If header is
+        # named in a multistatus, and nothing is deleted.
+        token = node.lock.token if node.lock is not None and ifhdr and node.lock.token in ifhdr else None
+        locked = []
+
+        def check(n, href):
+            if n.lock is not None and n.lock.token != token:
+                locked.append(href)
+            for child in n.children:
+                check(child, href.rstrip('/') + '/' + child.id)
+
+        check(node, url)
+        if locked:
+            body = ('<?xml version="1.0" encoding="utf-8" ?>\n<d:multistatus xmlns:d="DAV:">\n' +
+                    ''.join('<d:response>\n <d:href>%s</d:href>\n <d:status>HTTP/1.1 423 Locked</d:status>\n'
+                            '</d:response>\n' % href for href in locked) + '</d:multistatus>\n')
+            return dav_answer(207, node, request, body.encode('utf-8'), 'text/xml; charset="utf-8"')
+    if node.lock is not None:
+        # As manage_delObjects: a locked object is never deleted.
+        raise HTTPError(423, 'Object "%s" is locked.' % html.escape(node.id, True))
+    parent.remove(node.id)
+    return dav_answer(204, node, request)
+
+
+def mkcol(double, request, env, node, url):
+    # As webdav/Resource.py MKCOL, for any user.
+    raise HTTPError(405, 'The resource already exists.')
+
+
+def propfind(double, request, env, node, url):
+    """As webdav/Resource.py PROPFIND: webdav/davcmds.py PropFind's
+    multistatus (propfind.py); the object's own modification time as the
+    request found it, before its first WebDAV request stores an ETag."""
+    # propfind reads the property sheets, whose module needs methods, which
+    # imports this one.
+    from .propfind import multistatus
+    mtime = node.mtime
+    body = multistatus(node, url, request.headers.get('depth', 'infinity'), request.body, env, mtime)
+    dav_init(node)
+    return dav_answer(207, node, request, body.encode('utf-8'), 'text/xml; charset="utf-8"')
+
+
+# verb: (handler, role needed), as the permissions of a stock Zope give them:
+# View for HEAD (Anonymous has it), public OPTIONS, TRACE and MKCOL,
+# Authenticated for PROPFIND (WebDAV access), Manager for the rest (Delete
+# objects, Change ..., WebDAV Lock items).
+VERBS = {
+    'HEAD': (head, None), 'OPTIONS': (options, None), 'TRACE': (trace, None),
+    'MKCOL': (mkcol, None), 'PROPFIND': (propfind, 'Authenticated'), 'DELETE': (delete, 'Manager'),
+    'PUT': (put, 'Manager'), 'LOCK': (lock, 'Manager'), 'UNLOCK': (unlock, 'Manager'),
+}
+
+
+def null_resource(double, request, env, null):
+    """As webdav/NullResource.py: a verb where a folder has no such object."""
+    verb = request.method
+    if verb == 'OPTIONS':
+        return options(double, request, env, null, None)
+    if verb == 'PUT':
+        if not env.manager:
+            raise Unauthorized()      # _verifyObjectPaste: the user may not add it
+        return put_new(double, request, env, null)
+    if verb == 'MKCOL':
+        return mkcol_new(double, request, env, null)
+    if verb in ('LOCK', 'UNLOCK'):
+        # A LOCK would make a lock-null resource, which the double does
+        # not keep.
+        raise not_found(env.server_url + null.container.node.url_path().rstrip('/') + '/' + null.name)
+    # HEAD, DELETE, TRACE, PROPFIND (NullResource.HEAD).
+    raise HTTPError(404, 'The requested resource does not exist.')
+
+
+def mkcol_new(double, request, env, null):
+    # As NullResource.MKCOL: Add Folders (Manager), no body, the folder's
+    # lock, then the folder's manage_addFolder(name).
+    if not env.manager:
+        raise Unauthorized()
+    if request.body:
+        raise HTTPError(415, 'Unknown request body.')
+    folder = null.container.node
+    check_folder_lock(request, folder)
+    from .methods import check_valid_id     # methods imports this module
+    check_valid_id(folder, null.name)
+    folder.add(Node(null.name, 'Folder', '', folderish=True))
+    return dav_answer(201, null, request)
 
 
 def handle(double, request, env, segments):
-    """PUT, LOCK or UNLOCK of the object at segments."""
-    if not segments:
+    """A WebDAV verb (or HEAD) on the object at segments.  None when the
+    path ends in a published method: that is published as for GET."""
+    verb = request.method
+    target, chain, _ = double.traverse(segments, env, verb)
+    if not isinstance(target, (ZObj, Null)):
+        return None
+    if isinstance(target, ZObj) and verb != 'HEAD' and len(chain) >= 2 and \
+            target.node.parent is not getattr(chain[-2], 'node', None):
+        # As BaseRequest.traverse with a WebDAV verb: the last object is
+        # never acquired; a name the folder itself lacks is a NullResource.
+        if not (isinstance(chain[-2], ZObj) and chain[-2].node.folderish):
+            raise not_found(env.server_url + '/' + '/'.join(quote(s) for s in segments))
+        target = Null(chain[-2], segments[-1])
+    env.validate()
+    if isinstance(target, Null):
+        return null_resource(double, request, env, target)
+    node = target.node
+    if not segments and verb in ('PUT', 'LOCK', 'UNLOCK'):
         raise HTTPError(405, 'Method not supported for collections.')
-    try:
-        parent, _, _ = double.traverse(segments[:-1], env)
-    except HTTPError as e:
-        if e.status == 404 and request.method == 'PUT':
-            raise HTTPError(409, 'Collection ancestors must already exist.')
-        raise
-    name = segments[-1]
-    url_path = '/' + '/'.join(segments)
-    folder = getattr(parent, 'node', None)
-    if folder is None or not folder.folderish:
-        raise ServerFault('no container')
-    if name.startswith('_'):
-        raise not_found(name)
-    node = folder.index.get(name)
-    if node is None and request.method != 'PUT':
-        raise not_found(env.server_url + url_path)
-    if not env.manager:
-        # As the permissions of a stock Zope: Manager only (PUT needs
-        # "Change ..." of the kind, LOCK/UNLOCK "WebDAV Lock items").
+    handler, role = VERBS[verb]
+    if role == 'Manager' and not env.manager or role == 'Authenticated' and not env.authenticated:
         raise Unauthorized()
-    if node is None:
-        return put_new(double, request, env, folder, name, url_path)
-    if request.method == 'LOCK':
-        return lock(double, request, env, node, url_path)
-    if request.method == 'UNLOCK':
-        return unlock(double, request, env, node, url_path)
-    if node.folderish:
-        raise HTTPError(405, 'Method not supported for collections.')
-    if_handler(request, node, url_path)
-    _limit(node, request.body)
-    store(node, request)
-    return dav_answer(204, node)
+    return handler(double, request, env, node, node.url_path())
 
 
 def dav_get(node):
@@ -284,5 +533,7 @@ def lock_as(double, path, user, owner):
         node = node.index[part]
     if node.lock is not None:
         raise ValueError('already locked')
+    dav_init(node)
     node.lock = Lock(new_token(), user, owner, '0', 3600)
+    node.lockmap = True
     return node.lock.token

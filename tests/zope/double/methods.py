@@ -13,7 +13,7 @@ from .dav import dav_get
 from .dtml_template import Template
 from .errors import (CopyError, ForcedFault, HTTPError, ParseError, ServerFault, Unauthorized,
                      bad_request)
-from .tree import Node
+from .tree import Node, new_etag
 
 
 REQUIRED = object()
@@ -39,6 +39,7 @@ propertyIds propertyValues propertyItems propertyMap getProperty hasProperty
 all_meta_types filtered_meta_types cb_dataValid cb_dataItems validClipData
 isPrincipiaFolderish isAnObjectManager get keys items values hasObject
 PUT MKCOL PROPFIND PROPPATCH DELETE COPY MOVE LOCK UNLOCK HEAD OPTIONS TRACE
+REQUEST
 """.split())
 
 
@@ -68,23 +69,29 @@ def check_valid_id(folder, id):
         raise bad_request('The id "%s" contains characters illegal in URLs.' % id)
 
 
-def manage_main_page(z, message='', warning=False):
+def manage_main_page(c, message='', warning=False):
     """The management page: a listing for folders, an edit form otherwise."""
-    n = z.node
+    # As the ZMI's manage_page_header: the page names its charset without a
+    # blank (seen on a real Zope 5.13); over XML-RPC it is the answer's
+    # string and the header goes unused.
+    c.response.setHeader('Content-Type', 'text/html;charset=utf-8')
+    n = c.z.node
     e = html.escape
+    # The ZMI titles the page with the object's title_or_id, unescaped, and
+    # says what happened in an alert; it has no headings.
     out = ['<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8" />\n',
-           '<title>Zope - %s</title>\n</head>\n<body>\n' % e(n.path_text())]
+           '<title>%s</title>\n</head>\n<body>\n' % (n.title or n.id)]
     if message:
-        out.append('<div class="alert alert-%s">%s</div>\n'
+        out.append('<div class="alert alert-%s" role="alert">%s</div>\n'
                    % ('warning' if warning else 'success', e(str(message))))
     if n.folderish:
-        out.append('<h1>Contents of %s</h1>\n<table class="objectItems">\n' % e(n.title or n.id or '/'))
+        out.append('<p>Contents of %s</p>\n<table class="objectItems">\n' % e(n.title or n.id or '/'))
         for c in n.children:
             out.append('<tr><td><a href="%s/manage_workspace">%s</a></td><td>%s</td><td>%s</td></tr>\n'
                        % (quote(c.id), e(c.id), e(c.meta_type), e(c.title)))
         out.append('</table>\n')
     else:
-        out.append('<h1>%s at %s</h1>\n' % (e(n.meta_type), e(n.path_text())))
+        out.append('<p>%s at %s</p>\n' % (e(n.meta_type), e(n.path_text())))
         out.append('<form action="manage_edit" method="post">\n')
         out.append('<input type="text" name="title" value="%s" />\n' % e(n.title))
         if n.is_dtml:
@@ -119,7 +126,7 @@ def m_add_folder(c, id, title='', createPublic=0, createUserF=0, REQUEST=None):
     folder = c.z.node
     check_valid_id(folder, id)
     folder.add(Node(id, 'Folder', title if isinstance(title, str) else str(title), folderish=True))
-    return manage_main_page(c.z)
+    return manage_main_page(c)
 
 
 def _add_dtml(c, meta, default, id, title, file):
@@ -180,8 +187,8 @@ def m_edit(c, data, title, SUBMIT='Change', REQUEST=None):
     try:
         Template(data, node.id)
     except ParseError as e:
-        return manage_main_page(c.z, e, warning=True)
-    return manage_main_page(c.z, 'Saved changes.')
+        return manage_main_page(c, e, warning=True)
+    return manage_main_page(c, 'Saved changes.')
 
 
 def m_del_objects(c, ids=[], REQUEST=None):
@@ -201,7 +208,7 @@ def m_del_objects(c, ids=[], REQUEST=None):
     for id in reversed(ids):
         if id in folder.index:
             folder.remove(id)
-    return manage_main_page(c.z)
+    return manage_main_page(c)
 
 
 def _cb_encode(d):
@@ -235,7 +242,7 @@ def _clip(c, op, ids):
     # cookie_path(REQUEST) (BASEPATH1 or "/").
     c.cookies.append('__cp=%s; Path=/' % quote(cp))
     c.request.cookies['__cp'] = cp.decode('latin-1')
-    return manage_main_page(c.z)
+    return manage_main_page(c)
 
 
 def m_cut(c, ids=None, REQUEST=None):
@@ -300,7 +307,7 @@ def m_paste(c, cb_copy_data=None, REQUEST=None):
             copy = ob.clone()
             copy.id = _get_id(target, ob.id)
             target.add(copy)
-        return manage_main_page(c.z)
+        return manage_main_page(c)
     if op != 1:
         raise CopyError('Clipboard Error')
     for ob in oblist:
@@ -319,7 +326,88 @@ def m_paste(c, cb_copy_data=None, REQUEST=None):
     # As manage_pasteObjects after a move: the cookie is expired.
     c.cookies.append('__cp=deleted; Path=/; Expires=Wed, 31-Dec-97 23:59:59 GMT')
     c.request.cookies.pop('__cp', None)
-    return manage_main_page(c.z)
+    return manage_main_page(c)
+
+
+def _rename(c, folder, id, new_id):
+    # As OFS/CopySupport.py manage_renameObject: an id _checkId refuses is
+    # CopyError('Invalid Id'), a missing object _getOb's AttributeError
+    # (both no HTTP exception: the waitress 500), a locked one
+    # ResourceLockedError (423); the object leaves the folder and comes
+    # back under the new id, last in the folder's order (_delObject,
+    # _setObject; seen on a real Zope 5.13).
+    try:
+        check_valid_id(folder, new_id)
+    except HTTPError:
+        raise CopyError('Invalid Id')
+    ob = folder.index.get(id) if isinstance(id, str) else None
+    if ob is None:
+        raise ServerFault(str(id))
+    if ob.lock is not None:
+        raise HTTPError(423, 'Object "%s" is locked' % ob.id)
+    folder.remove(id)
+    ob.id = new_id
+    folder.add(ob)
+
+
+def m_rename_object(c, id, new_id, REQUEST=None):
+    """Rename a particular sub-object.
+    """
+    _rename(c, c.z.node, id, new_id)
+    return manage_main_page(c)
+
+
+def m_rename_objects(c, ids=[], new_ids=[], REQUEST=None):
+    """Rename several sub-objects"""
+    # As OFS/CopySupport.py manage_renameObjects: pairs with equal ids are
+    # skipped; two sequences of unequal length are refused.  Strings are
+    # sequences too, of characters.  A failure undoes the renames before
+    # it, as the aborted transaction would.
+    if len(ids) != len(new_ids):
+        raise bad_request('Please rename each listed object.')
+    folder = c.z.node
+    saved = (list(folder.children), dict(folder.index), folder.mtime,
+             [(n, n.id, n.mtime) for n in folder.children])
+    try:
+        for i in range(len(ids)):
+            if ids[i] != new_ids[i]:
+                _rename(c, folder, ids[i], new_ids[i])
+    except Exception:
+        children, index, mtime, states = saved
+        for n, id, n_mtime in states:
+            n.id = id
+            n.mtime = n_mtime
+        folder.children, folder.index, folder.mtime = children, index, mtime
+        raise
+    return manage_main_page(c)
+
+
+def m_file_edit(c, title, content_type, precondition='', filedata=None, REQUEST=None):
+    """
+    Changes the title and content type attributes of the File or Image.
+    """
+    # As OFS/Image.py File.manage_edit: title and content type are set
+    # from whatever comes, so manage_edit(text, title) as a DTML object
+    # takes it gives the File the text as its title and the title as its
+    # content type, and leaves the data (seen on a real Zope 5.13).  Data
+    # given as text is stored as UTF-8; data of another kind (an XML-RPC
+    # <base64>) has no len() and fails (500) before anything is kept.
+    node = c.z.node
+    if node.lock is not None:
+        raise HTTPError(423, 'File is locked.')
+    if filedata is not None:
+        if isinstance(filedata, str):
+            filedata = filedata.encode('utf-8')
+        if not isinstance(filedata, bytes):
+            raise ServerFault("object of type '%s' has no len()" % type(filedata).__name__)
+    node.title = str(title)
+    node.content_type = str(content_type)
+    if filedata is not None:
+        # As File.update_data: the data, its size and a new ETag.
+        node.data = filedata
+        node.size = len(filedata)
+        node.etag = new_etag()
+    return manage_main_page(c, 'Saved changes.')
 
 
 def m_object_ids(c, meta_types=None):
@@ -347,8 +435,7 @@ def m_dav_get(c):
 
 def m_manage_main(c, *args, **kw):
     """Management page"""
-    c.response.setHeader('Content-Type', 'text/html')
-    return manage_main_page(c.z)
+    return manage_main_page(c)
 
 
 def m_workspace(c, REQUEST=None):
@@ -414,6 +501,11 @@ METHODS = {
     'manage_copyObjects': (m_copy, 'folder', 'Manager',
                            [('ids', None), ('REQUEST', None), ('RESPONSE', None)]),
     'manage_pasteObjects': (m_paste, 'folder', 'Manager', [('cb_copy_data', None), ('REQUEST', None)]),
+    # View management screens: Manager only.
+    'manage_renameObject': (m_rename_object, 'folder', 'Manager',
+                            [('id', REQUIRED), ('new_id', REQUIRED), ('REQUEST', None)]),
+    'manage_renameObjects': (m_rename_objects, 'folder', 'Manager',
+                             [('ids', []), ('new_ids', []), ('REQUEST', None)]),
     'manage_edit': (m_edit, 'dtml', 'Manager',
                     [('data', REQUIRED), ('title', REQUIRED), ('SUBMIT', 'Change'), ('REQUEST', None)]),
     'objectIds': (m_object_ids, 'any', 'Anonymous', [('meta_types', None)]),
@@ -435,6 +527,33 @@ METHODS.update(PROPERTY_METHODS)
 # Published only by Zope before 4 (they lost their docstrings).
 OLD_ONLY = ('objectIds', 'document_src')
 
+# Names an object has without a docstring: never published, 404 with the
+# bare name (seen on a real Zope 5.13).  Every object has objectValues and
+# objectItems (OFS/SimpleItem.py Item, OFS/ObjectManager.py); DTML objects
+# read (OFS/DTMLMethod.py); Page Templates read, write and pt_edit
+# (ZopePageTemplate.py, zope.pagetemplate); Scripts ZPythonScript_edit
+# (PythonScript.py); Files update_data (OFS/Image.py).
+UNPUBLISHED = ('objectValues', 'objectItems')
+UNPUBLISHED_BY_KIND = {'dtml': ('read',), 'pt': ('read', 'write', 'pt_edit'), 'ps': ('ZPythonScript_edit',),
+                       'file': ('update_data',)}
+
+
+def unpublished(node, name):
+    if name in UNPUBLISHED:
+        return True
+    kind = 'dtml' if node.is_dtml else 'pt' if node.is_pt else 'ps' if node.is_ps else \
+        'file' if node.is_file else None
+    return name in UNPUBLISHED_BY_KIND.get(kind, ())
+
+# A File's own methods where other kinds have one of the same name:
+# 'manage_edit' takes (title, content_type, precondition, filedata).
+# Change Images and Files: Manager only.
+FILE_METHODS = {
+    'manage_edit': (m_file_edit, 'file', 'Manager',
+                    [('title', REQUIRED), ('content_type', REQUIRED), ('precondition', ''),
+                     ('filedata', None), ('REQUEST', None)]),
+}
+
 
 def allowed(role, node, env):
     """Whether the request's user has the role a method needs."""
@@ -451,7 +570,9 @@ def allowed(role, node, env):
 
 
 def method_for(node, name):
-    m = METHODS.get(name)
+    m = FILE_METHODS.get(name) if node.is_file else None
+    if m is None:
+        m = METHODS.get(name)
     if m is None:
         return None
     where = m[1]

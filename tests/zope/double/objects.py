@@ -7,7 +7,10 @@ from urllib.parse import quote
 from .dtml_eval import ObjNS
 from .dtml_tags import TaintedStr, render_blocks
 from .dtml_template import Template
-from .errors import Unauthorized
+from .errors import HTTPError, Unauthorized, bad_request
+
+# Basic credentials that do not decode (Server.authenticate).
+BAD_TOKEN = object()
 
 
 class Env:
@@ -24,6 +27,16 @@ class Env:
         # a TLS front; the double serves it itself).
         self.server_url = request.scheme + '://' + request.host
         self.request_ns = None
+        self.user_name = 'Anonymous User'
+        self.bad_token = False
+
+    def validate(self):
+        """As BaseRequest.traverse, once the object is found: the user
+        folder identifies the user, for public objects too, and refuses
+        Basic credentials that do not decode (400, seen on a real Zope
+        5.13), before any permission is checked."""
+        if self.bad_token:
+            raise bad_request('Invalid authentication token')
 
     def url_of(self, node):
         path = node.physical_path()[1:]
@@ -133,6 +146,22 @@ class ZObj:
 
     def __str__(self):
         return '<%s at %s>' % (self.node.meta_type.replace(' ', ''), self.node.path_text())
+
+
+class Null:
+    """As webdav/NullResource.py: what a WebDAV verb finds where a folder
+    has no object of the name."""
+
+    def __init__(self, container, name):
+        self.container = container      # the folder's ZObj
+        self.name = name
+
+    @staticmethod
+    def traverse_error(verb):
+        # As NullResource.__bobo_traverse__: nothing lies beyond it.
+        if verb in ('PUT', 'MKCOL', 'LOCK'):
+            return HTTPError(409, 'Collection ancestors must already exist.')
+        return HTTPError(404, 'The requested resource was not found.')
 
 
 class Response:

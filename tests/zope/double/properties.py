@@ -48,15 +48,22 @@ def sheet(node):
     return node.properties
 
 
+def _attribute(node, id):
+    # The properties that are the object's own attributes: its title, and
+    # the content type of a File or Page Template, which PUT and
+    # manage_edit change as well.
+    return id == 'title' or (id == 'content_type' and (node.is_file or node.is_pt))
+
+
 def value_of(node, p):
-    if p['id'] == 'title':
-        return node.title
+    if _attribute(node, p['id']) and getattr(node, p['id']) is not None:
+        return getattr(node, p['id'])
     return p.get('value', '')
 
 
 def set_value(node, p, value):
-    if p['id'] == 'title':
-        node.title = value
+    if _attribute(node, p['id']):
+        setattr(node, p['id'], value)
     else:
         p['value'] = value
 
@@ -168,6 +175,7 @@ def m_add_property(c, id, value, type, REQUEST=None):
         # The value names the select variable; the double holds none.
         raise bad_request('No select variable %s' % value)
     sheet(node).append({'id': id, 'type': type, 'value': value})
+    node.touch()
     # Over XML-RPC the answer is the ZMI properties page (ZOPE-KINDS.md g).
     return properties_page(c)
 
@@ -194,6 +202,8 @@ def m_change_properties(c, REQUEST=None, **kw):
     # A failure changes nothing, as the aborted transaction would.
     for p, value in changed:
         set_value(node, p, value)
+    if changed:
+        node.touch()
     return properties_page(c, 'Saved changes.')
 
 
@@ -212,6 +222,7 @@ def m_del_properties(c, ids=None, REQUEST=None):
         if 'd' not in p.get('mode', 'wd'):
             raise bad_request('Cannot delete %s' % id)   # real server, a Page Template's title
         props.remove(p)
+        node.touch()
         if id == 'title':
             node.title = ''
     return properties_page(c)
@@ -219,11 +230,13 @@ def m_del_properties(c, ids=None, REQUEST=None):
 
 def properties_page(c, message=''):
     # The ZMI's properties form, short: Quillet reads only that the call
-    # succeeded.
+    # succeeded.  Titled as every ZMI page, with the object's title_or_id.
     n = c.z.node
+    c.response.setHeader('Content-Type', 'text/html;charset=utf-8')
     rows = ''.join('<tr><td>%s</td><td>%s</td></tr>\n' % (p['id'], p['type']) for p in sheet(n))
-    return ('<!DOCTYPE html>\n<html lang="en">\n<head>\n<title>Properties</title>\n</head>\n<body>\n%s'
-            '<table>\n%s</table>\n</body>\n</html>\n' % (message and '<p>%s</p>\n' % message, rows))
+    alert = '<div class="alert alert-success" role="alert">%s</div>\n' % message if message else ''
+    return ('<!DOCTYPE html>\n<html lang="en">\n<head>\n<title>%s</title>\n</head>\n<body>\n%s'
+            '<table>\n%s</table>\n</body>\n</html>\n' % (n.title or n.id, alert, rows))
 
 
 # name: (function, where it lives, role needed, parameters), as methods.METHODS.

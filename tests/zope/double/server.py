@@ -3,9 +3,9 @@ waitress's framing of the answers, and main."""
 
 import argparse
 import base64
-import binascii
 import html
 import json
+import mimetypes
 import os
 import re
 import signal
@@ -20,7 +20,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import quote
 
 from .answers import (Answer, Request, error_page, http_date, unauthorized_answer,
-                      waitress_500, xmlrpc_fault, xmlrpc_text, zope_headers)
+                      waitress_500, with_charset, xmlrpc_fault, xmlrpc_text, zope_headers)
 from . import dav
 from .constants import FORM_MEMORY_LIMIT, STATUS_REASONS
 from .dtml_eval import DictNS, ObjNS, TemplateDict
@@ -28,8 +28,8 @@ from .dtml_tags import DTReturn, render_blocks, to_text
 from .dtml_template import Template
 from .errors import (ForcedFault, HTTPError, ParseError, ServerFault, Unauthorized,
                      bad_request, missing_parameter, not_found)
-from .methods import OLD_ONLY, REQUIRED, Bound, Call_, allowed, method_for
-from .objects import Env, RequestNS, Response, ZObj, decapitate, guess_content_type
+from .methods import OLD_ONLY, REQUIRED, Bound, Call_, allowed, method_for, unpublished
+from .objects import BAD_TOKEN, Env, Null, RequestNS, Response, ZObj, decapitate, guess_content_type
 from .products import Dispatcher, Products
 from .tree import new_root, node_from_json
 
@@ -136,20 +136,27 @@ class Double:
     # -- publishing ----------------------------------------------------------
 
     def authenticate(self, request):
-        """The user's role: 'Manager', 'Authenticated' or None (Anonymous)."""
-        auth = request.headers.get('authorization', '')
-        if not auth.lower().startswith('basic '):
-            return None
+        """The user's role and name: ('Manager' or 'Authenticated', name),
+        (None, 'Anonymous User'), or (BAD_TOKEN, ...) for Basic credentials
+        that do not decode."""
+        # As AccessControl/userfolder.py BasicUserFolder.identify: the last
+        # blank-separated word after "basic " is base64 (decodebytes, which
+        # skips what is no base64) of UTF-8 "name:password"; anything that
+        # fails on the way is BadRequest('Invalid authentication token').
+        # Waitress hands the header over stripped.
+        anonymous = (None, 'Anonymous User')
+        auth = request.headers.get('authorization', '').strip().encode('utf-8')
+        if not auth.lower().startswith(b'basic '):
+            return anonymous
         try:
-            # As ZPublisher/utils.py basic_auth_decode: UTF-8 since Zope 5.7.
-            name, _, password = base64.b64decode(auth[6:].strip()).decode('utf-8').partition(':')
-        except (binascii.Error, UnicodeDecodeError):
-            return None
+            name, password = base64.decodebytes(auth.split(b' ')[-1]).decode().split(':', 1)
+        except Exception:
+            return BAD_TOKEN, anonymous[1]
         if self.user and name == self.user and password == self.password:
-            return 'Manager'
+            return 'Manager', name
         if self.viewer and name == self.viewer and password == self.viewer_password:
-            return 'Authenticated'
-        return None
+            return 'Authenticated', name
+        return anonymous
 
     def publish(self, request):
         try:
@@ -174,13 +181,21 @@ class Double:
             if len(request.body) > FORM_MEMORY_LIMIT:
                 raise bad_request('data exceeds memory limit')
             ctype = request.headers.get('content-type', '')
-            if 'text/xml' in ctype and 'soapaction' not in request.headers:
+            # A SOAPAction header only keeps the body aside as SOAPXML for
+            # a SOAP view; the call is XML-RPC all the same
+            # (HTTPRequest.processInputs; seen on a real Zope 5.13).
+            if 'text/xml' in ctype:
                 if not self.xmlrpc:
                     # As Zope 5.13 with "enable-xmlrpc off" (and Zope 6):
                     # BadRequest('Unsupported request type').
                     raise bad_request('Unsupported request type')
                 try:
                     params, method = xmlrpclib.loads(request.body)
+                except xmlrpclib.ResponseError as e:
+                    # A body that parses but is no call (<foo/>, an unknown
+                    # tag): processInputs raises BadRequest(e), whose text
+                    # is the error's repr, "ResponseError()".
+                    raise bad_request(str(e))
                 except Exception:
                     raise ServerFault('not well-formed')    # ExpatError reaches waitress
                 if method is None:
@@ -190,27 +205,38 @@ class Double:
                 method = method.replace('.', '/')
                 is_xmlrpc = True
         dav.check_form_body(request)
-        role = self.authenticate(request)
+        role, name = self.authenticate(request)
         env = Env(self, request, role == 'Manager')
-        env.authenticated = role is not None
+        env.authenticated = role in ('Manager', 'Authenticated')
+        env.user_name = name
+        env.bad_token = role is BAD_TOKEN
         segments = [s for s in request.path.split('/') if s]
         if request.method in dav.DAV_VERBS:
-            return dav.handle(self, request, env, segments)
+            answer = dav.handle(self, request, env, segments)
+            if answer is not None:
+                return answer
+            # A method at the end of the path has no HEAD (or other verb) of
+            # its own: it is published as for GET.
         if is_xmlrpc:
             segments += [s for s in method.split('/') if s]
         target, chain, steps = self.traverse(segments, env)
+        env.validate()
         response = Response()
         return self.call(target, chain, steps, env, request, response, params, is_xmlrpc)
 
-    def traverse(self, segments, env):
+    def traverse(self, segments, env, verb=None):
         # As ZPublisher/BaseRequest.py traverse: empty segments are skipped,
         # names are looked up on the object, then acquired from its context.
+        # With a WebDAV verb a name a folder lacks is a NullResource
+        # (ObjectManager.__getitem__), which takes no further names.
         cur = ZObj(self.root, None, env)
         chain = [cur]
         steps = []
         for name in segments:
             steps.append(name)
             url = env.server_url + ''.join('/' + quote(s) for s in steps)
+            if isinstance(cur, Null):
+                raise cur.traverse_error(verb)
             if isinstance(cur, Bound):
                 raise not_found(url)
             if isinstance(cur, (Products, Dispatcher)):
@@ -223,6 +249,8 @@ class Double:
                 continue
             if name.startswith('_'):
                 raise not_found(name)        # Forbidden -> forbiddenError(entry_name)
+            if isinstance(cur, ZObj) and unpublished(cur.node, name):
+                raise not_found(name)        # no docstring: Forbidden -> 404
             found = None
             z = cur
             while z is not None and found is None:
@@ -234,6 +262,8 @@ class Double:
                     if m is not None:
                         found = Bound(name, m, z)
                 z = z.context
+            if found is None and verb is not None and isinstance(cur, ZObj) and cur.node.folderish:
+                found = Null(cur, name)
             if found is None:
                 raise not_found(url)
             if isinstance(found, Bound) and name in OLD_ONLY and not self.old_zope:
@@ -279,10 +309,17 @@ class Double:
             if n.folderish:
                 response.setHeader('Content-Type', 'text/html')
                 return index_page(z)
-            # As OFS/Image.py File.index_html: the data with its content type.
+            # As OFS/Image.py File.index_html: the data with its content type
+            # as stored (an empty one too), its modification time, and a
+            # download for types outside the inline allow-list.
             data = n.data or b''
-            ctype = n.content_type or guess_content_type(n.id, data)
+            ctype = n.content_type if n.content_type is not None else guess_content_type(n.id, data)
+            response.setHeader('Last-Modified', http_date(n.mtime))
             response.setHeader('Content-Type', ctype)
+            response.setHeader('Accept-Ranges', 'bytes')
+            disposition = download_disposition(n.id, ctype)
+            if disposition:
+                response.setHeader('Content-Disposition', disposition)
             return data
         # As OFS/DTMLMethod.py / DTMLDocument.py __call__: a DTML Method
         # renders in its client (PARENTS[0]); a DTML Document also pushes
@@ -333,8 +370,8 @@ class Double:
             ctype = response.headers.get('content-type')
             if ctype is None and body:
                 ctype = 'text/plain'   # As HTTPResponse.setBody since Zope 5.7.1
-            if ctype is not None and ctype.startswith('text/') and 'charset=' not in ctype:
-                ctype += '; charset=utf-8'
+            if ctype is not None:
+                ctype = with_charset(ctype)
             if ctype is None and status == 200:
                 status = 204           # As WSGIResponse.finalize: empty and untyped
             a = Answer(status, body, ctype)
@@ -346,6 +383,25 @@ class Double:
         for cookie in cookies:
             a.headers.append(('Set-Cookie', cookie))
         return zope_headers(a)
+
+
+# As OFS/Image.py ALLOWED_INLINE_MIMETYPES: what a File shows inline.
+INLINE_TYPES = ('image/gif', 'image/jp2', 'image/jpeg', 'image/jpeg2000-image', 'image/jpeg2000', 'image/jpx',
+                'image/png', 'image/webp', 'image/x-icon', 'image/x-jpeg2000-image', 'text/plain',
+                'application/pdf')
+
+
+def download_disposition(id, ctype):
+    """As File._should_force_download and index_html: any other type is an
+    attachment, named by the id, with an extension for the type when the
+    id has none."""
+    media = ''.join(ctype.split(';', 1)[0].split()).lower()
+    if not media or media in INLINE_TYPES:
+        return None
+    name = id
+    if '.' not in name:
+        name += mimetypes.guess_extension(ctype, strict=False) or '.' + ctype.split('/')[-1].split('+')[0]
+    return "attachment; filename*=UTF-8''%s" % quote(name.encode('utf8'))
 
 
 def index_page(z):
@@ -389,19 +445,25 @@ def jsonable(v):
     return str(v)
 
 
-def wire(answer, version, head=False):
+def wire(answer, version):
     """The bytes on the wire, framed as waitress frames them."""
-    # waitress sends no Content-Length with a 204 (seen on a real Zope 5.13).
-    headers = [] if answer.status == 204 else [('Content-Length', str(len(answer.body)))]
+    # The length is the body's unless the answer names one (a HEAD answer
+    # names its object's); waitress sends none with a 204 (task.py
+    # has_body; seen on a real Zope 5.13), and a body also after HEAD.
+    length = str(len(answer.body))
+    headers = []
     names = set()
     for name, value in answer.headers:
         # As waitress build_response_header: each part of a name capitalized,
         # Connection: close, Server and Date added, headers sorted by name.
         name = '-'.join(p.capitalize() for p in name.split('-'))
         if name == 'Content-Length':
+            length = value
             continue
         names.add(name)
         headers.append((name, value))
+    if answer.status != 204:
+        headers.append(('Content-Length', length))
     headers.append(('Connection', 'close'))
     if 'Server' not in names:
         headers.append(('Server', 'waitress'))
@@ -411,8 +473,7 @@ def wire(answer, version, head=False):
     reason = STATUS_REASONS.get(answer.status, 'Unknown')
     lines = ['HTTP/%s %d %s' % (version, answer.status, reason)]
     lines += ['%s: %s' % h for h in headers]
-    head_bytes = ('\r\n'.join(lines) + '\r\n\r\n').encode('latin-1', 'replace')
-    return head_bytes if head else head_bytes + answer.body
+    return ('\r\n'.join(lines) + '\r\n\r\n').encode('latin-1', 'replace') + answer.body
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -424,8 +485,9 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def send_error(self, code, message=None, explain=None):
-        # As waitress: a bad request line gets its plain text 400.
-        body = (b'Bad Request\r\n\r\nMalformed HTTP request\r\n\r\n(generated by waitress)')
+        # As waitress (parser.py, a request line it cannot split): its
+        # plain text 400.
+        body = (b'Bad Request\r\n\r\nStart line is invalid\r\n\r\n(generated by waitress)')
         a = Answer(400, body, 'text/plain; charset=utf-8')
         try:
             self.wfile.write(wire(a, '1.0'))
@@ -512,7 +574,7 @@ class Handler(BaseHTTPRequestHandler):
             return
         answer = double.publish(request)
         double.record(request, answer.status)
-        self.wfile.write(wire(answer, version, head=self.command == 'HEAD'))
+        self.wfile.write(wire(answer, version))
 
     def send_crafted(self, raw, mode):
         # Not Zope's answers: the ways a connection goes wrong on the way.
@@ -581,8 +643,10 @@ def main():
     parser.add_argument('--no-xmlrpc', action='store_true')
     parser.add_argument('--tls-cert', default='', help='serve HTTPS with this certificate (PEM)')
     parser.add_argument('--tls-key', default='', help='and this key (PEM)')
-    parser.add_argument('--viewer', default='')
-    parser.add_argument('--viewer-password', default='')
+    # The stock test instance's second user (/work/shared/zope/README.md),
+    # known unless switched off with --viewer ''.
+    parser.add_argument('--viewer', default='viewer')
+    parser.add_argument('--viewer-password', default='viewer')
     opts = parser.parse_args()
     if bool(opts.tls_cert) != bool(opts.tls_key):
         parser.error('--tls-cert and --tls-key go together')

@@ -1,14 +1,30 @@
 """The object tree."""
 
 import base64
+import time
+from urllib.parse import quote
 
 from .constants import DTML_TYPES, FOLDER_TYPES
 from .kinds import PS_TYPE, PT_TYPE, ps_read, pt_read
+
+# The attributes that are an object's persistent state: setting one is a
+# change, which the commit stamps with the time (_p_mtime, what WebDAV's
+# getlastmodified and HEAD's Last-Modified report).  The property sheet is
+# stamped where it is changed (properties.py), as the defaults it is first
+# filled with are no change.
+STATE = frozenset(('id', 'title', 'source', 'size', 'data', 'content_type', 'params', 'binds',
+                   'lockmap', 'etag'))
+
+
+def new_etag():
+    # As OFS/EtagSupport.py http__refreshEtag.
+    return 'ts%s' % str(time.time())[2:]
 
 
 class Node:
     def __init__(self, id, meta_type, title='', source=None, size=None,
                  data=None, content_type=None, folderish=None, params=None, binds=None):
+        self.mtime = time.time()
         self.id = id
         self.meta_type = meta_type
         self.title = title
@@ -19,6 +35,10 @@ class Node:
         self.params = params           # a Script's parameters
         self.binds = binds             # a Script's bindings, None for the default ones
         self.lock = None               # a WebDAV lock (dav.Lock)
+        # As OFS/Lockable.py wl_lockmapping: the first lock makes the
+        # object's lock mapping, a change of the object; later locks change
+        # only that mapping, a persistent object of its own.
+        self.lockmap = False
         self.folderish = meta_type in FOLDER_TYPES if folderish is None else folderish
         self.children = []     # server order: creation order, as ObjectManager._objects
         self.index = {}
@@ -26,6 +46,19 @@ class Node:
         # The property sheet beside the title (properties.py); None: the
         # defaults of the object's kind.
         self.properties = None
+        # As OFS/EtagSupport.py: a File gets its ETag when its data is set
+        # (File.update_data, from the constructor on); the other kinds on
+        # their first WebDAV request (dav.dav_init).
+        self.etag = new_etag() if meta_type in ('File', 'Image') else None
+
+    def __setattr__(self, name, value):
+        object.__setattr__(self, name, value)
+        if name in STATE:
+            self.touch()
+
+    def touch(self):
+        """As a commit of a change: the object's modification time is now."""
+        object.__setattr__(self, 'mtime', time.time())
 
     @property
     def is_dtml(self):
@@ -68,14 +101,17 @@ class Node:
         return int(self.size)
 
     def add(self, child):
+        # As ObjectManager._setObject: the folder's own state changes too.
         child.parent = self
         self.children.append(child)
         self.index[child.id] = child
+        self.touch()
 
     def remove(self, id):
         child = self.index.pop(id)
         self.children.remove(child)
         child.parent = None
+        self.touch()
         return child
 
     def physical_path(self):
@@ -88,6 +124,11 @@ class Node:
 
     def path_text(self):
         return '/'.join(self.physical_path()) or '/'
+
+    def url_path(self):
+        """The path as the object's URL has it, quoted (what WebDAV's
+        urlbase(absolute_url()) gives)."""
+        return ''.join('/' + quote(p) for p in self.physical_path()[1:]) or '/'
 
     def clone(self):
         c = Node(self.id, self.meta_type, self.title, self.source, self.size,
