@@ -117,6 +117,13 @@ class Front:
         return '/'.join(s for s in [self.folder] + path.split('/') if s)
 
     def start(self):
+        try:
+            self.make_site()
+        except Exception:
+            self.stop()   # what was made goes again
+            raise
+
+    def make_site(self):
         self.call('', 'manage_addFolder', self.folder, '')
         self.call('manage_addProduct/PythonScripts', 'manage_addPythonScript', self.tree_script)
         self.call(self.tree_script, 'ZPythonScriptHTML_editAction', None, '', '', TREE_SCRIPT)
@@ -132,11 +139,13 @@ class Front:
                 self.webdav('UNLOCK', path, {'Lock-Token': '<%s>' % token}, colleague=True)
             except OSError:
                 pass
-        for call in (lambda: self.call('', 'manage_delObjects', [self.folder, self.tree_script]),
+        # One at a time: a start that failed half way made only some.
+        for call in (lambda: self.call('', 'manage_delObjects', [self.folder]),
+                     lambda: self.call('', 'manage_delObjects', [self.tree_script]),
                      lambda: self.call('acl_users', 'userFolderDelUsers', [self.colleague])):
             try:
                 call()
-            except (OSError, xmlrpclib.Error) as e:
+            except (OSError, ValueError, xmlrpclib.Error) as e:
                 sys.stderr.write('real_front: cleaning up failed: %s\n' % e)
 
     def webdav(self, verb, path, headers, body=b'', colleague=False):
