@@ -33,7 +33,7 @@ TEST_F(CoreTest, ConnectInstallsTheProbeOnceAndListsTheRoot) {
               (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe", "POST //QuilletProbe manage_DAVget"}));
 }
 
-TEST(CoreConnect, ConnectingThatListsNothingSaysWhy) {
+TEST(CoreConnect, ConnectingThatListsNothingSaysWhy_DoubleOnly) {
     struct Case {
         const char *name;
         ZopeDouble::Options options;
@@ -83,7 +83,7 @@ TEST_F(CoreTest, SourcesComeWholeAndGoBackWithTheirTitle) {
     EXPECT_EQ(Title(Zope(), "/a/m"), "New & title");
 }
 
-TEST_F(CoreTest, OldServersServeSourcesThroughDocumentSrc) {
+TEST_F(CoreTest, OldServersServeSourcesThroughDocumentSrc_DoubleOnly) {
     ZopeDouble::Options old;
     old.OldZope = true;
     Zope(old).Load(Root({Method("m", "old text")}));
@@ -94,7 +94,7 @@ TEST_F(CoreTest, OldServersServeSourcesThroughDocumentSrc) {
     EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"POST /m document_src"});
 }
 
-TEST_F(CoreTest, RefusedStoresSayWhyAndChangeNothing) {
+TEST_F(CoreTest, RefusedStoresSayWhyAndChangeNothing_DoubleOnly) {
     struct Case {
         const char *refusal;
         std::string why;
@@ -161,7 +161,7 @@ TEST_F(CoreTest, RecordsFollowAMoveOnlyWhereTheObjectArrives) {
     }
 }
 
-TEST_F(CoreTest, AnAnswerThatDidNotArriveWholeIsNoSourceAndSaysWhy) {
+TEST_F(CoreTest, AnAnswerThatDidNotArriveWholeIsNoSourceAndSaysWhy_DoubleOnly) {
     const std::string source(4000, 's');
     Zope().Load(Root({Method("m", source)}));
     Connect();
@@ -269,7 +269,7 @@ TEST_F(CoreTest, AChangeOnTheServerSinceTheFetchIsFound) {
     EXPECT_FALSE(Session.CheckServer("/m", "DTML Method").Changed);
 }
 
-TEST_F(CoreTest, ASilentServerCostsOneTimeOutAndIsNamed) {
+TEST_F(CoreTest, ASilentServerCostsOneTimeOutAndIsNamed_DoubleOnly) {
     Zope().Load(Root({}));
     Zope().Craft("/", "", ZopeDouble::TCraft::Hang);
     Session.XmlRpc.DeadlineMs = Session.Http.DeadlineMs = 1500;

@@ -14,7 +14,7 @@ const std::string kStopped = "the request was stopped.";
 
 }  // namespace
 
-TEST_F(CoreTest, AStoppedCallEndsItsOperationAndNothingIsSentAfterIt) {
+TEST_F(CoreTest, AStoppedCallEndsItsOperationAndNothingIsSentAfterIt_DoubleOnly) {
     struct Case {
         const char *name;
         ZopeDouble::Options options;
@@ -98,7 +98,7 @@ TEST_F(CoreTest, AStoppedCallEndsItsOperationAndNothingIsSentAfterIt) {
     }
 }
 
-TEST_F(CoreTest, WithoutAWaitHookACallWaitsForItsWorkerAndStopCallEndsIt) {
+TEST_F(CoreTest, WithoutAWaitHookACallWaitsForItsWorkerAndStopCallEndsIt_DoubleOnly) {
     Zope().Load(Root({Document("QuilletProbe", ProbeText()), Folder("a")}));
     Connect();
     Zope().Craft("/a/QuilletProbe", "", ZopeDouble::TCraft::Hang);

@@ -2,8 +2,9 @@
 # working files and object operations against the Zope test double, the
 # other kinds of text sources (Page Templates, Scripts, Files), the
 # probe listing, the INI rules, the reading of failed answers and HTTPS.  These
-# programs link no widget library and run without a display.
-quillet_add_test(session_tests SOURCES
+# programs link no widget library and run without a display.  The suites
+# that talk to a server run against the real Zope as well.
+quillet_add_test(session_tests REAL REAL_SUITES "CoreTest.*:KindsTest.*:PropertiesTest.*:CoreConnect.*" SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SessionCoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StopCoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorkFilesCoreTest.cpp

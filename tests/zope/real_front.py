@@ -211,7 +211,10 @@ class Front:
         else:
             raise ValueError('a real server cannot make a "%s" here; only the double can' % mt)
         for prop in node.get('properties', []) or []:
-            self.call(here, 'manage_addProperty', prop['id'], prop['value'], prop['type'])
+            value = prop['value']
+            if prop['type'] == 'tokens' and isinstance(value, list):
+                value = ' '.join(value)   # Zope reads tokens from one string
+            self.call(here, 'manage_addProperty', prop['id'], value, prop['type'])
         if node.get('locked_by'):
             self.lock_as(path, node['locked_by'])
         for child in node.get('children', []) or []:
