@@ -62,7 +62,7 @@ protected:
 
 }  // namespace
 
-TEST_F(HttpsTest, ACertificateThatDoesNotVerifyIsTrustedOnlyOnTheUsersWord_DoubleOnly) {
+TEST_F(HttpsTest, ACertificateThatDoesNotVerifyIsTrustedOnlyOnTheUsersWord) {
     const std::string selfKey = Certs.KeyFingerprint(Certs.SelfSigned.Cert);
     struct Case {
         const char *Name;
@@ -112,7 +112,7 @@ TEST_F(HttpsTest, ACertificateThatDoesNotVerifyIsTrustedOnlyOnTheUsersWord_Doubl
     }
 }
 
-TEST_F(HttpsTest, AReplacedCertificateIsAskedAboutAgain_andTheTrustFollowsTheKeys_DoubleOnly) {
+TEST_F(HttpsTest, AReplacedCertificateIsAskedAboutAgain_andTheTrustFollowsTheKeys) {
     Serve(Certs.SelfSigned);
     Settings->UseHttps->setChecked(true);
     Settings->SaveClick();
@@ -152,7 +152,7 @@ TEST_F(HttpsTest, AReplacedCertificateIsAskedAboutAgain_andTheTrustFollowsTheKey
     EXPECT_EQ(Answers->Messages.size(), 2u);
 }
 
-TEST_F(HttpsTest, TheBrowserViewTakesTheTrustedCertificateOnlyFromTheTrustedServer_DoubleOnly) {
+TEST_F(HttpsTest, TheBrowserViewTakesTheTrustedCertificateOnlyFromTheTrustedServer) {
     Serve(Certs.SelfSigned).Load(Root({Document("QuilletProbe", ProbeText()), Method("m", "<p>over https</p>")}));
     // The same certificate from another port is another server.
     ZopeDouble elsewhere(ServingHttps(Certs.SelfSigned));

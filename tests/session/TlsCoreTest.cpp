@@ -43,7 +43,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TlsTest, certificatesAreVerifiedOrPinned_andARefusedOneNamesWhyAndItsKey_DoubleOnly) {
+TEST_F(TlsTest, certificatesAreVerifiedOrPinned_andARefusedOneNamesWhyAndItsKey) {
     const std::string self = Certs.KeyFingerprint(Certs.SelfSigned.Cert);
     const std::string other = Certs.KeyFingerprint(Certs.OtherSelfSigned.Cert);
     const std::string signedKey = Certs.KeyFingerprint(Certs.Signed.Cert);
@@ -96,7 +96,7 @@ TEST_F(TlsTest, certificatesAreVerifiedOrPinned_andARefusedOneNamesWhyAndItsKey_
     }
 }
 
-TEST_F(TlsTest, aCertificateReplacedAfterTrustIsRefused_untilItsKeyIsTrusted_DoubleOnly) {
+TEST_F(TlsTest, aCertificateReplacedAfterTrustIsRefused_untilItsKeyIsTrusted) {
     Serve(Certs.SelfSigned);
     const std::string trusted = Certs.KeyFingerprint(Certs.SelfSigned.Cert);
     ASSERT_EQ(ConnectOverHttps(trusted).Listing.Result, xrOk);

@@ -90,9 +90,9 @@ std::vector<std::string> ZopeDouble::RealFrontArguments() {
         throw std::runtime_error("this run is against the real Zope, but " + zope.Why());
     // What only the double can be: the case belongs in the double's run
     // alone (its name says DoubleOnly).
-    if (Opt.OldZope || !Opt.XmlRpc || !Opt.TlsCert.empty())
-        throw std::runtime_error("a real Zope 5.13 cannot be an older Zope, switch XML-RPC off or serve "
-                                 "HTTPS here; only the double can (name the case ...DoubleOnly)");
+    if (Opt.OldZope || !Opt.XmlRpc)
+        throw std::runtime_error("a real Zope 5.13 cannot be an older Zope or switch XML-RPC off here; only "
+                                 "the double can (name the case ...DoubleOnly)");
     if (Opt.User != "admin" || (Opt.Viewer != "viewer" && !Opt.Viewer.empty()))
         throw std::runtime_error("the real Zope knows the users admin and viewer only");
     Opt.Password = "admin";

@@ -10,12 +10,14 @@ for this front.  Only the request target changes on the way; the answers
 come back byte for byte as the real server sent them.
 
     real_front.py --zope HOST:PORT [--port 0] [--user admin --password admin]
+                  [--tls-cert FILE --tls-key FILE]
 
 It speaks the double's control interface (tests/zope/zope_double.py) for
 what a real server can do: load and read the tree, the log of requests,
 a lock held by someone else.  What only the double can do (crafted answers,
-refusing the next edit, an older Zope, HTTPS) is refused with a 400 that
-says so.  It prints "PORT <n>" once it listens and runs until its stdin
+refusing the next edit, an older Zope) is refused with a 400 that says
+so.  With a certificate and key it serves HTTPS to the tests, as a site's
+TLS front does, and the server builds https addresses for it.  It prints "PORT <n>" once it listens and runs until its stdin
 ends or it gets SIGTERM; then it removes its folder, its colleague user and
 its tree reader again.
 
@@ -31,6 +33,7 @@ import os
 import secrets
 import signal
 import socket
+import ssl
 import sys
 import threading
 import xmlrpc.client as xmlrpclib
@@ -69,8 +72,9 @@ return node(context)
 
 
 class Front:
-    def __init__(self, zope, user, password):
+    def __init__(self, zope, user, password, tls=None):
         self.zope = zope
+        self.tls = tls           # an ssl.SSLContext: this front serves HTTPS, as a site's TLS front does
         self.user = user
         self.password = password
         self.folder = 'quillet_e2e_%d' % os.getpid()
@@ -82,6 +86,8 @@ class Front:
         self.log = []
         self.locks = []          # (path, token) held by the colleague
         self.closed = False
+        self.clients = set()     # open connections from the tests
+        self.restarted = False
 
     # -- the real server, as its Manager ----------------------------------
 
@@ -244,6 +250,12 @@ class Front:
         elif method == 'POST' and what == 'reset-log':
             with self.lock:
                 self.log = []
+        elif method == 'POST' and what == 'config' and set(data) == {'tls_cert', 'tls_key'} and self.tls:
+            # Another certificate from the next connection on, as after a
+            # restart of the site's TLS front: the open ones end (once this
+            # one has its answer).
+            self.tls = tls_context(data['tls_cert'], data['tls_key'])
+            self.restarted = True
         elif method == 'POST' and what == 'lock':
             return {'token': self.lock_as(data['path'], data.get('owner', '') or data.get('user', ''))}
         else:
@@ -357,7 +369,31 @@ def read_body(stream, headers):
     return data, data
 
 
+def tls_context(cert, key):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
 def serve(front, client):
+    if front.tls is not None:
+        # The handshake in the connection's own thread: a client that
+        # refuses the certificate holds up no other.
+        try:
+            client = front.tls.wrap_socket(client, server_side=True)
+        except OSError:
+            client.close()
+            return
+    with front.lock:
+        front.clients.add(client)
+    try:
+        serve_connection(front, client)
+    finally:
+        with front.lock:
+            front.clients.discard(client)
+
+
+def serve_connection(front, client):
     stream = Stream(client)
     try:
         while True:
@@ -379,6 +415,14 @@ def serve(front, client):
     except (OSError, ValueError):
         pass
     finally:
+        if isinstance(client, ssl.SSLSocket):
+            try:
+                # close_notify first: an answer that ends with the
+                # connection reads as whole.
+                client.settimeout(5)
+                client.unwrap()
+            except OSError:
+                pass
         client.close()
 
 
@@ -389,12 +433,22 @@ def answer_control(front, client, method, what, body):
         out, status = json.dumps({'error': str(e)}).encode('utf-8'), '400 Bad Request'
     client.sendall(('HTTP/1.0 %s\r\nContent-Type: application/json\r\nContent-Length: %d\r\n\r\n'
                     % (status, len(out))).encode('latin-1') + out)
+    if front.restarted:
+        front.restarted = False
+        with front.lock:
+            others = [c for c in front.clients if c is not client]
+        for c in others:
+            try:
+                c.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
 
 
 def relay(front, client, method, target, version, raw_head, raw_body, headers, body):
     if target.startswith('http://') or target.startswith('https://'):
         target = '/' + target.split('/', 3)[3] if target.count('/') >= 3 else '/'
-    inner = '/VirtualHostBase/http/127.0.0.1:%d/%s/VirtualHostRoot%s' % (front.port, front.folder, target)
+    scheme = 'https' if front.tls is not None else 'http'
+    inner = '/VirtualHostBase/%s/127.0.0.1:%d/%s/VirtualHostRoot%s' % (scheme, front.port, front.folder, target)
     first_end = raw_head.index(b'\r\n')
     upstream_head = ('%s %s %s' % (method, inner, version)).encode('latin-1') + raw_head[first_end:]
     host, _, port = front.zope.rpartition(':')
@@ -441,9 +495,12 @@ def main():
     parser.add_argument('--port', type=int, default=0)
     parser.add_argument('--user', default='admin')
     parser.add_argument('--password', default='admin')
+    parser.add_argument('--tls-cert', default='', help='serve HTTPS with this certificate (PEM)')
+    parser.add_argument('--tls-key', default='', help='and this key (PEM)')
     opts = parser.parse_args()
 
-    front = Front(opts.zope, opts.user, opts.password)
+    tls = tls_context(opts.tls_cert, opts.tls_key) if opts.tls_cert else None
+    front = Front(opts.zope, opts.user, opts.password, tls)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(('127.0.0.1', opts.port))
