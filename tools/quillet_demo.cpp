@@ -5,6 +5,8 @@
 //
 // pagetemplate renders its page on a real Zope when QUILLET_DEMO_PORT names
 // one on loopback (user admin/admin); the double shows a template's text.
+// With QUILLET_REAL_ZOPE_DIR set (tests/support/RealZope.h), every scene is
+// a real Zope's, through the tests' front.
 
 #include "app/Application.h"
 #include "app/Quillet_Main.h"
@@ -120,7 +122,7 @@ int main(int argc, char **argv) {
     Settings->Hostname->setText(QStringLiteral("127.0.0.1"));
     Settings->Port->setText(QString::number(zope->Port()));
     Settings->Username->setText(QStringLiteral("admin"));
-    Settings->Password->setText(QStringLiteral("secret"));
+    Settings->Password->setText(QString::fromStdString(zope->Opts().Password));
     Settings->UseHttps->setChecked(https);
     const bool pageTemplate = std::strcmp(scene, "pagetemplate") == 0;
     if (pageTemplate && std::getenv("QUILLET_DEMO_PORT")) {

@@ -214,6 +214,8 @@ class Front:
                 # A PUT takes the type from the name where it can (f.txt is
                 # text/plain whatever the header says); this sets it.
                 self.call(here, 'manage_edit', title, node['content_type'])
+        elif mt == 'User Folder' and oid == 'acl_users':
+            self.call(where + '/manage_addProduct/OFSP', 'manage_addUserFolder')
         else:
             raise ValueError('a real server cannot make a "%s" here; only the double can' % mt)
         for prop in node.get('properties', []) or []:
