@@ -53,6 +53,19 @@ void LoadIni(CSimpleIniA &ini, const std::string &data) {
     ini.LoadData(closed.data(), closed.size());
 }
 
+// Writes the settings back.  A reader skips a UTF-8 byte order mark at the
+// very start of the file, so a name that begins with one (the keys before
+// any section come first) would lose it on the next read: such a file
+// starts with an empty line instead.
+bool SaveIni(const CSimpleIniA &ini, const std::string &path) {
+    std::string out;
+    if (ini.Save(out, false) < 0)
+        return false;
+    if (out.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        out.insert(0, "\n");
+    return ReplaceFileKeepingMode(path, out);
+}
+
 }  // namespace
 
 TSettingsFile::TSettingsFile(const std::string &path) : Path(path) {}
@@ -129,10 +142,7 @@ void TSettingsFile::WriteString(const std::string &section, const std::string &k
         throw EIniError("Unable to write to " + Path);
     CSimpleIniA ini;
     LoadIni(ini, data);
-    if (ini.SetValue(section.c_str(), key.c_str(), value.c_str()) < 0)
-        throw EIniError("Unable to write to " + Path);
-    std::string out;
-    if (ini.Save(out, false) < 0 || !ReplaceFileKeepingMode(Path, out))
+    if (ini.SetValue(section.c_str(), key.c_str(), value.c_str()) < 0 || !SaveIni(ini, Path))
         throw EIniError("Unable to write to " + Path);
 }
 
@@ -151,8 +161,7 @@ void TSettingsFile::DeleteKey(const std::string &section, const std::string &key
     LoadIni(ini, data);
     if (!ini.Delete(section.c_str(), key.c_str(), false))
         return;
-    std::string out;
-    if (ini.Save(out, false) < 0 || !ReplaceFileKeepingMode(Path, out))
+    if (!SaveIni(ini, Path))
         throw EIniError("Unable to write to " + Path);
 }
 

@@ -78,6 +78,19 @@ TEST_F(IniRules, ASectionLineWithoutItsBracketNamesItsSectionToTheLineEnd) {
     EXPECT_EQ(file.ReadString("SETTINGS", "Hostname", ""), "zope.example");
 }
 
+// A reader skips a byte order mark at the start of a file; one that
+// begins a name further down must still be there after a write.
+TEST_F(IniRules, ANameThatBeginsWithAByteOrderMarkKeepsItAcrossWrites) {
+    WriteFileBytes(Path, "[\nHostname=zope.example\n\xEF\xBB\xBFDisplayAfterEdit=0\nSavePassword=1\n");
+    TSettingsFile file(Path);
+    EXPECT_EQ(file.ReadString("", "\xEF\xBB\xBFDisplayAfterEdit", "missing"), "0");
+    file.WriteString("", "SavePassword", "0");
+    EXPECT_EQ(file.ReadString("", "\xEF\xBB\xBFDisplayAfterEdit", "missing"), "0");
+    file.DeleteKey("", "Hostname");
+    EXPECT_EQ(file.ReadString("", "\xEF\xBB\xBFDisplayAfterEdit", "missing"), "0");
+    EXPECT_EQ(file.ReadString("", "SavePassword", "missing"), "0");
+}
+
 TEST_F(IniRules, ANewSettingsFileIsTheUsersAlone) {
     TSettingsFile file(Path);
     file.WriteString("SETTINGS", "Hostname", "zope.example");
