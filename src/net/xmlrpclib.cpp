@@ -135,26 +135,64 @@ bool NumericReference(std::string_view name, uint32_t &cp) {
 
 }  // namespace
 
-std::string UnescapeMarkup(const std::string &text) {
-    // The longest entity decoded is "&#x10FFFF;" or "&#1114111;".
-    constexpr size_t kLongest = 10;
-    // No entity decodes to more bytes than it takes, so the text's length
-    // is room enough: one buffer, written through once.
-    std::string out(text.size(), '\0');
-    char *o = out.data();
-    const std::string_view all(text);
-    const char *const base = all.data();
+namespace {
+
+// The longest entity decoded is "&#x10FFFF;" or "&#1114111;": what an "&"
+// stands for is decided by it and the nine bytes after it.
+constexpr size_t kLongestEntity = 10;
+
+// Copies in[i, n) to o up to the first "&"; returns where that is (n when
+// there is none), o moved past the copy.  o has room for n - i bytes.
+inline size_t CopyToAmpersand(const char *in, size_t n, size_t i, char *&o) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Eight bytes a step, each step copied whole: what stands from the "&"
+    // on is written over by what it decodes to and what follows.  A byte
+    // equal to "&" is a zero byte of x; the lowest bit the test sets marks
+    // the first of them (borrows only ever set bits above a zero byte).
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u,
+                       kAmpersands = 0x2626262626262626u;
+    while (n - i >= 8) {
+        uint64_t w;
+        std::memcpy(&w, in + i, 8);
+        std::memcpy(o, &w, 8);
+        const uint64_t x = w ^ kAmpersands;
+        const uint64_t zero = (x - kOnes) & ~x & kHighs;
+        if (zero) {
+            const size_t k = size_t(__builtin_ctzll(zero)) >> 3;
+            o += k;
+            return i + k;
+        }
+        i += 8;
+        o += 8;
+    }
+#endif
+    const void *found = std::memchr(in + i, '&', n - i);
+    const size_t amp = found ? size_t(static_cast<const char *>(found) - in) : n;
+    std::memcpy(o, in + i, amp - i);
+    o += amp - i;
+    return amp;
+}
+
+// Unescaping's one pass, over text that may go on in a later piece: decodes
+// in[0, n) to out, which has room for n bytes, moves out past what it wrote
+// and returns how many bytes of in it took.  That is all of them when the
+// text ends here (last); otherwise it stops before an "&" with fewer than
+// kLongestEntity bytes left, so that the next piece decides it as the whole
+// text would.  No entity decodes to more bytes than it takes.
+size_t UnescapeRun(const char *in, size_t n, bool last, char *&out) {
+    const std::string_view all(in, n);
+    char *o = out;
     size_t i = 0;
-    while (i < all.size()) {
-        const void *found = std::memchr(base + i, '&', all.size() - i);
-        const size_t amp = found ? size_t(static_cast<const char *>(found) - base) : all.size();
-        std::memcpy(o, base + i, amp - i);
-        o += amp - i;
-        if (amp == all.size())
+    while (i < n) {
+        const size_t amp = CopyToAmpersand(in, n, i, o);
+        i = amp;
+        if (amp == n)
+            break;
+        const size_t left = n - amp;
+        if (!last && left < kLongestEntity)
             break;
         // The three that escaping writes, as they stand on the wire,
         // without the general search below.
-        const size_t left = all.size() - amp;
         if (left >= 4 && all[amp + 3] == ';') {
             const char a = char(all[amp + 1] | 0x20), b = char(all[amp + 2] | 0x20);
             if (b == 't' && (a == 'l' || a == 'g')) {
@@ -168,7 +206,7 @@ std::string UnescapeMarkup(const std::string &text) {
             i = amp + 5;
             continue;
         }
-        const size_t semi = all.substr(0, amp + kLongest).find(';', amp + 1);
+        const size_t semi = all.substr(0, amp + kLongestEntity).find(';', amp + 1);
         // Not an entity: the ampersand stands for itself, and scanning goes
         // on right after it, so "&&lt;" still yields "&<".
         i = amp + 1;
@@ -196,6 +234,17 @@ std::string UnescapeMarkup(const std::string &text) {
         }
         i = semi + 1;
     }
+    out = o;
+    return i;
+}
+
+}  // namespace
+
+std::string UnescapeMarkup(const std::string &text) {
+    // The text's length is room enough: one buffer, written through once.
+    std::string out(text.size(), '\0');
+    char *o = out.data();
+    UnescapeRun(text.data(), text.size(), true, o);
     out.resize(size_t(o - out.data()));
     return out;
 }
@@ -231,14 +280,12 @@ int32_t TakeText(std::string_view &rest, std::string_view &text) {
     return 0;
 }
 
-namespace {
-
-// A tag taken begins with "<" and ends at its first ">", so it occurs in this
-// text exactly when it is one of the seven opening tags of a typed value.
-constexpr std::string_view kValueTags =
-    "<i4><int><boolean><string><double><dateTime.iso8601><base64>";
-
-}  // namespace
+bool IsValueTag(std::string_view tag) {
+    // A tag taken begins with "<" and ends at its first ">", so it occurs in
+    // this text exactly when it is one of the seven opening tags.
+    constexpr std::string_view kValueTags = "<i4><int><boolean><string><double><dateTime.iso8601><base64>";
+    return kValueTags.find(tag) != std::string_view::npos;
+}
 
 namespace {
 
@@ -323,7 +370,7 @@ int32_t ParsRawToParams(std::string &response, std::vector<std::string> &params,
     std::string_view rest(response);
     std::string_view tag, text;
     while (TakeTag(rest, tag) == 0) {
-        if (kValueTags.find(tag) == std::string_view::npos)
+        if (!IsValueTag(tag))
             continue;
         if (TakeText(rest, text) == 0) {
             params.emplace_back(text);

@@ -67,3 +67,5 @@ int32_t ParsRawToParams(std::string &response, std::vector<std::string> &params,
 // The reader's two scanners; rest is shortened in place.
 int32_t TakeTag(std::string_view &rest, std::string_view &tag);
 int32_t TakeText(std::string_view &rest, std::string_view &text);
+// Whether a tag TakeTag took opens a typed value ("<string>", "<int>" ...).
+bool IsValueTag(std::string_view tag);
