@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-std::string TXMLRPC::Post(const std::string &path, const std::string &request) {
+const std::string &TXMLRPC::Post(const std::string &path, const std::string &request) {
     Request = request;
     Path = path;
     return Send("POST", Request);

@@ -15,7 +15,7 @@ class TXMLRPC : public THttpClient {
 public:
     std::string Request;    // body of the last request
 
-    std::string Post(const std::string &path, const std::string &request);
+    const std::string &Post(const std::string &path, const std::string &request);
 };
 
 // The first text is the method name, each further one a string parameter,
