@@ -3,6 +3,7 @@
 #include "lib/StringLib.h"
 #include "net/httplib.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -393,4 +394,135 @@ int32_t ParsRawToParams(std::string &response, std::vector<std::string> &params,
     std::string unread(rest);
     response = std::move(unread);
     return result;
+}
+
+namespace {
+
+// How much of an answer is held back, at most, while a tag before the first
+// value is split between pieces; an answer whose tags run longer is read
+// whole.
+constexpr size_t kPendingLimit = 64 * 1024;
+
+}  // namespace
+
+void TAnswerStream::Begin() {
+    Phase = TPhase::Head;
+    Taken = 0;
+    Pending.clear();
+    ValueStart = ValueEnd = 0;
+    Text.clear();
+    Written = 0;
+    Carry.clear();
+    CutOut = false;
+}
+
+void TAnswerStream::Take(std::string_view piece, int64_t announced) {
+    const size_t at = Taken;
+    Taken += piece.size();
+    if (Phase == TPhase::Head) {
+        if (Pending.empty()) {
+            ScanHead(piece, at, announced);
+        } else {
+            const std::string joined = std::move(Pending.append(piece));
+            Pending.clear();
+            ScanHead(joined, Taken - joined.size(), announced);
+        }
+    } else if (Phase == TPhase::Value) {
+        ReadValue(piece, at);
+    }
+}
+
+// Takes tags from rest, which begins at byte at of the answer, as
+// ParsRawToParams takes them from the whole answer, up to the first value.
+void TAnswerStream::ScanHead(std::string_view rest, size_t at, int64_t announced) {
+    const size_t end = at + rest.size();
+    // Once the tag's ">" is here, TakeTag decides on these bytes as it does
+    // on the whole answer.
+    while (rest.find('>') != std::string_view::npos) {
+        std::string_view tag;
+        if (TakeTag(rest, tag) != 0) {
+            Phase = TPhase::Whole;   // the reader stops before any value
+            return;
+        }
+        if (IsValueTag(tag)) {
+            ValueStart = end - rest.size();
+            Phase = TPhase::Value;
+            // Room for the rest of the announced answer at once; unescaped,
+            // the text is no longer.  It is filled piece by piece.
+            Text.clear();
+            if (announced > int64_t(ValueStart))
+                Text.reserve(size_t(announced) - ValueStart);
+            ReadValue(rest, ValueStart);
+            return;
+        }
+    }
+    if (rest.size() > kPendingLimit)
+        Phase = TPhase::Whole;
+    else
+        Pending.assign(rest);
+}
+
+// A piece of the first value's text, beginning at byte at of the answer.
+void TAnswerStream::ReadValue(std::string_view piece, size_t at) {
+    // The text ends at the next "<", where TakeText ends it.
+    const size_t lt = piece.find('<');
+    if (lt == std::string_view::npos) {
+        Unescape(piece, false);
+        return;
+    }
+    Unescape(piece.substr(0, lt), true);
+    Text.resize(Written);
+    ValueEnd = at + lt;
+    Phase = TPhase::Tail;
+}
+
+void TAnswerStream::Unescape(std::string_view text, bool last) {
+    // Room for every byte that may be written: the carry and the piece.
+    const size_t need = Written + Carry.size() + text.size();
+    if (Text.size() < need)
+        Text.resize(need);
+    char *o = Text.data() + Written;
+    if (!Carry.empty()) {
+        // The carried "&" (fewer than kLongestEntity bytes with what
+        // followed it) and enough of this piece to decide it.
+        const size_t carried = Carry.size();
+        const size_t added = std::min(text.size(), 2 * kLongestEntity);
+        Carry.append(text.data(), added);
+        const size_t took = UnescapeRun(Carry.data(), Carry.size(), last && added == text.size(), o);
+        if (took < carried) {
+            // Still undecided: then this short piece is all in the carry.
+            Carry.erase(0, took);
+            Written = size_t(o - Text.data());
+            return;
+        }
+        text.remove_prefix(took - carried);
+        Carry.clear();
+    }
+    const size_t took = UnescapeRun(text.data(), text.size(), last, o);
+    Carry.assign(text.data() + took, text.size() - took);
+    Written = size_t(o - Text.data());
+}
+
+std::string TAnswerStream::ReaderInput(const std::string &answer) {
+    // The transport returns nothing for an answer it did not keep, and
+    // what it returns is what came in pieces: the same length tells.  An
+    // HTML page the reader does not read at all.
+    CutOut = Phase == TPhase::Tail && !answer.empty() && answer.size() == Taken && !IsHtmlPage(answer);
+    if (!CutOut) {
+        std::string().swap(Text);
+        return answer;
+    }
+    // The answer up to the first value's text, and from the "<" after it
+    // on.  The reader takes the same tags up to it and the same ones after
+    // it, reads the value as empty and leaves the same rest unread.  What it
+    // searches the whole answer for (the fault's name, the methodResponse
+    // tags) begins with "<", so it cannot begin in the text, which holds
+    // none; and none of it goes on after a ">" that could end a value's
+    // opening tag, so it cannot run from that tag into the text, nor, once
+    // the text is out, into what follows.
+    std::string input;
+    input.reserve(ValueStart + answer.size() - ValueEnd);
+    input.append(answer, 0, ValueStart);
+    input.append(answer, ValueEnd, std::string::npos);
+    return input;
 }
