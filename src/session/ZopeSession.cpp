@@ -60,6 +60,26 @@ std::string TZopeSession::Call(const std::string &path, const std::string &reque
     return answer;
 }
 
+std::string TZopeSession::CallForText(const std::string &path, const std::string &request, const std::string &what,
+                                      TAnswerStream &stream) {
+    if (Hooks.Starting)
+        Hooks.Starting(TCallKind::XmlRpc);
+    std::string answer;
+    RunRequest(XmlRpc, what, [&] {
+        struct TReaderGuard {
+            TBodyReader *&Slot;
+            ~TReaderGuard() { Slot = nullptr; }
+        } reading{XmlRpc.Reader};
+        XmlRpc.Reader = &stream;
+        // The answer itself stays in XmlRpc.Response; only what the reader
+        // needs of it is copied.
+        answer = stream.ReaderInput(XmlRpc.Post(path, request));
+    });
+    if (Hooks.Finished)
+        Hooks.Finished(TCallKind::XmlRpc, XmlRpc);
+    return answer;
+}
+
 std::string TZopeSession::Get(const std::string &path, const std::string &what) {
     if (Hooks.Starting)
         Hooks.Starting(TCallKind::Http);
@@ -259,8 +279,10 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
     }
     std::vector<std::string> values;
     bool answered = false;
+    // The source is unescaped while it arrives; the reader reads the rest.
+    TAnswerStream stream;
     if (!DocumentSrcMissing) {
-        std::string answer = Call(path, BuildMethodCall({"document_src"}), "Fetching " + path);
+        std::string answer = CallForText(path, BuildMethodCall({"document_src"}), "Fetching " + path, stream);
         answered = IsXmlRpcAnswer(answer);
         out.Result = ReadValues(std::move(answer), values, Hooks);
         if (Stopped()) {
@@ -275,7 +297,7 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         // manage_edit takes back: other objects have no source here.
         if (metaType != "DTML Method" && metaType != "DTML Document")
             return out;
-        std::string answer = Call(path, BuildMethodCall({"manage_DAVget"}), "Fetching " + path);
+        std::string answer = CallForText(path, BuildMethodCall({"manage_DAVget"}), "Fetching " + path, stream);
         answered = IsXmlRpcAnswer(answer);
         out.Result = ReadValues(std::move(answer), values, Hooks);
         if (answered && out.Result == xrOk)
@@ -293,7 +315,7 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         out.Result = xrNoAnswer;   // an answer without a value: no source
         return out;
     }
-    out.Text = UnescapeMarkup(values.front());
+    out.Text = stream.Cut() ? std::move(stream.Text) : UnescapeMarkup(values.front());
     SourceDigests[path] = TLaterDigest([text = out.Text] { return text; });
     return out;
 }

@@ -272,6 +272,11 @@ private:
     // Runs send (which fills client) on a worker thread, waiting through
     // the hook.
     void RunRequest(THttpClient &client, const std::string &what, const std::function<void()> &send);
+    // Call for an answer that is one long text, a source: stream reads and
+    // unescapes the text as it arrives.  Returns what ParsRawToParams is to
+    // read (TAnswerStream::ReaderInput).
+    std::string CallForText(const std::string &path, const std::string &request, const std::string &what,
+                            TAnswerStream &stream);
     std::string ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const;
     TStoreOutcome StoreByPut(const std::string &path, const std::string &text, const std::string &metaType,
                              const std::string &contentType);
