@@ -17,7 +17,8 @@ TZopeSession::TZopeSession() {
 // ---------------------------------------------------------------------------
 // Calls
 
-void TZopeSession::RunRequest(THttpClient &client, const std::string &what, const std::function<void()> &send) {
+void TZopeSession::RunRequest(TCallKind kind, THttpClient &client, const std::string &what,
+                              const std::function<void()> &send) {
     // One request at a time: the clients are the worker's until it ends.
     if (Running)
         throw std::logic_error("a server call began while another one ran");
@@ -36,6 +37,9 @@ void TZopeSession::RunRequest(THttpClient &client, const std::string &what, cons
         ~TRunningGuard() { Slot = nullptr; }
     } running{Running};
     Running = &job;
+    // The window shows that a request runs while it already goes out.
+    if (Hooks.Starting)
+        Hooks.Starting(kind);
     if (Hooks.Wait)
         Hooks.Wait(job);
     job.Wait();
@@ -43,6 +47,8 @@ void TZopeSession::RunRequest(THttpClient &client, const std::string &what, cons
     LastStopped = client.Fault == TTransferFault::Cancelled;
     if (client.Status == 401)
         ++Refusals;
+    if (Hooks.Finished)
+        Hooks.Finished(kind, client);
 }
 
 void TZopeSession::StopCall() {
@@ -51,21 +57,16 @@ void TZopeSession::StopCall() {
 }
 
 std::string TZopeSession::Call(const std::string &path, const std::string &request, const std::string &what) {
-    if (Hooks.Starting)
-        Hooks.Starting(TCallKind::XmlRpc);
     std::string answer;
-    RunRequest(XmlRpc, what.empty() ? "Calling " + path : what, [&] { answer = XmlRpc.Post(path, request); });
-    if (Hooks.Finished)
-        Hooks.Finished(TCallKind::XmlRpc, XmlRpc);
+    RunRequest(TCallKind::XmlRpc, XmlRpc, what.empty() ? "Calling " + path : what,
+               [&] { answer = XmlRpc.Post(path, request); });
     return answer;
 }
 
 std::string TZopeSession::CallForText(const std::string &path, const std::string &request, const std::string &what,
                                       TAnswerStream &stream) {
-    if (Hooks.Starting)
-        Hooks.Starting(TCallKind::XmlRpc);
     std::string answer;
-    RunRequest(XmlRpc, what, [&] {
+    RunRequest(TCallKind::XmlRpc, XmlRpc, what, [&] {
         struct TReaderGuard {
             TBodyReader *&Slot;
             ~TReaderGuard() { Slot = nullptr; }
@@ -75,18 +76,12 @@ std::string TZopeSession::CallForText(const std::string &path, const std::string
         // needs of it is copied.
         answer = stream.ReaderInput(XmlRpc.Post(path, request));
     });
-    if (Hooks.Finished)
-        Hooks.Finished(TCallKind::XmlRpc, XmlRpc);
     return answer;
 }
 
 std::string TZopeSession::Get(const std::string &path, const std::string &what) {
-    if (Hooks.Starting)
-        Hooks.Starting(TCallKind::Http);
     std::string answer;
-    RunRequest(Http, what.empty() ? "Reading " + path : what, [&] { answer = Http.Get(path); });
-    if (Hooks.Finished)
-        Hooks.Finished(TCallKind::Http, Http);
+    RunRequest(TCallKind::Http, Http, what.empty() ? "Reading " + path : what, [&] { answer = Http.Get(path); });
     return answer;
 }
 
