@@ -12,7 +12,8 @@ std::string ContentDigest(std::string_view bytes);
 
 // A digest worked out on a thread of its own, for texts whose digest is
 // wanted later if at all (a fetched source's, compared when it is stored
-// back): whoever holds the text goes on at once.
+// back): whoever holds the text goes on at once, and the thread never takes
+// the processor from one that runs.
 class TLaterDigest {
 public:
     TLaterDigest() = default;

@@ -93,6 +93,11 @@ std::string TransferProgressText(const std::string &what, const TTransferProgres
 TTransferJob::TTransferJob(std::string what, std::function<void(TTransferProgress &)> work)
     : Description(std::move(what)), Work(std::move(work)) {
     Worker = std::thread([this] { Run(); });
+    // A new thread often starts on its creator's processor and waits there
+    // until the creator sleeps, while the window goes on painting: the
+    // request goes out first, and the window goes on once it waits for the
+    // server.
+    std::this_thread::yield();
 }
 
 TTransferJob::~TTransferJob() {

@@ -54,8 +54,9 @@ std::string TransferProgressText(const std::string &what, const TTransferProgres
 
 class TTransferJob {
 public:
-    // Starts work on a worker thread.  what says in a few words what the
-    // request does ("Listing /shop"); it is for the user.
+    // Starts work on a worker thread, and lets it run first when the two
+    // share a processor.  what says in a few words what the request does
+    // ("Listing /shop"); it is for the user.
     TTransferJob(std::string what, std::function<void(TTransferProgress &)> work);
     // Stops the work if it still runs, and waits for it.
     ~TTransferJob();

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -48,6 +49,9 @@ void InitOnce() {
     });
 }
 
+// The transfer's read buffer (libcurl's default is 16 KiB).
+constexpr long kReadBufferBytes = 256 * 1024;
+
 // Owns one easy handle and the header list and error text that must
 // outlive the transfer.
 struct TEasy {
@@ -66,8 +70,13 @@ struct TEasy {
 };
 
 struct TBody {
-    std::string Bytes;
+    explicit TBody(std::string &bytes) : Bytes(bytes) {}
+    std::string &Bytes;
+    CURL *Handle = nullptr;
+    TBodyReader *Reader = nullptr;
     size_t Limit = 0;
+    int64_t Announced = -1;   // known from the first piece on
+    bool Started = false;
     bool TooLarge = false;
 };
 
@@ -78,7 +87,20 @@ size_t AppendBody(char *data, size_t size, size_t count, void *user) {
         body->TooLarge = true;
         return 0;   // ends the transfer
     }
+    if (!body->Started) {
+        // The headers are in: room for the announced body at once, not
+        // grown (and copied) piece by piece.
+        body->Started = true;
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(body->Handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            announced >= 0) {
+            body->Announced = int64_t(announced);
+            body->Bytes.reserve(std::min(size_t(announced), body->Limit));
+        }
+    }
     body->Bytes.append(data, n);
+    if (body->Reader)
+        body->Reader->Take(std::string_view(data, n), body->Announced);
     return n;
 }
 
@@ -188,6 +210,7 @@ std::string ShownKey(const THttpRequest &request) {
 }
 
 struct TOutcome {
+    explicit TOutcome(std::string &answer) : Body(answer) {}
     TBody Body;
     TTransferFault Fault = TTransferFault::None;
     std::string Reason;   // libcurl's words for the fault
@@ -198,8 +221,12 @@ struct TOutcome {
     double Total = 0;   // the whole request, body included
 };
 
-TOutcome Perform(const THttpRequest &request, long authMethods) {
-    TOutcome out;
+// One attempt; the body goes into answer, which is emptied first.
+TOutcome Perform(const THttpRequest &request, long authMethods, std::string &answer) {
+    answer.clear();
+    TOutcome out(answer);
+    if (request.Reader)
+        request.Reader->Begin();
     TEasy easy;
     CURL *h = easy.Handle;
     if (!h)
@@ -222,13 +249,15 @@ TOutcome Perform(const THttpRequest &request, long authMethods) {
         curl_easy_setopt(h, CURLOPT_USERAGENT, request.Agent.c_str());
 
     easy.AddHeader("Accept: */*");
+    // Never null, even for an empty body: libcurl would read stdin then.
+    const char *body = request.Body.empty() ? "" : request.Body.data();
     if (request.Verb == "POST") {
         easy.AddHeader("Content-Type: text/xml");
         // The body goes in one piece with the request; no interim answer.
         easy.AddHeader("Expect:");
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.Body.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.Body.data());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, body);
     } else if (request.Verb == "PUT") {
         // The body in one piece, with its own type.  Without one, a bare
         // "Content-Type:" keeps libcurl from sending a form type of its own.
@@ -237,7 +266,7 @@ TOutcome Perform(const THttpRequest &request, long authMethods) {
         easy.AddHeader("Expect:");
         curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "PUT");
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.Body.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.Body.data());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, body);
     } else if (request.Verb == "GET") {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     } else {
@@ -268,7 +297,11 @@ TOutcome Perform(const THttpRequest &request, long authMethods) {
     // trickles in, and no answer grows beyond its limit.
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.DeadlineMs > 0 ? request.DeadlineMs : 1L);
     out.Body.Limit = request.MaxAnswerBytes;
+    out.Body.Handle = h;
+    out.Body.Reader = request.Reader;
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.MaxAnswerBytes));
+    // A large answer is read from the socket in fewer, larger reads.
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReadBufferBytes);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &out.Body);
     WatchTransfer(h, request.Progress);
@@ -350,8 +383,9 @@ std::string TransferFaultText(TTransferFault fault, const std::string &reason) {
     return {};
 }
 
-std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status, double *totalSeconds,
-                         TTransferFault *fault, TFaultDetail *detail) {
+void HttpTransfer(const THttpRequest &request, std::string &answer, double &elapsedSeconds, int *status,
+                  double *totalSeconds, TTransferFault *fault, TFaultDetail *detail) {
+    answer.clear();
     if (status)
         *status = 0;
     if (fault)
@@ -366,11 +400,13 @@ std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, in
     // that it permits without a challenge, and would then act for Anonymous.
     // A server that only asks for Digest gets a second request that answers
     // its challenge.
-    TOutcome out = Perform(request, CURLAUTH_BASIC);
-    double elapsed = out.Elapsed;
-    double total = out.Total;
-    if (out.DigestChallenge && !request.Server.UserName.empty() && out.Fault != TTransferFault::Cancelled) {
-        out = Perform(request, CURLAUTH_DIGEST);
+    TOutcome first = Perform(request, CURLAUTH_BASIC, answer);
+    double elapsed = first.Elapsed;
+    double total = first.Total;
+    const bool again =
+        first.DigestChallenge && !request.Server.UserName.empty() && first.Fault != TTransferFault::Cancelled;
+    TOutcome out = again ? Perform(request, CURLAUTH_DIGEST, answer) : std::move(first);
+    if (again) {
         elapsed += out.Elapsed;
         total += out.Total;
     }
@@ -387,11 +423,10 @@ std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, in
             detail->Fingerprint = ShownKey(request);
     }
     if (out.Fault != TTransferFault::None || !out.HasContentLength)
-        return std::string();
-    return std::move(out.Body.Bytes);
+        answer.clear();
 }
 
-std::string THttpClient::Send(const std::string &verb, const std::string &body, const std::string &contentType) {
+const std::string &THttpClient::Send(const std::string &verb, std::string_view body, const std::string &contentType) {
     Response.clear();
     THttpRequest request;
     request.Verb = verb;
@@ -406,19 +441,20 @@ std::string THttpClient::Send(const std::string &verb, const std::string &body, 
     request.MaxAnswerBytes = MaxAnswerBytes;
     request.CaFile = CaFile;
     request.Progress = Progress;
+    request.Reader = Reader;
     TFaultDetail detail;
-    Response = HttpTransfer(request, Elapsed, &Status, &Total, &Fault, &detail);
+    HttpTransfer(request, Response, Elapsed, &Status, &Total, &Fault, &detail);
     FaultReason = std::move(detail.Reason);
     Fingerprint = std::move(detail.Fingerprint);
     return Response;
 }
 
-std::string THTTP::Get(const std::string &path) {
+const std::string &THTTP::Get(const std::string &path) {
     Path = path;
-    return Send("GET", std::string());
+    return Send("GET", {});
 }
 
-std::string THTTP::Put(const std::string &path, const std::string &body, const std::string &contentType) {
+const std::string &THTTP::Put(const std::string &path, const std::string &body, const std::string &contentType) {
     Path = path;
     return Send("PUT", body, contentType);
 }

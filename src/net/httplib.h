@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Once per process, before any request (main does it).
 void HttpGlobalInit();
@@ -50,6 +51,21 @@ struct TFaultDetail {
     std::string Fingerprint;   // Untrusted: the key the server showed (net/Tls.h), empty when unread
 };
 
+// Reads an answer's body as it arrives, on the thread that runs the
+// request, so that the work on it is done by the time the last byte came.
+// Begin comes before each answer (a request that answers a Digest challenge
+// gets two), then each piece in order, exactly as the transport keeps it.
+// Whether the answer counts is the transport's to say afterwards: a reader
+// must check that what it read is what the request returned.
+class TBodyReader {
+public:
+    virtual ~TBodyReader() = default;
+    virtual void Begin() = 0;
+    // announced: the body's length as the server announced it, -1 when it
+    // did not.
+    virtual void Take(std::string_view piece, int64_t announced) = 0;
+};
+
 // What one request needs.
 struct THttpRequest {
     std::string Verb;        // "GET", "POST", "PUT", or another without a body
@@ -57,8 +73,9 @@ struct THttpRequest {
     std::string Path;        // used unchanged
     std::string Agent;
     // POST and PUT only.  A POST goes with "Content-Type: text/xml", a PUT
-    // with ContentType (none when it is empty).
-    std::string Body;
+    // with ContentType (none when it is empty).  The bytes are the caller's
+    // and must outlive the call.
+    std::string_view Body;
     std::string ContentType;
     std::string CaFile;      // certificate authorities to verify against instead of the system's
     long ConnectTimeoutMs = 60000;
@@ -66,10 +83,13 @@ struct THttpRequest {
     long DeadlineMs = 120000;                     // the whole request
     size_t MaxAnswerBytes = size_t(64) << 20;     // the body, at most
     TTransferProgress *Progress = nullptr;        // filled while it runs; its Stop ends it
+    TBodyReader *Reader = nullptr;                // sees the body as it arrives
 };
 
-// Sends one request and returns the body (empty on failure or without a
-// Content-Length header).  elapsedSeconds covers connecting, sending and
+// Sends one request; answer receives the body (empty on failure or without
+// a Content-Length header), in the room it already has: a caller that keeps
+// its string from one request to the next writes large answers into memory
+// it has already touched.  elapsedSeconds covers connecting, sending and
 // waiting for the answer's headers.  Throws ERangeError for a port outside
 // 0..65535, before connecting.
 // status, when given, receives the answer's HTTP status (0 when none came);
@@ -77,19 +97,19 @@ struct THttpRequest {
 // answer came; detail libcurl's words for it and, for a certificate that was
 // not accepted, the key the server showed (read on a connection of its own
 // that sends nothing).
-std::string HttpTransfer(const THttpRequest &request, double &elapsedSeconds, int *status = nullptr,
-                         double *totalSeconds = nullptr, TTransferFault *fault = nullptr,
-                         TFaultDetail *detail = nullptr);
+void HttpTransfer(const THttpRequest &request, std::string &answer, double &elapsedSeconds, int *status = nullptr,
+                  double *totalSeconds = nullptr, TTransferFault *fault = nullptr, TFaultDetail *detail = nullptr);
 
 // What both clients hold: the server, the credentials, and the last
-// request's path, answer and times.
+// request's path, answer and times.  Get, Put and Post return the answer
+// they keep in Response: callers copy what they keep.
 class THttpClient {
 public:
     double Elapsed = 0;     // duration of the last request, in seconds
     TServer Server;
     std::string Agent;
     std::string Path;
-    std::string Response;
+    std::string Response;   // its room is kept from one request to the next
     // HTTP status of the last answer; 0 when there was none.  Only for
     // telling the user why something failed; callers never branch on it
     // for the protocol itself.
@@ -111,15 +131,17 @@ public:
     size_t MaxAnswerBytes = size_t(64) << 20;
     // The running request's progress and stop flag, when someone watches.
     TTransferProgress *Progress = nullptr;
+    // Reads the running request's answer as it arrives, when set.
+    TBodyReader *Reader = nullptr;
 
 protected:
     // One request to Path with the client's settings; fills the fields.
-    std::string Send(const std::string &verb, const std::string &body, const std::string &contentType = {});
+    const std::string &Send(const std::string &verb, std::string_view body, const std::string &contentType = {});
 };
 
 class THTTP : public THttpClient {
 public:
-    std::string Get(const std::string &path);
+    const std::string &Get(const std::string &path);
     // Sends body as the new contents of path, with that Content-Type.
-    std::string Put(const std::string &path, const std::string &body, const std::string &contentType);
+    const std::string &Put(const std::string &path, const std::string &body, const std::string &contentType);
 };

@@ -3,10 +3,11 @@
 #include "lib/StringLib.h"
 #include "net/httplib.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-std::string TXMLRPC::Post(const std::string &path, const std::string &request) {
+const std::string &TXMLRPC::Post(const std::string &path, const std::string &request) {
     Request = request;
     Path = path;
     return Send("POST", Request);
@@ -135,26 +136,64 @@ bool NumericReference(std::string_view name, uint32_t &cp) {
 
 }  // namespace
 
-std::string UnescapeMarkup(const std::string &text) {
-    // The longest entity decoded is "&#x10FFFF;" or "&#1114111;".
-    constexpr size_t kLongest = 10;
-    // No entity decodes to more bytes than it takes, so the text's length
-    // is room enough: one buffer, written through once.
-    std::string out(text.size(), '\0');
-    char *o = out.data();
-    const std::string_view all(text);
-    const char *const base = all.data();
+namespace {
+
+// The longest entity decoded is "&#x10FFFF;" or "&#1114111;": what an "&"
+// stands for is decided by it and the nine bytes after it.
+constexpr size_t kLongestEntity = 10;
+
+// Copies in[i, n) to o up to the first "&"; returns where that is (n when
+// there is none), o moved past the copy.  o has room for n - i bytes.
+inline size_t CopyToAmpersand(const char *in, size_t n, size_t i, char *&o) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Eight bytes a step, each step copied whole: what stands from the "&"
+    // on is written over by what it decodes to and what follows.  A byte
+    // equal to "&" is a zero byte of x; the lowest bit the test sets marks
+    // the first of them (borrows only ever set bits above a zero byte).
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u,
+                       kAmpersands = 0x2626262626262626u;
+    while (n - i >= 8) {
+        uint64_t w;
+        std::memcpy(&w, in + i, 8);
+        std::memcpy(o, &w, 8);
+        const uint64_t x = w ^ kAmpersands;
+        const uint64_t zero = (x - kOnes) & ~x & kHighs;
+        if (zero) {
+            const size_t k = size_t(__builtin_ctzll(zero)) >> 3;
+            o += k;
+            return i + k;
+        }
+        i += 8;
+        o += 8;
+    }
+#endif
+    const void *found = std::memchr(in + i, '&', n - i);
+    const size_t amp = found ? size_t(static_cast<const char *>(found) - in) : n;
+    std::memcpy(o, in + i, amp - i);
+    o += amp - i;
+    return amp;
+}
+
+// Unescaping's one pass, over text that may go on in a later piece: decodes
+// in[0, n) to out, which has room for n bytes, moves out past what it wrote
+// and returns how many bytes of in it took.  That is all of them when the
+// text ends here (last); otherwise it stops before an "&" with fewer than
+// kLongestEntity bytes left, so that the next piece decides it as the whole
+// text would.  No entity decodes to more bytes than it takes.
+size_t UnescapeRun(const char *in, size_t n, bool last, char *&out) {
+    const std::string_view all(in, n);
+    char *o = out;
     size_t i = 0;
-    while (i < all.size()) {
-        const void *found = std::memchr(base + i, '&', all.size() - i);
-        const size_t amp = found ? size_t(static_cast<const char *>(found) - base) : all.size();
-        std::memcpy(o, base + i, amp - i);
-        o += amp - i;
-        if (amp == all.size())
+    while (i < n) {
+        const size_t amp = CopyToAmpersand(in, n, i, o);
+        i = amp;
+        if (amp == n)
+            break;
+        const size_t left = n - amp;
+        if (!last && left < kLongestEntity)
             break;
         // The three that escaping writes, as they stand on the wire,
         // without the general search below.
-        const size_t left = all.size() - amp;
         if (left >= 4 && all[amp + 3] == ';') {
             const char a = char(all[amp + 1] | 0x20), b = char(all[amp + 2] | 0x20);
             if (b == 't' && (a == 'l' || a == 'g')) {
@@ -168,7 +207,7 @@ std::string UnescapeMarkup(const std::string &text) {
             i = amp + 5;
             continue;
         }
-        const size_t semi = all.substr(0, amp + kLongest).find(';', amp + 1);
+        const size_t semi = all.substr(0, amp + kLongestEntity).find(';', amp + 1);
         // Not an entity: the ampersand stands for itself, and scanning goes
         // on right after it, so "&&lt;" still yields "&<".
         i = amp + 1;
@@ -196,6 +235,17 @@ std::string UnescapeMarkup(const std::string &text) {
         }
         i = semi + 1;
     }
+    out = o;
+    return i;
+}
+
+}  // namespace
+
+std::string UnescapeMarkup(const std::string &text) {
+    // The text's length is room enough: one buffer, written through once.
+    std::string out(text.size(), '\0');
+    char *o = out.data();
+    UnescapeRun(text.data(), text.size(), true, o);
     out.resize(size_t(o - out.data()));
     return out;
 }
@@ -231,14 +281,12 @@ int32_t TakeText(std::string_view &rest, std::string_view &text) {
     return 0;
 }
 
-namespace {
-
-// A tag taken begins with "<" and ends at its first ">", so it occurs in this
-// text exactly when it is one of the seven opening tags of a typed value.
-constexpr std::string_view kValueTags =
-    "<i4><int><boolean><string><double><dateTime.iso8601><base64>";
-
-}  // namespace
+bool IsValueTag(std::string_view tag) {
+    // A tag taken begins with "<" and ends at its first ">", so it occurs in
+    // this text exactly when it is one of the seven opening tags.
+    constexpr std::string_view kValueTags = "<i4><int><boolean><string><double><dateTime.iso8601><base64>";
+    return kValueTags.find(tag) != std::string_view::npos;
+}
 
 namespace {
 
@@ -323,7 +371,7 @@ int32_t ParsRawToParams(std::string &response, std::vector<std::string> &params,
     std::string_view rest(response);
     std::string_view tag, text;
     while (TakeTag(rest, tag) == 0) {
-        if (kValueTags.find(tag) == std::string_view::npos)
+        if (!IsValueTag(tag))
             continue;
         if (TakeText(rest, text) == 0) {
             params.emplace_back(text);
@@ -346,4 +394,135 @@ int32_t ParsRawToParams(std::string &response, std::vector<std::string> &params,
     std::string unread(rest);
     response = std::move(unread);
     return result;
+}
+
+namespace {
+
+// How much of an answer is held back, at most, while a tag before the first
+// value is split between pieces; an answer whose tags run longer is read
+// whole.
+constexpr size_t kPendingLimit = 64 * 1024;
+
+}  // namespace
+
+void TAnswerStream::Begin() {
+    Phase = TPhase::Head;
+    Taken = 0;
+    Pending.clear();
+    ValueStart = ValueEnd = 0;
+    Text.clear();
+    Written = 0;
+    Carry.clear();
+    CutOut = false;
+}
+
+void TAnswerStream::Take(std::string_view piece, int64_t announced) {
+    const size_t at = Taken;
+    Taken += piece.size();
+    if (Phase == TPhase::Head) {
+        if (Pending.empty()) {
+            ScanHead(piece, at, announced);
+        } else {
+            const std::string joined = std::move(Pending.append(piece));
+            Pending.clear();
+            ScanHead(joined, Taken - joined.size(), announced);
+        }
+    } else if (Phase == TPhase::Value) {
+        ReadValue(piece, at);
+    }
+}
+
+// Takes tags from rest, which begins at byte at of the answer, as
+// ParsRawToParams takes them from the whole answer, up to the first value.
+void TAnswerStream::ScanHead(std::string_view rest, size_t at, int64_t announced) {
+    const size_t end = at + rest.size();
+    // Once the tag's ">" is here, TakeTag decides on these bytes as it does
+    // on the whole answer.
+    while (rest.find('>') != std::string_view::npos) {
+        std::string_view tag;
+        if (TakeTag(rest, tag) != 0) {
+            Phase = TPhase::Whole;   // the reader stops before any value
+            return;
+        }
+        if (IsValueTag(tag)) {
+            ValueStart = end - rest.size();
+            Phase = TPhase::Value;
+            // Room for the rest of the announced answer at once; unescaped,
+            // the text is no longer.  It is filled piece by piece.
+            Text.clear();
+            if (announced > int64_t(ValueStart))
+                Text.reserve(size_t(announced) - ValueStart);
+            ReadValue(rest, ValueStart);
+            return;
+        }
+    }
+    if (rest.size() > kPendingLimit)
+        Phase = TPhase::Whole;
+    else
+        Pending.assign(rest);
+}
+
+// A piece of the first value's text, beginning at byte at of the answer.
+void TAnswerStream::ReadValue(std::string_view piece, size_t at) {
+    // The text ends at the next "<", where TakeText ends it.
+    const size_t lt = piece.find('<');
+    if (lt == std::string_view::npos) {
+        Unescape(piece, false);
+        return;
+    }
+    Unescape(piece.substr(0, lt), true);
+    Text.resize(Written);
+    ValueEnd = at + lt;
+    Phase = TPhase::Tail;
+}
+
+void TAnswerStream::Unescape(std::string_view text, bool last) {
+    // Room for every byte that may be written: the carry and the piece.
+    const size_t need = Written + Carry.size() + text.size();
+    if (Text.size() < need)
+        Text.resize(need);
+    char *o = Text.data() + Written;
+    if (!Carry.empty()) {
+        // The carried "&" (fewer than kLongestEntity bytes with what
+        // followed it) and enough of this piece to decide it.
+        const size_t carried = Carry.size();
+        const size_t added = std::min(text.size(), 2 * kLongestEntity);
+        Carry.append(text.data(), added);
+        const size_t took = UnescapeRun(Carry.data(), Carry.size(), last && added == text.size(), o);
+        if (took < carried) {
+            // Still undecided: then this short piece is all in the carry.
+            Carry.erase(0, took);
+            Written = size_t(o - Text.data());
+            return;
+        }
+        text.remove_prefix(took - carried);
+        Carry.clear();
+    }
+    const size_t took = UnescapeRun(text.data(), text.size(), last, o);
+    Carry.assign(text.data() + took, text.size() - took);
+    Written = size_t(o - Text.data());
+}
+
+std::string TAnswerStream::ReaderInput(const std::string &answer) {
+    // The transport returns nothing for an answer it did not keep, and
+    // what it returns is what came in pieces: the same length tells.  An
+    // HTML page the reader does not read at all.
+    CutOut = Phase == TPhase::Tail && !answer.empty() && answer.size() == Taken && !IsHtmlPage(answer);
+    if (!CutOut) {
+        std::string().swap(Text);
+        return answer;
+    }
+    // The answer up to the first value's text, and from the "<" after it
+    // on.  The reader takes the same tags up to it and the same ones after
+    // it, reads the value as empty and leaves the same rest unread.  What it
+    // searches the whole answer for (the fault's name, the methodResponse
+    // tags) begins with "<", so it cannot begin in the text, which holds
+    // none; and none of it goes on after a ">" that could end a value's
+    // opening tag, so it cannot run from that tag into the text, nor, once
+    // the text is out, into what follows.
+    std::string input;
+    input.reserve(ValueStart + answer.size() - ValueEnd);
+    input.append(answer, 0, ValueStart);
+    input.append(answer, ValueEnd, std::string::npos);
+    return input;
 }

@@ -17,7 +17,8 @@ TZopeSession::TZopeSession() {
 // ---------------------------------------------------------------------------
 // Calls
 
-void TZopeSession::RunRequest(THttpClient &client, const std::string &what, const std::function<void()> &send) {
+void TZopeSession::RunRequest(TCallKind kind, THttpClient &client, const std::string &what,
+                              const std::function<void()> &send) {
     // One request at a time: the clients are the worker's until it ends.
     if (Running)
         throw std::logic_error("a server call began while another one ran");
@@ -36,6 +37,9 @@ void TZopeSession::RunRequest(THttpClient &client, const std::string &what, cons
         ~TRunningGuard() { Slot = nullptr; }
     } running{Running};
     Running = &job;
+    // The window shows that a request runs while it already goes out.
+    if (Hooks.Starting)
+        Hooks.Starting(kind);
     if (Hooks.Wait)
         Hooks.Wait(job);
     job.Wait();
@@ -43,6 +47,8 @@ void TZopeSession::RunRequest(THttpClient &client, const std::string &what, cons
     LastStopped = client.Fault == TTransferFault::Cancelled;
     if (client.Status == 401)
         ++Refusals;
+    if (Hooks.Finished)
+        Hooks.Finished(kind, client);
 }
 
 void TZopeSession::StopCall() {
@@ -51,22 +57,31 @@ void TZopeSession::StopCall() {
 }
 
 std::string TZopeSession::Call(const std::string &path, const std::string &request, const std::string &what) {
-    if (Hooks.Starting)
-        Hooks.Starting(TCallKind::XmlRpc);
     std::string answer;
-    RunRequest(XmlRpc, what.empty() ? "Calling " + path : what, [&] { answer = XmlRpc.Post(path, request); });
-    if (Hooks.Finished)
-        Hooks.Finished(TCallKind::XmlRpc, XmlRpc);
+    RunRequest(TCallKind::XmlRpc, XmlRpc, what.empty() ? "Calling " + path : what,
+               [&] { answer = XmlRpc.Post(path, request); });
+    return answer;
+}
+
+std::string TZopeSession::CallForText(const std::string &path, const std::string &request, const std::string &what,
+                                      TAnswerStream &stream) {
+    std::string answer;
+    RunRequest(TCallKind::XmlRpc, XmlRpc, what, [&] {
+        struct TReaderGuard {
+            TBodyReader *&Slot;
+            ~TReaderGuard() { Slot = nullptr; }
+        } reading{XmlRpc.Reader};
+        XmlRpc.Reader = &stream;
+        // The answer itself stays in XmlRpc.Response; only what the reader
+        // needs of it is copied.
+        answer = stream.ReaderInput(XmlRpc.Post(path, request));
+    });
     return answer;
 }
 
 std::string TZopeSession::Get(const std::string &path, const std::string &what) {
-    if (Hooks.Starting)
-        Hooks.Starting(TCallKind::Http);
     std::string answer;
-    RunRequest(Http, what.empty() ? "Reading " + path : what, [&] { answer = Http.Get(path); });
-    if (Hooks.Finished)
-        Hooks.Finished(TCallKind::Http, Http);
+    RunRequest(TCallKind::Http, Http, what.empty() ? "Reading " + path : what, [&] { answer = Http.Get(path); });
     return answer;
 }
 
@@ -278,8 +293,10 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
     }
     std::vector<std::string> values;
     bool answered = false;
+    // The source is unescaped while it arrives; the reader reads the rest.
+    TAnswerStream stream;
     if (!DocumentSrcMissing) {
-        std::string answer = Call(path, BuildMethodCall({"document_src"}), "Fetching " + path);
+        std::string answer = CallForText(path, BuildMethodCall({"document_src"}), "Fetching " + path, stream);
         answered = IsXmlRpcAnswer(answer);
         out.Result = ReadValues(std::move(answer), values, Hooks);
         if (Stopped()) {
@@ -294,7 +311,7 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         // manage_edit takes back: other objects have no source here.
         if (metaType != "DTML Method" && metaType != "DTML Document")
             return out;
-        std::string answer = Call(path, BuildMethodCall({"manage_DAVget"}), "Fetching " + path);
+        std::string answer = CallForText(path, BuildMethodCall({"manage_DAVget"}), "Fetching " + path, stream);
         answered = IsXmlRpcAnswer(answer);
         out.Result = ReadValues(std::move(answer), values, Hooks);
         if (answered && out.Result == xrOk)
@@ -312,7 +329,7 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         out.Result = xrNoAnswer;   // an answer without a value: no source
         return out;
     }
-    out.Text = UnescapeMarkup(values.front());
+    out.Text = stream.Cut() ? std::move(stream.Text) : UnescapeMarkup(values.front());
     SourceDigests[path] = TLaterDigest([text = out.Text] { return text; });
     return out;
 }

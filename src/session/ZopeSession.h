@@ -30,7 +30,7 @@
 enum class TCallKind { XmlRpc, Http };
 
 struct TCallHooks {
-    // Before each request.
+    // As each request goes out (its worker thread runs).
     std::function<void(TCallKind)> Starting;
     // After each request, with the client that sent it.
     std::function<void(TCallKind, const THttpClient &)> Finished;
@@ -270,8 +270,13 @@ public:
 
 private:
     // Runs send (which fills client) on a worker thread, waiting through
-    // the hook.
-    void RunRequest(THttpClient &client, const std::string &what, const std::function<void()> &send);
+    // the hooks.
+    void RunRequest(TCallKind kind, THttpClient &client, const std::string &what, const std::function<void()> &send);
+    // Call for an answer that is one long text, a source: stream reads and
+    // unescapes the text as it arrives.  Returns what ParsRawToParams is to
+    // read (TAnswerStream::ReaderInput).
+    std::string CallForText(const std::string &path, const std::string &request, const std::string &what,
+                            TAnswerStream &stream);
     // False when the server refuses the session's user and password.
     bool LoginHolds(const std::string &rootPath);
     std::string ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const;

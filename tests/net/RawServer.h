@@ -6,11 +6,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -23,6 +26,9 @@ public:
     struct Answer {
         std::string Bytes;   // status line, headers and body, sent as they are
         bool Hang = false;   // send Bytes, then neither close nor send more
+        // When set, Bytes go out this many at a time, each a few
+        // milliseconds after the last, so that they arrive as pieces.
+        size_t Piece = 0;
     };
 
     RawServer() {
@@ -100,9 +106,17 @@ private:
                     Answers.pop_front();
                 }
             }
+            if (answer.Piece) {
+                int one = 1;
+                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            }
             size_t sent = 0;
             while (sent < answer.Bytes.size()) {
-                ssize_t n = ::send(fd, answer.Bytes.data() + sent, answer.Bytes.size() - sent, MSG_NOSIGNAL);
+                const size_t want = answer.Piece ? std::min(answer.Piece, answer.Bytes.size() - sent)
+                                                 : answer.Bytes.size() - sent;
+                if (answer.Piece && sent > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                ssize_t n = ::send(fd, answer.Bytes.data() + sent, want, MSG_NOSIGNAL);
                 if (n <= 0)
                     break;
                 sent += size_t(n);

@@ -317,6 +317,69 @@ TEST(Transport, digestChallengeIsAnswered) {
     EXPECT_EQ(auth->rfind("Digest username=\"admin\"", 0), 0u) << *auth;
 }
 
+TEST(Transport, aReaderSeesTheAnswerThatCountsAsItArrives) {
+    // A source with an entity or a letter beyond ASCII every few bytes, so
+    // that pieces of any size split some of them.
+    std::string source;
+    for (int i = 0; source.size() < 40000; ++i)
+        source += "<p class=\"c" + std::to_string(i % 7) + "\">caf\xc3\xa9 & cr\xc3\xa8me</p>\n";
+    const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<methodResponse>\n<params>\n<param>\n"
+                             "<value><string>";
+    const std::string tail = "</string></value>\n</param>\n</params>\n</methodResponse>\n";
+    const std::string answer = head + EscapeMarkup(source) + tail;
+    const std::string shortSource = "a <b>&amp;</b> caf\xc3\xa9";
+    const std::string shortAnswer = head + EscapeMarkup(shortSource) + tail;
+    // The first challenge comes with a body of its own, which must not
+    // count for the answer that follows.
+    const std::string wrong = head + "wrong";
+    const std::string challenge = "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"Zope\", "
+                                  "nonce=\"0123456789abcdef\", qop=\"auth\"\r\nContent-Length: ";
+    struct Row {
+        const char *Name;
+        std::vector<RawServer::Answer> Answers;
+        std::string Source;   // empty: the answer does not count, and is read whole
+    };
+    const std::vector<Row> rows = {
+        {"in one piece", {{Ok(answer)}}, source},
+        {"in pieces of 997 bytes", {{Ok(answer), false, 997}}, source},
+        {"a short one in pieces of 4 bytes", {{Ok(shortAnswer), false, 4}}, shortSource},
+        {"after a Digest challenge with a body",
+         {{challenge + std::to_string(wrong.size()) + "\r\n\r\n" + wrong}, {challenge + "0\r\n\r\n"},
+          {Ok(answer), false, 997}},
+         source},
+        {"cut off part-way",
+         {{"HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(answer.size()) + "\r\n\r\n" +
+               answer.substr(0, 20000),
+           false, 997}},
+         ""},
+        {"without Content-Length", {{"HTTP/1.0 200 OK\r\n\r\n" + answer, false, 997}}, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Name);
+        RawServer server;
+        for (const RawServer::Answer &a : row.Answers)
+            server.Queue(a);
+        TXMLRPC rpc;
+        rpc.Server.Host = "127.0.0.1";
+        rpc.Server.Port = server.Port();
+        rpc.Server.UserName = "admin";
+        rpc.Server.Password = "secret";
+        TAnswerStream stream;
+        rpc.Reader = &stream;
+        const std::string returned = rpc.Post("/a/m", BuildMethodCall({"manage_DAVget"}));
+        EXPECT_TRUE(returned == rpc.Response);
+        const std::string input = stream.ReaderInput(returned);
+        EXPECT_EQ(stream.Cut(), !row.Source.empty());
+        if (stream.Cut()) {
+            EXPECT_EQ(returned, head + EscapeMarkup(row.Source) + tail);
+            EXPECT_EQ(input, head + tail);
+            EXPECT_TRUE(stream.Text == row.Source);
+        } else {
+            EXPECT_TRUE(input == returned);
+        }
+    }
+}
+
 TEST(Transport, failedConnectionsGiveTheEmptyAnswer) {
     const int closed = RawServer::ClosedPort();
     for (TVerb verb : {TVerb::Get, TVerb::Post}) {

@@ -242,3 +242,125 @@ TEST(ParsRawToParams, scannersTakeOneTagOrTextAtATime) {
         EXPECT_EQ(std::string(rest), row.RestAfter);
     }
 }
+
+namespace {
+
+// What FetchSource makes of an answer: the reader's code, values, message
+// and unread rest, and the first value unescaped.
+struct TReading {
+    int32_t Code = 0;
+    std::vector<std::string> Params;
+    std::vector<std::string> Messages;
+    std::string Rest;
+    std::string Text;
+};
+
+TReading Read(std::string input) {
+    TReading r;
+    r.Code = ParsRawToParams(input, r.Params, [&](const std::string &m) { r.Messages.push_back(m); });
+    r.Rest = input;
+    if (r.Code == xrOk && !r.Params.empty())
+        r.Text = UnescapeMarkup(r.Params.front());
+    return r;
+}
+
+// The answer given to a stream in these pieces, then read as FetchSource
+// reads it.
+TReading ReadInPieces(const std::string &answer, const std::vector<size_t> &cuts, int64_t announced, bool &cut) {
+    TAnswerStream stream;
+    stream.Begin();
+    size_t from = 0;
+    for (size_t to : cuts) {
+        stream.Take(std::string_view(answer).substr(from, to - from), announced);
+        from = to;
+    }
+    stream.Take(std::string_view(answer).substr(from), announced);
+    TReading r = Read(stream.ReaderInput(answer));
+    cut = stream.Cut();
+    if (cut) {
+        // The reader reads the value that was cut out as empty; the text
+        // is the stream's.
+        if (!r.Params.empty())
+            EXPECT_EQ(r.Params.front(), "");
+        if (r.Code == xrOk)
+            r.Text = stream.Text;
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(TAnswerStream, readsAnAnswerInAnyPiecesAsTheReaderReadsItWhole) {
+    const std::string entities = "&lt;&gt;&amp;&quot;&apos; &LT;b&Gt; &#65;&#x42;&#X43; &#233;&#x1F600; &#x10FFFF; "
+                                 "&#1114111; &&lt; &amp;lt; &nbsp; &#0; &#xD800; &#99999999999; & lt; &lt &";
+    struct Row {
+        const char *Name;
+        std::string Answer;
+        int Cut;   // 1: the first value is cut out in every piecing, 0: never, -1: may be
+    };
+    const std::vector<Row> rows = {
+        {"one string", Answer(StringValue("hello")), 1},
+        {"every kind of entity", Answer(StringValue(entities)), 1},
+        {"entities at the very end", Answer(StringValue("x &lt;")), 1},
+        {"an ampersand last", Answer(StringValue("x &")), 1},
+        {"empty string", Answer(StringValue("")), 1},
+        {"line breaks and letters beyond ASCII", Answer(StringValue("a\nb\r\nc caf\xc3\xa9")), 1},
+        {"array of three",
+         Answer("<value><array><data>\n" + StringValue("a&amp;") + "\n" + StringValue("b") + "\n" +
+                StringValue("c") + "\n</data></array></value>"),
+         1},
+        {"value tag right after a value tag", Answer("<value><i4><int>5</int>"), 1},
+        {"an int first", Answer("<value><int>-2</int></value>"), 1},
+        {"fault", kFault, 0},
+        {"fault's name after the value", Answer(StringValue("v")) + "<name>faultCode</name>", 1},
+        {"value without a type", Answer("<value>bare</value>"), 0},
+        {"html page", "<!DOCTYPE html>\n<html><body><string>x</string>", 0},
+        {"a value outside any answer", "<string>abc</string>", 1},
+        {"the answer opens after the value", "<string>abc</string><methodResponse></methodResponse>", 1},
+        {"ends inside the value", "<methodResponse><params><param><value><string>abc &amp;", 0},
+        {"ends after a value's opening tag", "<methodResponse><value><string>", 0},
+        {"an answer cut off after a value", Answer(StringValue("v &gt; w")).substr(0, 100), 1},
+        {"CR LF between tags", "<?xml version=\"1.0\"?>\r\n<methodResponse>\r\n<params>", 0},
+        {"empty", "", 0},
+        {"tag of 70,000 characters", Answer("<" + std::string(70000, 'y') + ">\n" + StringValue("after")), -1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::string &answer = row.Answer;
+        const TReading whole = Read(answer);
+        // In one piece, cut in two at every byte, and in pieces of every
+        // size up to a dozen bytes; with the length announced and without.
+        std::vector<std::vector<size_t>> piecings = {{}};
+        if (answer.size() < 1000) {
+            for (size_t at = 1; at < answer.size(); ++at)
+                piecings.push_back({at});
+        }
+        for (size_t size = 1; size <= 12; ++size) {
+            std::vector<size_t> cuts;
+            for (size_t at = size; at < answer.size(); at += answer.size() < 1000 ? size : size * 997)
+                cuts.push_back(at);
+            piecings.push_back(cuts);
+        }
+        piecings.push_back({answer.size() / 3, answer.size() / 3 * 2});
+        for (const std::vector<size_t> &cuts : piecings) {
+            for (int64_t announced : {int64_t(answer.size()), int64_t(-1)}) {
+                SCOPED_TRACE(cuts.empty() ? std::string("one piece")
+                                          : std::to_string(cuts.size() + 1) + " pieces, the first of " +
+                                                std::to_string(cuts.front()) + " bytes");
+                bool cut = false;
+                const TReading pieces = ReadInPieces(answer, cuts, announced, cut);
+                if (row.Cut >= 0)
+                    EXPECT_EQ(cut, row.Cut == 1);
+                EXPECT_EQ(pieces.Code, whole.Code);
+                ASSERT_EQ(pieces.Params.size(), whole.Params.size());
+                for (size_t i = cut ? 1 : 0; i < whole.Params.size(); ++i)
+                    EXPECT_EQ(pieces.Params[i], whole.Params[i]);
+                EXPECT_EQ(pieces.Messages, whole.Messages);
+                EXPECT_EQ(pieces.Rest, whole.Rest);
+                EXPECT_EQ(pieces.Text, whole.Text);
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}

@@ -65,11 +65,19 @@ TEST(CoreConnect, ConnectingThatListsNothingSaysWhy_DoubleOnly) {
 }
 
 TEST_F(CoreTest, SourcesComeWholeAndGoBackWithTheirTitle) {
-    Zope().Load(Root({Folder("a", {Method("m", "line 1\nline & <2>\n", "T"), Folder("sub")})}));
+    // One longer than the pieces its answer arrives in, with entities and
+    // letters beyond ASCII wherever they split.
+    std::string longer;
+    for (int i = 0; longer.size() < 300000; ++i)
+        longer += "<li class=\"n" + std::to_string(i) + "\">Cr\xc3\xa8me & caf\xc3\xa9</li>\n";
+    Zope().Load(Root({Folder("a", {Method("m", "line 1\nline & <2>\n", "T"), Method("long", longer), Folder("sub")})}));
     Connect();
     const TSource source = Session.FetchSource("/a/m", "DTML Method");
     ASSERT_EQ(source.Result, xrOk);
     EXPECT_EQ(source.Text, "line 1\nline & <2>\n");
+    const TSource whole = Session.FetchSource("/a/long", "DTML Method");
+    ASSERT_EQ(whole.Result, xrOk);
+    EXPECT_TRUE(whole.Text == longer);
 
     // A folder has no source: after manage_DAVget served a DTML source,
     // other kinds are not asked at all.
