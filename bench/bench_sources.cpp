@@ -3,6 +3,12 @@
 // escaping, digests), each time next to the plain request of the same
 // method and body timed with libcurl alone, in the same run: the ratio is
 // what Quillet adds to the wire.
+//
+// Each timed request starts after the same short pause.  The server is a
+// process of its own on the same processors, and goes on with an answer of
+// a megabyte for some milliseconds after its last byte went out; a request
+// sent at once would wait for that, and the one timed second would be
+// charged for the one timed first.
 
 #include "bench/bench_sources.h"
 
@@ -14,7 +20,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -70,6 +78,9 @@ void Print(const char *what, const std::vector<double> &plain, const std::vector
 
 double Ms(QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 
+// Before each timed request: the server is done with the last one.
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+
 }  // namespace
 
 std::string BenchSourceText(size_t wireBytes) {
@@ -108,19 +119,23 @@ int BenchSources(int port, const std::string &path, const std::string &text, int
     std::vector<double> plainFetch, quilletFetch, plainStore, quilletStore;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
+        Pause();
         t.start();
         if (PlainPost(port, path, storeBody).empty())
             return 1;
         plainStore.push_back(Ms(t));
+        Pause();
         t.restart();
         if (!session.StoreText(path, text, "T").Stored())
             return 1;
         quilletStore.push_back(Ms(t));
 
+        Pause();
         t.restart();
         if (PlainPost(port, path, fetchBody).size() < text.size())
             return 1;
         plainFetch.push_back(Ms(t));
+        Pause();
         t.restart();
         const TSource source = session.FetchSource(path, "DTML Method");
         quilletFetch.push_back(Ms(t));
