@@ -24,7 +24,10 @@ std::string CloseSectionLines(const std::string &data) {
     out.reserve(data.size() + 8);
     size_t lineStart = 0;
     const auto closeLine = [&] {
-        const std::string_view line(out.data() + lineStart, out.size() - lineStart);
+        std::string_view line(out.data() + lineStart, out.size() - lineStart);
+        // The reader skips a byte order mark at the start of the file.
+        if (lineStart == 0 && line.substr(0, 3) == "\xEF\xBB\xBF")
+            line.remove_prefix(3);
         const size_t first = line.find_first_not_of(" \t");
         if (first != std::string_view::npos && line[first] == '[' && line.find(']') == std::string_view::npos)
             out += ']';

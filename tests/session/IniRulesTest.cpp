@@ -76,6 +76,12 @@ TEST_F(IniRules, ASectionLineWithoutItsBracketNamesItsSectionToTheLineEnd) {
         file.WriteString("SETTINGS", "Username", "me" + std::to_string(i));
     EXPECT_EQ(file.ReadString("Other", "Port", ""), "8080");
     EXPECT_EQ(file.ReadString("SETTINGS", "Hostname", ""), "zope.example");
+
+    // The same for the first line behind a byte order mark.
+    WriteFileBytes(Path, "\xEF\xBB\xBF[Other\nPort=8080\n");
+    EXPECT_EQ(file.ReadString("Other", "Port", ""), "8080");
+    file.WriteString("Other", "Port", "8081");
+    EXPECT_EQ(file.ReadString("Other", "Port", ""), "8081");
 }
 
 // A reader skips a byte order mark at the start of a file; one that
