@@ -39,18 +39,6 @@ bool ExtensionChar(char c) {
            c == '+';
 }
 
-// Runs the session's hooks around one PUT, as TZopeSession::Get does for a
-// GET.
-std::string SendPut(TZopeSession &session, const std::string &path, const std::string &body,
-                    const std::string &contentType) {
-    if (session.Hooks.Starting)
-        session.Hooks.Starting(TCallKind::Http);
-    std::string answer = session.Http.Put(path, body, contentType);
-    if (session.Hooks.Finished)
-        session.Hooks.Finished(TCallKind::Http, session.Http);
-    return answer;
-}
-
 TKindOutcome FromReading(const TRefusalReading &reading) {
     TKindOutcome out;
     out.Refusal = reading.Refusal;
@@ -302,7 +290,7 @@ TTextRead ReadText(TZopeSession &session, const std::string &path) {
 
 TKindOutcome PutText(TZopeSession &session, const std::string &path, const std::string &text,
                      const std::string &contentType) {
-    const std::string answer = SendPut(session, path, text, contentType);
+    const std::string answer = session.Put(path, text, contentType);
     const THttpClient &http = session.Http;
     return FromReading(ReadRefusal(http.Status, answer, http.Fault, true));
 }

@@ -85,6 +85,14 @@ std::string TZopeSession::Get(const std::string &path, const std::string &what) 
     return answer;
 }
 
+std::string TZopeSession::Put(const std::string &path, const std::string &body, const std::string &contentType,
+                              const std::string &what) {
+    std::string answer;
+    RunRequest(TCallKind::Http, Http, what.empty() ? "Storing " + path : what,
+               [&] { answer = Http.Put(path, body, contentType); });
+    return answer;
+}
+
 namespace {
 
 // Faults that every further request would meet as well.

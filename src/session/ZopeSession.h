@@ -154,6 +154,9 @@ public:
     std::string Call(const std::string &path, const std::string &request, const std::string &what = {});
     // A plain GET of path; the answer's body.
     std::string Get(const std::string &path, const std::string &what = {});
+    // A PUT of body with its content type; the answer's body.
+    std::string Put(const std::string &path, const std::string &body, const std::string &contentType,
+                    const std::string &what = {});
     // Whether a request runs now.  No other call may begin meanwhile.
     bool CallRunning() const { return Running != nullptr; }
     // Stops the running request, if any; it ends with TTransferFault::Cancelled.

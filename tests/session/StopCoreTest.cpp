@@ -36,6 +36,10 @@ TEST_F(CoreTest, AStoppedCallEndsItsOperationAndNothingIsSentAfterIt_DoubleOnly)
         {"a store", {}, false, "/a/m",
          [](TZopeSession &s) { return s.StoreText("/a/m", "mine", "T").Why; }, kStopped,
          {"POST /a/m manage_edit"}},
+        // A Page Template goes by PUT, on the worker as every request.
+        {"a Page Template's store", {}, false, "/a/pt",
+         [](TZopeSession &s) { return s.StoreText("/a/pt", "<p>mine</p>", "", "Page Template").Why; }, kStopped,
+         {"PUT /a/pt"}},
         {"the check before a store", {}, true, "/a/m",
          [](TZopeSession &s) {
              const TServerCheck c = s.CheckServer("/a/m", "DTML Method");
@@ -67,7 +71,7 @@ TEST_F(CoreTest, AStoppedCallEndsItsOperationAndNothingIsSentAfterIt_DoubleOnly)
         SCOPED_TRACE(c.name);
         HttpClearCookies();
         ZopeDouble zope(c.options);
-        zope.Load(Root({Document("QuilletProbe", ProbeText()), Folder("a", {Method("m", "theirs", "T")})}));
+        zope.Load(Root({Document("QuilletProbe", ProbeText()), Folder("a", {Method("m", "theirs", "T"), PageTemplate("pt", "<p>theirs</p>")})}));
         TZopeSession session;
         session.WorkDir = Session.WorkDir;
         session.Begin(ServerFor(zope));
@@ -90,6 +94,7 @@ TEST_F(CoreTest, AStoppedCallEndsItsOperationAndNothingIsSentAfterIt_DoubleOnly)
         EXPECT_FALSE(session.CallRunning());
         EXPECT_EQ(QuilletRequests(zope), c.requests);
         EXPECT_EQ(zope.Source("/a/m"), "theirs");
+        EXPECT_EQ(zope.Source("/a/pt"), "<p>theirs</p>");
 
         // The next call goes out as usual.
         session.Hooks.Wait = nullptr;
