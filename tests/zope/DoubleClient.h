@@ -3,6 +3,8 @@
 // answer's status, headers and body: the double's own tests compare these
 // with what a real Zope 5.13 answered.
 
+#include "lib/ProbeLib.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -163,19 +165,7 @@ inline std::string StringAnswer(const std::string &value) {
 
 inline QJsonObject Json(const char *text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
-// The probe as Quillet installs it, and the lines it gives for one object.
-const std::string ProbeText =
-    "<dtml-if version>\n"
-    "0.5B\n"
-    "<dtml-else>\n"
-    "<dtml-in \"PARENTS[0].objectValues()\">\n"
-    "_id_<dtml-var id>=<dtml-var id>\n"
-    "title_<dtml-var id>=<dtml-var title>\n"
-    "size_<dtml-var id>=<dtml-var get_size>\n"
-    "type_<dtml-var id>=<dtml-var meta_type>\n"
-    "datetime_<dtml-var id>=problem!\n"
-    "</dtml-in>\n"
-    "</dtml-if>\n";
+// The lines the probe (lib/ProbeLib.h) gives for one object.
 
 inline std::string Lines(const std::string &id, const std::string &title, const std::string &size,
                          const std::string &type) {

@@ -267,7 +267,7 @@ TEST(DoubleKinds, RenameFileEditAndWebDavAnswerAsZope513) {
     zope.Load(Root({Folder("w", {Method("dm", "hello\n", "DM"), Method("r1", "r"), Method("r2", "r"),
                                  PageTemplate("pt", "<p>x</p>", "PT"),
                                  FileObject("style.css", "body { }\n", "text/css", "Style"),
-                                 Folder("sub", {}, "Sub"), Document("QuilletProbe", ProbeText)})}));
+                                 Folder("sub", {}, "Sub"), Document("QuilletProbe", ProbeText())})}));
     const std::string server = "http://127.0.0.1:" + std::to_string(zope.Port());
     const std::string renames =
         "<?xml version=\"1.0\"?><methodCall><methodName>manage_renameObjects</methodName><params>"
@@ -374,7 +374,7 @@ TEST(DoubleKinds, ProbeListsEachKindWithZopesMetaTypeAndSize) {
     zope.Load(Root({Folder("k", {PageTemplate("pt", "<p>\xc3\xa9 \xe2\x82\xac</p>", "PT"),
                                  PythonScript("ps", "return a\n", "a", "PS"),
                                  FileObject("style.css", "b { } /* \xc3\xa9 */\n", "text/css"),
-                                 Document("QuilletProbe", ProbeText)})}));
+                                 Document("QuilletProbe", ProbeText())})}));
     const TAnswer listing = Send(zope.Port(), Get("/k/QuilletProbe"));
     EXPECT_EQ(listing.Status, 200);
     // Characters for a template and a script (read() with its header lines),

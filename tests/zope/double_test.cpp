@@ -39,7 +39,7 @@ protected:
         ASSERT_EQ(add.Status, 302);
         EXPECT_EQ(add.Header("location"), "http://127.0.0.1:" + std::to_string(Zope.Port()) + "/manage_main");
         EXPECT_EQ(add.Body, StringAnswer(""));
-        const TAnswer edit = Send(Zope.Port(), Rpc("/QuilletProbe", "manage_edit", {Escape(ProbeText), ""}));
+        const TAnswer edit = Send(Zope.Port(), Rpc("/QuilletProbe", "manage_edit", {Escape(ProbeText()), ""}));
         ASSERT_EQ(edit.Status, 200);
     }
 
@@ -48,8 +48,8 @@ protected:
 
 TEST_F(DoubleTest, ProbeStoresByteForByteAndListsEachFolderInServerOrder) {
     InstallProbe();
-    EXPECT_EQ(Zope.Source("/QuilletProbe"), ProbeText);
-    EXPECT_EQ(ProbeText.size(), 275u);
+    EXPECT_EQ(Zope.Source("/QuilletProbe"), ProbeText());
+    EXPECT_EQ(ProbeText().size(), 275u);
 
     struct TCase {
         std::string Path;
