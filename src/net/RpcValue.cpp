@@ -67,9 +67,183 @@ struct TOpen {
     bool HasName = false;
 };
 
-// The reader's state: the containers open, the value done at the top.
+// One tag as it stands in the answer: its name, and whether it closes or
+// is empty.
+struct TTag {
+    std::string_view Name;
+    bool Closing = false;
+    bool Empty = false;
+};
+
+// Reads one answer's body from <methodResponse> on: a tag at a time, each
+// element kind by its own step.  A step returns false where the answer is
+// not the XML-RPC Quillet reads.
 class TReader {
 public:
+    explicit TReader(std::string_view body) : Rest(body) {}
+
+    int32_t Read(TRpcValue &value) {
+        TTag tag;
+        while (NextTag(tag))
+            if (!Step(tag))
+                return xrNoAnswer;
+        if (Broken || !HaveTop || !Stack.empty() || InValue)
+            return xrNoAnswer;
+        value = std::move(Top);
+        return Fault ? xrFault : xrOk;
+    }
+
+private:
+    // The next tag, after checking the text before it; false at the end
+    // of the body or where the text or tag is broken (Broken then says so).
+    bool NextTag(TTag &tag) {
+        const size_t open = Rest.find('<');
+        if (open == std::string_view::npos)
+            return false;
+        const std::string_view text = Rest.substr(0, open);
+        Rest.remove_prefix(open);
+        if (InValue && !ValueTyped && ValueText.empty())
+            ValueText = text;
+        else if (!IsBlank(text))
+            return Break();
+        const size_t close = Rest.find('>');
+        if (close == std::string_view::npos)
+            return Break();
+        tag.Name = Rest.substr(1, close - 1);
+        Rest.remove_prefix(close + 1);
+        tag.Closing = !tag.Name.empty() && tag.Name.front() == '/';
+        tag.Empty = !tag.Name.empty() && tag.Name.back() == '/';
+        if (tag.Closing)
+            tag.Name.remove_prefix(1);
+        if (tag.Empty)
+            tag.Name.remove_suffix(1);
+        return true;
+    }
+
+    bool Break() {
+        Broken = true;
+        return false;
+    }
+
+    bool Step(const TTag &tag) {
+        if (tag.Name == "value")
+            return OnValue(tag);
+        for (const TScalarTag &s : kScalars)
+            if (tag.Name == s.Name)
+                return OnScalar(tag, s.Kind);
+        if (tag.Name == "nil")
+            return OnScalar(tag, TRpcValue::TKind::Nil);
+        if (tag.Name == "array")
+            return OnContainer(tag, TRpcValue::TKind::Array);
+        if (tag.Name == "struct")
+            return OnContainer(tag, TRpcValue::TKind::Struct);
+        if (tag.Name == "name")
+            return OnName(tag);
+        if (tag.Name == "fault" && !tag.Closing)
+            Fault = true;
+        // The frame (methodResponse, params, param, fault, data, member)
+        // says nothing the nesting does not; outside a value only.
+        return !InValue;
+    }
+
+    // <value>: an untyped one is a string; an empty one an empty string.
+    bool OnValue(const TTag &tag) {
+        if (tag.Empty)
+            return Place(TRpcValue::String(std::string()));
+        if (!tag.Closing) {
+            if (InValue)
+                return false;
+            InValue = true;
+            ValueTyped = false;
+            ValueText = {};
+            return true;
+        }
+        if (!InValue)
+            return false;
+        InValue = false;
+        return ValueTyped || Place(TRpcValue::String(UnescapeMarkup(std::string(ValueText))));
+    }
+
+    // A typed scalar or <nil>: its text runs to its own closing tag, which
+    // must come next.
+    bool OnScalar(const TTag &tag, TRpcValue::TKind kind) {
+        if (tag.Closing || !StartsTypedValue())
+            return false;
+        TRpcValue v;
+        v.Kind = kind;
+        if (!tag.Empty) {
+            if (kind != TRpcValue::TKind::Nil) {
+                const size_t lt = Rest.find('<');
+                if (lt == std::string_view::npos)
+                    return false;
+                v.Text = UnescapeMarkup(std::string(Rest.substr(0, lt)));
+                Rest.remove_prefix(lt);
+            }
+            if (!Expect("</" + std::string(tag.Name) + ">"))
+                return false;
+        }
+        return Place(std::move(v));
+    }
+
+    bool OnContainer(const TTag &tag, TRpcValue::TKind kind) {
+        if (tag.Closing) {
+            if (InValue || Stack.empty() || Stack.back().Value.Kind != kind || Stack.back().HasName)
+                return false;
+            TRpcValue done = std::move(Stack.back().Value);
+            Stack.pop_back();
+            // The container's closing tag is followed by its </value>.
+            InValue = true;
+            ValueTyped = true;
+            return Place(std::move(done));
+        }
+        if (!StartsTypedValue())
+            return false;
+        TOpen o;
+        o.Value.Kind = kind;
+        if (tag.Empty)
+            return Place(std::move(o.Value));
+        // Values nest no deeper than any answer Quillet reads: a value's
+        // tree is taken apart recursively when it goes.
+        if (Stack.size() >= kMaxDepth)
+            return false;
+        // The container's own <value> is done; its items open their own.
+        InValue = false;
+        Stack.push_back(std::move(o));
+        return true;
+    }
+
+    // A struct member's <name>, which holds text only.
+    bool OnName(const TTag &tag) {
+        if (tag.Closing || tag.Empty || InValue || Stack.empty() ||
+            Stack.back().Value.Kind != TRpcValue::TKind::Struct || Stack.back().HasName)
+            return false;
+        const size_t lt = Rest.find('<');
+        if (lt == std::string_view::npos)
+            return false;
+        std::string name = UnescapeMarkup(std::string(Rest.substr(0, lt)));
+        Rest.remove_prefix(lt);
+        if (!Expect("</name>"))
+            return false;
+        Stack.back().Name = std::move(name);
+        Stack.back().HasName = true;
+        return true;
+    }
+
+    // A type element opens inside a <value> that has only blanks so far.
+    bool StartsTypedValue() {
+        if (!InValue || ValueTyped || !IsBlank(ValueText))
+            return false;
+        ValueTyped = true;
+        return true;
+    }
+
+    bool Expect(std::string_view text) {
+        if (Rest.substr(0, text.size()) != text)
+            return false;
+        Rest.remove_prefix(text.size());
+        return true;
+    }
+
     // Places a finished value in the innermost container, or as the
     // answer's value; false when it has nowhere to go.
     bool Place(TRpcValue value) {
@@ -93,9 +267,17 @@ public:
         return true;
     }
 
+    std::string_view Rest;
     std::vector<TOpen> Stack;
     TRpcValue Top;
     bool HaveTop = false;
+    bool Fault = false;
+    bool Broken = false;
+    // Inside <value>: whether a typed element or a container came, and the
+    // text seen so far (an untyped value is a string).
+    bool InValue = false;
+    bool ValueTyped = false;
+    std::string_view ValueText;
 };
 
 }  // namespace
@@ -110,143 +292,7 @@ int32_t ReadRpcAnswer(std::string_view answer, TRpcValue &value) {
     if (!IsCompleteAnswer(answer))
         return xrCutOff;
     const size_t end = answer.find("</methodResponse>", start);
-    std::string_view rest = answer.substr(start, end - start);
-
-    TReader reader;
-    bool fault = false;
-    // Inside <value>: whether a typed element or a container came, and the
-    // text seen so far (an untyped value is a string).
-    bool inValue = false, valueTyped = false;
-    std::string_view valueText;
-    while (!rest.empty()) {
-        const size_t open = rest.find('<');
-        if (open == std::string_view::npos)
-            break;
-        const std::string_view text = rest.substr(0, open);
-        rest.remove_prefix(open);
-        if (inValue && !valueTyped && valueText.empty())
-            valueText = text;
-        else if (!IsBlank(text))
-            return xrNoAnswer;
-        const size_t close = rest.find('>');
-        if (close == std::string_view::npos)
-            return xrNoAnswer;
-        std::string_view tag = rest.substr(1, close - 1);
-        rest.remove_prefix(close + 1);
-        const bool closing = !tag.empty() && tag.front() == '/';
-        const bool empty = !tag.empty() && tag.back() == '/';
-        if (closing)
-            tag.remove_prefix(1);
-        if (empty)
-            tag.remove_suffix(1);
-
-        if (tag == "value") {
-            if (empty) {
-                if (!reader.Place(TRpcValue::String(std::string())))
-                    return xrNoAnswer;
-            } else if (!closing) {
-                if (inValue)
-                    return xrNoAnswer;
-                inValue = true;
-                valueTyped = false;
-                valueText = {};
-            } else {
-                if (!inValue)
-                    return xrNoAnswer;
-                inValue = false;
-                if (!valueTyped && !reader.Place(TRpcValue::String(UnescapeMarkup(std::string(valueText)))))
-                    return xrNoAnswer;
-            }
-            continue;
-        }
-        const TScalarTag *scalar = nullptr;
-        for (const TScalarTag &s : kScalars)
-            if (tag == s.Name)
-                scalar = &s;
-        if (scalar || tag == "nil") {
-            if (closing || !inValue || valueTyped || !IsBlank(valueText))
-                return xrNoAnswer;
-            valueTyped = true;
-            TRpcValue v;
-            v.Kind = scalar ? scalar->Kind : TRpcValue::TKind::Nil;
-            if (!empty && tag != "nil") {
-                // The text up to the matching closing tag, which must come next.
-                const size_t lt = rest.find('<');
-                if (lt == std::string_view::npos)
-                    return xrNoAnswer;
-                v.Text = UnescapeMarkup(std::string(rest.substr(0, lt)));
-                rest.remove_prefix(lt);
-                const std::string closeTag = "</" + std::string(tag) + ">";
-                if (rest.substr(0, closeTag.size()) != closeTag)
-                    return xrNoAnswer;
-                rest.remove_prefix(closeTag.size());
-            } else if (!empty) {
-                const std::string_view closeNil = "</nil>";
-                if (rest.substr(0, closeNil.size()) != closeNil)
-                    return xrNoAnswer;
-                rest.remove_prefix(closeNil.size());
-            }
-            if (!reader.Place(std::move(v)))
-                return xrNoAnswer;
-            continue;
-        }
-        if (tag == "array" || tag == "struct") {
-            const TRpcValue::TKind kind = tag == "array" ? TRpcValue::TKind::Array : TRpcValue::TKind::Struct;
-            if (!closing) {
-                if (!inValue || valueTyped || !IsBlank(valueText))
-                    return xrNoAnswer;
-                valueTyped = true;
-                TOpen o;
-                o.Value.Kind = kind;
-                if (empty) {
-                    if (!reader.Place(std::move(o.Value)))
-                        return xrNoAnswer;
-                    continue;
-                }
-                // Values nest no deeper than any answer Quillet reads: a
-                // value's tree is taken apart recursively when it goes.
-                if (reader.Stack.size() >= kMaxDepth)
-                    return xrNoAnswer;
-                // The container's own <value> is done; its items open their own.
-                inValue = false;
-                reader.Stack.push_back(std::move(o));
-            } else {
-                if (inValue || reader.Stack.empty() || reader.Stack.back().Value.Kind != kind ||
-                    reader.Stack.back().HasName)
-                    return xrNoAnswer;
-                TRpcValue done = std::move(reader.Stack.back().Value);
-                reader.Stack.pop_back();
-                if (!reader.Place(std::move(done)))
-                    return xrNoAnswer;
-                // The container's closing tag is followed by its </value>.
-                inValue = true;
-                valueTyped = true;
-            }
-            continue;
-        }
-        if (tag == "name") {
-            if (closing || empty || inValue || reader.Stack.empty() ||
-                reader.Stack.back().Value.Kind != TRpcValue::TKind::Struct || reader.Stack.back().HasName)
-                return xrNoAnswer;
-            const size_t lt = rest.find('<');
-            if (lt == std::string_view::npos || rest.substr(lt, 7) != "</name>")
-                return xrNoAnswer;
-            reader.Stack.back().Name = UnescapeMarkup(std::string(rest.substr(0, lt)));
-            reader.Stack.back().HasName = true;
-            rest.remove_prefix(lt + 7);
-            continue;
-        }
-        if (tag == "fault" && !closing)
-            fault = true;
-        // The frame (methodResponse, params, param, fault, data, member)
-        // says nothing the nesting does not; outside a value only.
-        if (inValue)
-            return xrNoAnswer;
-    }
-    if (!reader.HaveTop || !reader.Stack.empty() || inValue)
-        return xrNoAnswer;
-    value = std::move(reader.Top);
-    return fault ? xrFault : xrOk;
+    return TReader(answer.substr(start, end - start)).Read(value);
 }
 
 namespace {
