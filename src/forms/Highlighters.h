@@ -79,6 +79,14 @@ private:
     // An attribute value: as a string, or as a TAL expression; the DTML
     // tags, entities and ${...} inside it in their own colours.
     void ValueSpans(const QString &text, int start, int length, bool expression);
+    // A line is read a step at a time, each by where the reading stands.
+    struct TLine;
+    void InComment(TLine &line);
+    void InOpenValue(TLine &line);
+    void InsideTag(TLine &line);
+    void Attribute(TLine &line);
+    void BetweenTags(TLine &line);
+    const QColor &TagColor(int tagKind) const;
     bool Dtml, Tal;
 };
 
