@@ -209,12 +209,24 @@ std::string ShownKey(const THttpRequest &request) {
     return {};
 }
 
+// libcurl's connect phase takes in an https server's TLS handshake, which
+// gets a shorter limit than a plain connection: a port that speaks plain
+// HTTP takes the connection and then never answers the handshake.
+long ConnectPhaseMs(const THttpRequest &request) {
+    long ms = request.ConnectTimeoutMs > 0 ? request.ConnectTimeoutMs : 1L;
+    if (request.Server.Https && request.HandshakeTimeoutMs > 0)
+        ms = std::min(ms, request.HandshakeTimeoutMs);
+    return ms;
+}
+
 struct TOutcome {
     explicit TOutcome(std::string &answer) : Body(answer) {}
     TBody Body;
     TTransferFault Fault = TTransferFault::None;
     std::string Reason;   // libcurl's words for the fault
-    bool HasContentLength = false;
+    int64_t Announced = -1;
+    std::string Location;
+    std::string LockToken;
     long Status = 0;
     bool DigestChallenge = false;   // the server asks for Digest and not for Basic
     double Elapsed = 0;
@@ -258,20 +270,22 @@ TOutcome Perform(const THttpRequest &request, long authMethods, std::string &ans
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.Body.size()));
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, body);
-    } else if (request.Verb == "PUT") {
+    } else if (request.Verb == "GET") {
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    } else if (request.Verb == "PUT" || !request.Body.empty() || !request.ContentType.empty()) {
         // The body in one piece, with its own type.  Without one, a bare
         // "Content-Type:" keeps libcurl from sending a form type of its own.
         const std::string type = request.ContentType.empty() ? "Content-Type:" : "Content-Type: " + request.ContentType;
         easy.AddHeader(type.c_str());
         easy.AddHeader("Expect:");
-        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "PUT");
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.Verb.c_str());
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.Body.size()));
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, body);
-    } else if (request.Verb == "GET") {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     } else {
         curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.Verb.c_str());
     }
+    for (const std::string &line : request.Headers)
+        easy.AddHeader(line.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, easy.Headers);
 
     const TServer &server = request.Server;
@@ -287,7 +301,7 @@ TOutcome Perform(const THttpRequest &request, long authMethods, std::string &ans
     // cookies are kept but never sent.
     curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
 
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.ConnectTimeoutMs > 0 ? request.ConnectTimeoutMs : 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ConnectPhaseMs(request));
     // Less than one byte a second for this long counts as a stalled answer.
     const long stallSeconds = request.StallTimeoutMs > 0 ? (request.StallTimeoutMs + 999) / 1000 : 1L;
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -312,6 +326,14 @@ TOutcome Perform(const THttpRequest &request, long authMethods, std::string &ans
                                                                      : FaultOf(rc, out.Body.TooLarge);
     if (rc != CURLE_OK)
         out.Reason = easy.Error[0] ? easy.Error : curl_easy_strerror(rc);
+    // Connected, but no handshake came in time: libcurl's words then are
+    // "SSL connection timeout" (its connect time stays 0 until the
+    // handshake ended).
+    curl_off_t secured = 0;
+    curl_easy_getinfo(h, CURLINFO_APPCONNECT_TIME_T, &secured);
+    if (request.Server.Https && rc == CURLE_OPERATION_TIMEDOUT && secured == 0 && std::strstr(easy.Error, "SSL"))
+        out.Reason = "no TLS handshake within " + std::to_string((ConnectPhaseMs(request) + 999) / 1000) +
+                     " s: does the port speak HTTPS?";
 
     // Time to the answer's first byte: connecting, sending and waiting for
     // the headers, not reading the body.  A request that never got an
@@ -324,16 +346,31 @@ TOutcome Perform(const THttpRequest &request, long authMethods, std::string &ans
 
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &out.Status);
     curl_header *header = nullptr;
-    out.HasContentLength =
+    const bool hasContentLength =
         out.Status != 0 &&
         curl_easy_header(h, "Content-Length", 0, CURLH_HEADER, -1, &header) == CURLHE_OK;
     // libcurl takes a body that ends early as complete when the server
-    // closes the connection; the announced length tells.
+    // closes the connection; the announced length tells.  Without one, the
+    // body is what came before the connection's orderly end: a reset or a
+    // broken read is a fault of its own.
     curl_off_t announced = -1;
     curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-    if (out.Fault == TTransferFault::None && out.HasContentLength && announced >= 0 &&
+    out.Announced = hasContentLength && announced >= 0 ? int64_t(announced) : -1;
+    if (out.Fault == TTransferFault::None && out.Announced >= 0 &&
         curl_off_t(out.Body.Bytes.size()) != announced)
         out.Fault = TTransferFault::Incomplete;
+    if (out.Status >= 300 && out.Status < 400) {
+        char *location = nullptr;
+        if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+            out.Location = location;
+    }
+    header = nullptr;
+    if (curl_easy_header(h, "Lock-Token", 0, CURLH_HEADER, -1, &header) == CURLHE_OK) {
+        std::string token = header->value;
+        if (token.size() >= 2 && token.front() == '<' && token.back() == '>')
+            token = token.substr(1, token.size() - 2);
+        out.LockToken = std::move(token);
+    }
 
     if (out.Status == 401) {
         bool basic = false, digest = false;
@@ -383,15 +420,10 @@ std::string TransferFaultText(TTransferFault fault, const std::string &reason) {
     return {};
 }
 
-void HttpTransfer(const THttpRequest &request, std::string &answer, double &elapsedSeconds, int *status,
-                  double *totalSeconds, TTransferFault *fault, TFaultDetail *detail) {
+void HttpTransfer(const THttpRequest &request, std::string &answer, double &elapsedSeconds, TAnswerInfo *info) {
     answer.clear();
-    if (status)
-        *status = 0;
-    if (fault)
-        *fault = TTransferFault::None;
-    if (detail)
-        *detail = TFaultDetail();
+    if (info)
+        *info = TAnswerInfo();
     if (request.Server.Port < 0 || request.Server.Port > 65535)
         throw ERangeError();
     InitOnce();
@@ -411,22 +443,23 @@ void HttpTransfer(const THttpRequest &request, std::string &answer, double &elap
         total += out.Total;
     }
     elapsedSeconds = elapsed;
-    if (status)
-        *status = int(out.Status);
-    if (totalSeconds)
-        *totalSeconds = total;
-    if (fault)
-        *fault = out.Fault;
-    if (detail) {
-        detail->Reason = out.Reason;
+    if (info) {
+        info->Status = int(out.Status);
+        info->Total = total;
+        info->Fault = out.Fault;
+        info->Reason = out.Reason;
         if (out.Fault == TTransferFault::Untrusted)
-            detail->Fingerprint = ShownKey(request);
+            info->Fingerprint = ShownKey(request);
+        info->Announced = out.Announced;
+        info->Location = std::move(out.Location);
+        info->LockToken = std::move(out.LockToken);
     }
-    if (out.Fault != TTransferFault::None || !out.HasContentLength)
+    if (out.Fault != TTransferFault::None)
         answer.clear();
 }
 
-const std::string &THttpClient::Send(const std::string &verb, std::string_view body, const std::string &contentType) {
+const std::string &THttpClient::Send(const std::string &verb, std::string_view body, const std::string &contentType,
+                                     const std::vector<std::string> &headers) {
     Response.clear();
     THttpRequest request;
     request.Verb = verb;
@@ -435,17 +468,25 @@ const std::string &THttpClient::Send(const std::string &verb, std::string_view b
     request.Agent = Agent;
     request.Body = body;
     request.ContentType = contentType;
+    request.Headers = headers;
     request.ConnectTimeoutMs = ConnectTimeoutMs;
+    request.HandshakeTimeoutMs = HandshakeTimeoutMs;
     request.StallTimeoutMs = StallTimeoutMs;
     request.DeadlineMs = DeadlineMs;
     request.MaxAnswerBytes = MaxAnswerBytes;
     request.CaFile = CaFile;
     request.Progress = Progress;
     request.Reader = Reader;
-    TFaultDetail detail;
-    HttpTransfer(request, Response, Elapsed, &Status, &Total, &Fault, &detail);
-    FaultReason = std::move(detail.Reason);
-    Fingerprint = std::move(detail.Fingerprint);
+    TAnswerInfo info;
+    HttpTransfer(request, Response, Elapsed, &info);
+    Status = info.Status;
+    Total = info.Total;
+    Fault = info.Fault;
+    FaultReason = std::move(info.Reason);
+    Fingerprint = std::move(info.Fingerprint);
+    Announced = info.Announced;
+    Location = std::move(info.Location);
+    LockToken = std::move(info.LockToken);
     return Response;
 }
 
@@ -454,7 +495,14 @@ const std::string &THTTP::Get(const std::string &path) {
     return Send("GET", {});
 }
 
-const std::string &THTTP::Put(const std::string &path, const std::string &body, const std::string &contentType) {
+const std::string &THTTP::Put(const std::string &path, const std::string &body, const std::string &contentType,
+                              const std::vector<std::string> &headers) {
     Path = path;
-    return Send("PUT", body, contentType);
+    return Send("PUT", body, contentType, headers);
+}
+
+const std::string &THTTP::Request(const std::string &verb, const std::string &path, const std::string &body,
+                                  const std::string &contentType, const std::vector<std::string> &headers) {
+    Path = path;
+    return Send(verb, body, contentType, headers);
 }

@@ -7,9 +7,11 @@
 // no cache, the proxy from the environment, and the credentials answering
 // the server's challenge.  One cookie store serves the requests of one
 // connection.  An answer counts only when it arrived whole: a failed
-// transfer (refused, reset, cut short, timed out, too large), an answer
-// without Content-Length and a body of another length give the empty
-// answer, and the fault says which.
+// transfer (refused, reset, cut short, timed out, too large) and a body of
+// another length than the one announced give the empty answer, and the
+// fault says which.  An answer without Content-Length is the body up to the
+// connection's orderly end, as HTTP/1.0 allows (Zope streams a File of
+// 64 KiB or more so); the answer's Announced says which it was.
 //
 // An https server's certificate must verify against the system's
 // certificate authorities (or the client's CaFile), and its host name must
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Once per process, before any request (main does it).
 void HttpGlobalInit();
@@ -45,10 +48,17 @@ enum class TTransferFault {
 // for Untrusted.
 std::string TransferFaultText(TTransferFault fault, const std::string &reason = std::string());
 
-// What a failed request leaves to tell the user.
-struct TFaultDetail {
+// What an answer's head says, and what a failed request leaves to tell the
+// user.
+struct TAnswerInfo {
+    int Status = 0;            // the HTTP status; 0 when no answer came
+    double Total = 0;          // the whole request, body included, in seconds
+    TTransferFault Fault = TTransferFault::None;
     std::string Reason;        // libcurl's words for the failure
     std::string Fingerprint;   // Untrusted: the key the server showed (net/Tls.h), empty when unread
+    int64_t Announced = -1;    // the Content-Length; -1: the body ended with the connection
+    std::string Location;      // a redirect's target, as an absolute address
+    std::string LockToken;     // a LOCK answer's Lock-Token, without its angle brackets
 };
 
 // Reads an answer's body as it arrives, on the thread that runs the
@@ -68,17 +78,23 @@ public:
 
 // What one request needs.
 struct THttpRequest {
-    std::string Verb;        // "GET", "POST", "PUT", or another without a body
+    std::string Verb;        // "GET", "POST", "PUT", or another (LOCK, UNLOCK, PROPFIND, ...)
     TServer Server;
     std::string Path;        // used unchanged
     std::string Agent;
-    // POST and PUT only.  A POST goes with "Content-Type: text/xml", a PUT
-    // with ContentType (none when it is empty).  The bytes are the caller's
-    // and must outlive the call.
+    // A POST goes with "Content-Type: text/xml"; any other verb with a body
+    // or a ContentType with ContentType (none when it is empty).  GET sends
+    // no body.  The bytes are the caller's and must outlive the call.
     std::string_view Body;
     std::string ContentType;
+    // Further header lines ("If: (<token>)", "Depth: 0").
+    std::vector<std::string> Headers;
     std::string CaFile;      // certificate authorities to verify against instead of the system's
     long ConnectTimeoutMs = 60000;
+    // Connecting to an https server, its TLS handshake included, takes at
+    // most this (when shorter than ConnectTimeoutMs): a port that speaks
+    // plain HTTP takes the connection and never answers the handshake.
+    long HandshakeTimeoutMs = 15000;
     long StallTimeoutMs = 60000;
     long DeadlineMs = 120000;                     // the whole request
     size_t MaxAnswerBytes = size_t(64) << 20;     // the body, at most
@@ -86,19 +102,17 @@ struct THttpRequest {
     TBodyReader *Reader = nullptr;                // sees the body as it arrives
 };
 
-// Sends one request; answer receives the body (empty on failure or without
-// a Content-Length header), in the room it already has: a caller that keeps
-// its string from one request to the next writes large answers into memory
-// it has already touched.  elapsedSeconds covers connecting, sending and
-// waiting for the answer's headers.  Throws ERangeError for a port outside
-// 0..65535, before connecting.
-// status, when given, receives the answer's HTTP status (0 when none came);
-// totalSeconds the whole request's duration, body included; fault why no
-// answer came; detail libcurl's words for it and, for a certificate that was
-// not accepted, the key the server showed (read on a connection of its own
-// that sends nothing).
-void HttpTransfer(const THttpRequest &request, std::string &answer, double &elapsedSeconds, int *status = nullptr,
-                  double *totalSeconds = nullptr, TTransferFault *fault = nullptr, TFaultDetail *detail = nullptr);
+// Sends one request; answer receives the body (empty on failure), in the
+// room it already has: a caller that keeps its string from one request to
+// the next writes large answers into memory it has already touched.
+// elapsedSeconds covers connecting, sending and waiting for the answer's
+// headers.  Throws ERangeError for a port outside 0..65535, before
+// connecting.  info, when given, receives the answer's status and head, the
+// whole request's duration, and why no answer came: libcurl's words for it
+// and, for a certificate that was not accepted, the key the server showed
+// (read on a connection of its own that sends nothing).
+void HttpTransfer(const THttpRequest &request, std::string &answer, double &elapsedSeconds,
+                  TAnswerInfo *info = nullptr);
 
 // What both clients hold: the server, the credentials, and the last
 // request's path, answer and times.  Get, Put and Post return the answer
@@ -120,12 +134,18 @@ public:
     // fingerprint of the key the server showed (net/Tls.h).
     std::string FaultReason;
     std::string Fingerprint;
+    // The last answer's Content-Length, -1 when its body ended with the
+    // connection; a redirect's target; a LOCK's token.
+    int64_t Announced = -1;
+    std::string Location;
+    std::string LockToken;
     // Certificate authorities to verify https servers against instead of
     // the system's (a test's own authority); empty: the system's.
     std::string CaFile;
     // Give up connecting, on an answer that stalls, or on the whole
     // request, after these; take no answer larger than MaxAnswerBytes.
     long ConnectTimeoutMs = 60000;
+    long HandshakeTimeoutMs = 15000;
     long StallTimeoutMs = 60000;
     long DeadlineMs = 120000;
     size_t MaxAnswerBytes = size_t(64) << 20;
@@ -136,12 +156,19 @@ public:
 
 protected:
     // One request to Path with the client's settings; fills the fields.
-    const std::string &Send(const std::string &verb, std::string_view body, const std::string &contentType = {});
+    const std::string &Send(const std::string &verb, std::string_view body, const std::string &contentType = {},
+                            const std::vector<std::string> &headers = {});
 };
 
 class THTTP : public THttpClient {
 public:
     const std::string &Get(const std::string &path);
-    // Sends body as the new contents of path, with that Content-Type.
-    const std::string &Put(const std::string &path, const std::string &body, const std::string &contentType);
+    // Sends body as the new contents of path, with that Content-Type and
+    // the further header lines given.
+    const std::string &Put(const std::string &path, const std::string &body, const std::string &contentType,
+                           const std::vector<std::string> &headers = {});
+    // Any other request (LOCK, UNLOCK, PROPFIND): the verb, a body with its
+    // type, and further header lines.
+    const std::string &Request(const std::string &verb, const std::string &path, const std::string &body = {},
+                               const std::string &contentType = {}, const std::vector<std::string> &headers = {});
 };

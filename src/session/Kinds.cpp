@@ -268,6 +268,29 @@ TRefusalReading ReadRefusal(int status, const std::string &body, TTransferFault 
     return out;
 }
 
+TRefusalReading ReadStoreAnswer(int status, const std::string &body, TTransferFault fault,
+                                const std::string &location) {
+    // Zope answers a stored PUT 204 (an existing object) or 201 (a new
+    // one); 200 is HTTP's plain success.  Anything else stored nothing: a
+    // redirect most of all, which a login page or a virtual host in front
+    // of the server gives without passing the PUT on.
+    if (fault == TTransferFault::None && (status == 200 || status == 201 || status == 204))
+        return {};
+    if (fault == TTransferFault::None && status >= 300 && status < 400) {
+        TRefusalReading out;
+        out.Refusal = TRefusal::Other;
+        out.Why = "the server did not take it but redirected it (" + IntToText(status) +
+                  (location.empty() ? std::string() : " to " + location) + ").";
+        return out;
+    }
+    TRefusalReading out = ReadRefusal(status, body, fault, true);
+    if (out.Refusal == TRefusal::None) {
+        out.Refusal = TRefusal::Other;
+        out.Why = "the server answered " + IntToText(status) + ", which does not say it stored it.";
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Reading and storing
 
@@ -275,7 +298,15 @@ TTextRead ReadText(TZopeSession &session, const std::string &path) {
     TTextRead out;
     std::string body = session.Get(path + "/manage_DAVget");
     const THttpClient &http = session.Http;
-    // An empty source comes as 204 without a body.
+    // An empty source comes as 204 without a body, or as a 200 that says
+    // its length is 0.  A 200 whose body was to end with the connection
+    // and ended before its first byte is no source at all: storing it back
+    // would empty the object.
+    if (http.Fault == TTransferFault::None && http.Status == 200 && body.empty() && http.Announced < 0) {
+        out.Refusal = TRefusal::Other;
+        out.Why = "the server's answer ended before any of the source came.";
+        return out;
+    }
     if (http.Fault == TTransferFault::None && (http.Status == 200 || http.Status == 204)) {
         out.Read = true;
         out.Text = std::move(body);
@@ -292,7 +323,7 @@ TKindOutcome PutText(TZopeSession &session, const std::string &path, const std::
                      const std::string &contentType) {
     const std::string answer = session.Put(path, text, contentType);
     const THttpClient &http = session.Http;
-    return FromReading(ReadRefusal(http.Status, answer, http.Fault, true));
+    return FromReading(ReadStoreAnswer(http.Status, answer, http.Fault, http.Location));
 }
 
 TKindOutcome StoreText(TZopeSession &session, const std::string &path, const std::string &metaType,

@@ -66,6 +66,11 @@ struct TRefusalReading {
     std::string Why;
 };
 TRefusalReading ReadRefusal(int status, const std::string &body, TTransferFault fault, bool changing);
+// The answer to a PUT: only a status that says the text was stored (200,
+// 201, 204) counts; a redirect names where it pointed (location, the
+// answer's Location), and any other status is a refusal too.
+TRefusalReading ReadStoreAnswer(int status, const std::string &body, TTransferFault fault,
+                                const std::string &location);
 
 // A source read with GET <path>/manage_DAVget: the bytes as the server
 // holds them (a Script's with its header lines, a Page Template's with

@@ -29,6 +29,8 @@ public:
         // When set, Bytes go out this many at a time, each a few
         // milliseconds after the last, so that they arrive as pieces.
         size_t Piece = 0;
+        // Send Bytes, then reset the connection (RST) instead of closing it.
+        bool Reset = false;
     };
 
     RawServer() {
@@ -123,6 +125,12 @@ private:
             }
             if (answer.Hang) {
                 Held.push_back(fd);
+                continue;
+            }
+            if (answer.Reset) {
+                linger reset{1, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                ::close(fd);
                 continue;
             }
             ::shutdown(fd, SHUT_WR);

@@ -116,9 +116,16 @@ TEST(Transport, answersAreFramedByContentLengthAndArriveWhole) {
         std::string Answer;
         std::string Expected;
         bool Hang = false;
+        bool Reset = false;
     };
+    const std::string streamed = PatternBody(100 * 1024);
     const std::vector<Row> rows = {
-        {"body without Content-Length", "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n<x/>", ""},
+        // HTTP/1.0: without a length the body ends with the connection, as
+        // Zope sends a File of 64 KiB or more.
+        {"body without Content-Length", "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n<x/>", "<x/>"},
+        {"100 KiB without Content-Length", "HTTP/1.0 200 OK\r\nConnection: close\r\n\r\n" + streamed, streamed},
+        {"body without Content-Length, then a reset",
+         "HTTP/1.0 200 OK\r\nConnection: close\r\n\r\n" + streamed.substr(0, 30000), "", false, true},
         {"Content-Length 0", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", ""},
         {"exactly 1025 bytes", Ok(PatternBody(1025)), PatternBody(1025)},
         {"zero bytes kept", Ok(zeros), zeros},
@@ -136,7 +143,7 @@ TEST(Transport, answersAreFramedByContentLengthAndArriveWhole) {
         for (const Row &row : rows) {
             SCOPED_TRACE(std::string(row.Name) + (verb == TVerb::Get ? " (GET)" : " (POST)"));
             RawServer server;
-            server.Queue(RawServer::Answer{row.Answer, row.Hang});
+            server.Queue(RawServer::Answer{row.Answer, row.Hang, 0, row.Reset});
             TClientResult r = Send(verb, server.Port(), "/a/m", "<x/>", "127.0.0.1", 1000);
             EXPECT_EQ(r.Returned.size(), row.Expected.size());
             EXPECT_TRUE(r.Returned == row.Expected);
@@ -352,7 +359,7 @@ TEST(Transport, aReaderSeesTheAnswerThatCountsAsItArrives) {
                answer.substr(0, 20000),
            false, 997}},
          ""},
-        {"without Content-Length", {{"HTTP/1.0 200 OK\r\n\r\n" + answer, false, 997}}, ""},
+        {"without Content-Length", {{"HTTP/1.0 200 OK\r\n\r\n" + answer, false, 997}}, source},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Name);
@@ -392,4 +399,23 @@ TEST(Transport, failedConnectionsGiveTheEmptyAnswer) {
     server.Queue(RawServer::Answer{"", true});
     EXPECT_EQ(Send(TVerb::Post, server.Port(), "/a", "<x/>", "127.0.0.1", 1000).Returned, "");
     EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(Transport, aHandshakeThatNeverComesEndsAfterItsOwnLimit) {
+    // A port that takes the connection and never speaks TLS, as a plain
+    // HTTP server waits for a request line that never comes.
+    RawServer server;
+    server.Queue(RawServer::Answer{"", true});
+    THTTP http;
+    http.Server.Host = "127.0.0.1";
+    http.Server.Port = server.Port();
+    http.Server.Https = true;
+    http.HandshakeTimeoutMs = 1000;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(http.Get("/a"), "");
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(http.Fault, TTransferFault::TimedOut);
+    EXPECT_NE(http.FaultReason.find("TLS handshake"), std::string::npos) << "[" << http.FaultReason << "]";
+    // Well before the connection's own limit of a minute.
+    EXPECT_LT(took, 10.0);
 }

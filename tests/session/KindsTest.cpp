@@ -15,12 +15,27 @@ namespace {
 
 const std::string Binary("GIF89a\x00\x01\xff\r\n\x1a", 12);
 
+// A CSS text of n bytes, each line numbered.
+std::string CssOfSize(size_t n) {
+    std::string text;
+    for (int line = 0; text.size() < n; ++line)
+        text += "p.l" + std::to_string(line) + " { margin: 0 }\n";
+    text.resize(n);
+    return text;
+}
+
+// Zope keeps a File's data under 64 KiB in one piece and sends it with its
+// length; from 64 KiB on it writes the pieces without one, and the body
+// ends with the connection.
+const std::string Css64k = CssOfSize(65536), Css100k = CssOfSize(100 * 1024), Css1m = CssOfSize(1 << 20);
+
 QJsonObject KindsTree() {
     return Root({Folder("k", {PageTemplate("pt", "<p tal:content=\"template/title\">x</p>", "PT"),
                               PythonScript("ps", "return a\n", "a", "PS"),
                               FileObject("style", "body { color: red; }\r\n", "text/css"),
                               FileObject("logo", Binary, "image/gif"), FileObject("empty", "", "text/plain"),
-                              Folder("sub")})});
+                              FileObject("css64k", Css64k, "text/css"), FileObject("css100k", Css100k, "text/css"),
+                              FileObject("css1m", Css1m, "text/css"), Folder("sub")})});
 }
 
 std::string ScriptHeader(const std::string &id, const std::string &params, const std::string &title) {
@@ -115,6 +130,9 @@ TEST_F(KindsTest, sourcesComeAsTheServerHoldsThem) {
         {"/k/style", true, "body { color: red; }\r\n", TRefusal::None},
         {"/k/logo", true, Binary, TRefusal::None},
         {"/k/empty", true, "", TRefusal::None},   // 204 without a body
+        {"/k/css64k", true, Css64k, TRefusal::None},
+        {"/k/css100k", true, Css100k, TRefusal::None},
+        {"/k/css1m", true, Css1m, TRefusal::None},
         {"/k/missing", false, "", TRefusal::Other},
     };
     for (const Case &c : cases) {
@@ -126,6 +144,53 @@ TEST_F(KindsTest, sourcesComeAsTheServerHoldsThem) {
         EXPECT_EQ(read.Why.empty(), c.Read) << read.Why;
     }
     EXPECT_EQ(ReadText(Session, "/k/missing").Why.rfind("the server answered 404 (", 0), 0u);
+}
+
+TEST_F(KindsTest, aLargeFileReadAndStoredBackStaysWhole) {
+    for (const std::string path : {"/k/css100k", "/k/css1m"}) {
+        SCOPED_TRACE(path);
+        const TSource fetched = Session.FetchSource(path, "File");
+        ASSERT_EQ(fetched.Result, xrOk) << fetched.Why;
+        EXPECT_EQ(fetched.Text.size(), path == "/k/css1m" ? Css1m.size() : Css100k.size());
+        const std::string mine = fetched.Text + "p.mine { margin: 1px }\n";
+        const TServerCheck check = Session.CheckServer(path, "File");
+        ASSERT_TRUE(check.Read) << check.Why;
+        EXPECT_FALSE(check.Changed);
+        const TStoreOutcome stored = Session.StoreText(path, mine, "", "File", "text/css");
+        ASSERT_TRUE(stored.Stored()) << stored.Why;
+        EXPECT_TRUE(stored.StoredText == mine);
+        EXPECT_TRUE(Zope().Data(path) == mine);
+    }
+}
+
+TEST_F(KindsTest, anAnswerThatEndsBeforeTheSourceIsNoEmptySource_DoubleOnly) {
+    // Headers without a length, then the connection's end: nothing came.
+    Zope().Craft("/k/css100k/manage_DAVget", "HTTP/1.0 200 OK\r\nConnection: close\r\n\r\n");
+    const TTextRead read = ReadText(Session, "/k/css100k");
+    EXPECT_FALSE(read.Read);
+    EXPECT_EQ(read.Why, "the server's answer ended before any of the source came.");
+    // A length of 0 is an empty source.
+    Zope().Craft("/k/css100k/manage_DAVget", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_TRUE(ReadText(Session, "/k/css100k").Read);
+}
+
+TEST_F(KindsTest, aStoreAnsweredWithARedirectIsNotStored_DoubleOnly) {
+    // A login page or a virtual host in front of the server answers the
+    // PUT itself: the text did not reach Zope.
+    for (const std::string status : {"301 Moved Permanently", "302 Found", "303 See Other", "307 Temporary Redirect"}) {
+        SCOPED_TRACE(status);
+        const auto before = Zope().Source("/k/pt");
+        Zope().Craft("/k/pt", "HTTP/1.0 " + status +
+                                  "\r\nLocation: http://127.0.0.1/login?came_from=/k/pt\r\nContent-Length: 0\r\n\r\n");
+        Zope().ResetLog();
+        const TStoreOutcome outcome = Session.StoreText("/k/pt", "<p>mine</p>", "", "Page Template");
+        EXPECT_FALSE(outcome.Stored());
+        EXPECT_EQ(outcome.Why, "the server did not take it but redirected it (" + status.substr(0, 3) +
+                                   " to http://127.0.0.1/login?came_from=/k/pt).");
+        EXPECT_EQ(Zope().Source("/k/pt"), before);
+        // Nothing was read back over the user's text.
+        EXPECT_EQ(OwnRequests(Zope()).size(), 1u);
+    }
 }
 
 TEST_F(KindsTest, theViewerReadsButMayNotReadAScriptNorChangeAnything) {
@@ -243,8 +308,8 @@ TEST_F(KindsTest, newObjectsAreMadeThroughTheirDispatchers) {
     EXPECT_TRUE(CreateFile(Session, "/k", "bytes", "", Binary, "").Stored());
     EXPECT_TRUE(Zope().Data("/k/bytes") == Binary);
 
-    const std::vector<std::string> added = {"pt", "ps", "style", "logo", "empty", "sub", "page",
-                                            "calc", "example", "theme", "bytes"};
+    const std::vector<std::string> added = {"pt",  "ps",   "style", "logo",    "empty", "css64k", "css100k",
+                                            "css1m", "sub", "page", "calc", "example", "theme", "bytes"};
     EXPECT_EQ(Zope().ChildIds("/k"), added);
 }
 

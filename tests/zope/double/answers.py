@@ -66,8 +66,22 @@ class Answer:
         self.status = status
         self.body = body
         self.headers = []                # (name, value), names as Zope sets them
+        self.streamed = False            # written piece by piece: no Content-Length
         if content_type is not None:
             self.headers.append(('Content-Type', content_type))
+
+
+class Streamed(bytes):
+    """Data a method writes to the response piece by piece, as File
+    manage_DAVget RESPONSE.writes each Pdata chunk of a File of 64 KiB or
+    more (OFS/Image.py): the answer has neither Content-Length nor
+    Content-Type, and its body ends when the connection closes (HTTP/1.0)
+    or comes chunked (HTTP/1.1).  Measured on Zope 5.13 and 6.2
+    (ZOPE-HTTP.md, section 0)."""
+
+
+# OFS/Image.py _read_data: data under 1 << 16 stays one bytes object.
+PDATA_CHUNK = 1 << 16
 
 
 def zope_headers(answer):

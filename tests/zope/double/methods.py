@@ -8,6 +8,7 @@ import xmlrpc.client as xmlrpclib
 import zlib
 from urllib.parse import quote
 
+from .answers import PDATA_CHUNK, Streamed
 from .constants import DEFAULT_DD_HTML, DEFAULT_DM_HTML
 from .dav import dav_get
 from .dtml_template import Template
@@ -430,6 +431,8 @@ def m_dav_get(c):
     result = dav_get(c.z.node)
     if isinstance(result, bytes) and c.request.xmlrpc_method:
         return xmlrpclib.Binary(result)
+    if isinstance(result, bytes) and len(result) >= PDATA_CHUNK:
+        return Streamed(result)
     return result
 
 

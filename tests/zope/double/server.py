@@ -19,7 +19,7 @@ import xmlrpc.client as xmlrpclib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import quote
 
-from .answers import (Answer, Request, error_page, http_date, unauthorized_answer,
+from .answers import (PDATA_CHUNK, Answer, Streamed, Request, error_page, http_date, unauthorized_answer,
                       waitress_500, with_charset, xmlrpc_fault, xmlrpc_text, zope_headers)
 from . import dav
 from .constants import FORM_MEMORY_LIMIT, STATUS_REASONS
@@ -361,6 +361,17 @@ class Double:
         else:
             if isinstance(result, (list, tuple)):
                 result = str(list(result))
+            if isinstance(result, Streamed):
+                # Written to the response, which then sends no type of its
+                # own and no length.
+                a = Answer(status, bytes(result))
+                a.streamed = True
+                for name, value in response.headers.items():
+                    if name not in ('content-type', 'content-length'):
+                        a.headers.append((name, value))
+                for cookie in cookies:
+                    a.headers.append(('Set-Cookie', cookie))
+                return zope_headers(a)
             if isinstance(result, bytes):
                 body = result          # a File's data goes as it is
             else:
@@ -462,7 +473,10 @@ def wire(answer, version):
             continue
         names.add(name)
         headers.append((name, value))
-    if answer.status != 204:
+    if answer.streamed:
+        if version == '1.1':
+            headers.append(('Transfer-Encoding', 'chunked'))
+    elif answer.status != 204:
         headers.append(('Content-Length', length))
     headers.append(('Connection', 'close'))
     if 'Server' not in names:
@@ -473,7 +487,11 @@ def wire(answer, version):
     reason = STATUS_REASONS.get(answer.status, 'Unknown')
     lines = ['HTTP/%s %d %s' % (version, answer.status, reason)]
     lines += ['%s: %s' % h for h in headers]
-    return ('\r\n'.join(lines) + '\r\n\r\n').encode('latin-1', 'replace') + answer.body
+    body = answer.body
+    if answer.streamed and version == '1.1':
+        body = b''.join(b'%x\r\n%s\r\n' % (len(body[i:i + PDATA_CHUNK]), body[i:i + PDATA_CHUNK])
+                        for i in range(0, len(body), PDATA_CHUNK)) + b'0\r\n\r\n'
+    return ('\r\n'.join(lines) + '\r\n\r\n').encode('latin-1', 'replace') + body
 
 
 class Handler(BaseHTTPRequestHandler):
