@@ -152,8 +152,10 @@ public:
     void AddDTMLDocument();
     void Del_objectExecute();
     void DeleteObject(QTreeWidgetItem *node);
-    void CutObject(QTreeWidgetItem *node);
-    void CopyObject(QTreeWidgetItem *node);
+    // False when nothing is to be pasted: the server refused, or the user
+    // stopped it.
+    bool CutObject(QTreeWidgetItem *node);
+    bool CopyObject(QTreeWidgetItem *node);
     void PasteObjects(QTreeWidgetItem *target);
 
 protected:
@@ -207,6 +209,8 @@ private:
     TTheEditor *EditorOf(const TItem &record) const;
     void ApplyEditorLook(TTheEditor *window);
     void ReportStoreFailure(const std::string &path, const TStoreOutcome &outcome);
+    // A refusal of the server's, in a warning box.
+    void ReportRefusal(const std::string &text);
     // Clears the tree and starts the session anew for server.
     void BeginConnection(const TServer &server);
     // Tells once which working files and editor windows a connection to

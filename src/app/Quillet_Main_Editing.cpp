@@ -250,6 +250,10 @@ bool TMainForm::StoreSourceAt(const std::string &path, const std::string &title,
     return outcome.Stored();
 }
 
+void TMainForm::ReportRefusal(const std::string &text) {
+    Prompts().Message(this, TMessageRequest{text, TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
+}
+
 void TMainForm::ReportStoreFailure(const std::string &path, const TStoreOutcome &outcome) {
     // The user stopped it and knows; the status bar keeps the note.
     if (WasStopped(outcome.Why)) {

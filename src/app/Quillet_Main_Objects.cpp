@@ -156,8 +156,15 @@ void TMainForm::DeleteObject(QTreeWidgetItem *node) {
     QTreeWidgetItem *parent = NodeOf(parentSerial);
     if (!parent)
         return;
-    Session.DeleteObject(NodePath(parent), record.Id);
-    if (Session.Stopped() || !(parent = NodeOf(parentSerial)))
+    const TChangeOutcome deleted = Session.DeleteObject(NodePath(parent), record.Id);
+    if (Session.Stopped())
+        return;
+    // A refusal changes nothing: the tree stays as it is.
+    if (!deleted.Done()) {
+        ReportRefusal("The object " + record.Path + " was not deleted: " + deleted.Why);
+        return;
+    }
+    if (!(parent = NodeOf(parentSerial)))
         return;
     Select(parent);
     Refresh(parent, true);
@@ -185,39 +192,56 @@ void TMainForm::TreeViewDragDrop(const QPoint &position) {
         return;
     if (!(source = NodeOf(sourceSerial)) || !(target = NodeOf(targetSerial)) || !source->parent())
         return;
-    if (result == mrCopy)
-        CopyObject(source);
-    else
-        CutObject(source);
-    // A cut or copy the user stopped is not pasted.
-    if (!Session.Stopped() && (target = NodeOf(targetSerial)))
+    const bool taken = result == mrCopy ? CopyObject(source) : CutObject(source);
+    // A cut or copy the user stopped, or the server refused, is not pasted.
+    if (taken && !Session.Stopped() && (target = NodeOf(targetSerial)))
         PasteObjects(target);
 }
 
-void TMainForm::CutObject(QTreeWidgetItem *node) {
+bool TMainForm::CutObject(QTreeWidgetItem *node) {
     QTreeWidgetItem *parent = node->parent();
     if (!parent)
-        return;
+        return false;
     const uint64_t parentSerial = RecordOf(parent)->Serial;
     const TItem *record = RecordOf(node);
-    Session.CutObject(NodePath(parent), std::string(record->Path), std::string(record->Id));
+    const std::string path = record->Path;
+    const TChangeOutcome cut = Session.CutObject(NodePath(parent), path, std::string(record->Id));
+    if (!cut.Done()) {
+        CutParent = nullptr;
+        if (!Session.Stopped())
+            ReportRefusal("The object " + path + " was not moved: " + cut.Why);
+        return false;
+    }
     CutParent = NodeOf(parentSerial);
+    return true;
 }
 
-void TMainForm::CopyObject(QTreeWidgetItem *node) {
+bool TMainForm::CopyObject(QTreeWidgetItem *node) {
     QTreeWidgetItem *parent = node->parent();
     if (!parent)
-        return;
-    Session.CopyObject(NodePath(parent), RecordOf(node)->Id);
+        return false;
+    const std::string path = RecordOf(node)->Path;
+    const TChangeOutcome copied = Session.CopyObject(NodePath(parent), RecordOf(node)->Id);
+    if (!copied.Done() && !Session.Stopped())
+        ReportRefusal("The object " + path + " was not copied: " + copied.Why);
+    return copied.Done();
 }
 
 void TMainForm::PasteObjects(QTreeWidgetItem *target) {
     const uint64_t targetSerial = RecordOf(target)->Serial;
+    const std::string targetPath = NodePath(target);
     // A moved object's records (working file, editor window) may follow it
     // only while its folder's node is there to be listed again.
-    TMovePlan plan = Session.PasteObjects(NodePath(target), CutParent && RecordOf(target)->Listed);
+    TMovePlan plan = Session.PasteObjects(targetPath, CutParent && RecordOf(target)->Listed);
     if (Session.Stopped()) {
         CutParent = nullptr;
+        return;
+    }
+    // A refused paste moved and copied nothing: the tree stays as it is.
+    if (!plan.Done()) {
+        CutParent = nullptr;
+        ReportRefusal("Nothing was pasted into " + (targetPath.empty() ? std::string("/") : targetPath) + ": " +
+                      plan.Why);
         return;
     }
     if (CutParent) {

@@ -73,6 +73,11 @@ std::string AnswerFailure(const std::string &answer, int status, TTransferFault 
                UnescapeMarkup(
                    TextBetween(answer, "<string>", "</string>", answer.find("<name>faultString</name>"))) +
                ").";
+    // Zope answers an error that is not one of HTTP's (a refused paste, a
+    // name a Script may not have) with waitress's bare 500 page, which
+    // names nothing; the transaction is aborted.
+    if (status == 500 && !IsXmlRpcAnswer(answer))
+        return "the server failed with an internal error (500 Internal Server Error).";
     if (!IsXmlRpcAnswer(answer))
         return "the server's answer is not XML-RPC (" + Trim(answer.substr(0, answer.find('\n'))) + ").";
     if (!IsCompleteAnswer(answer))

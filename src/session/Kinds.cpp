@@ -345,6 +345,7 @@ TKindOutcome CreatePageTemplate(TZopeSession &session, const std::string &folder
 
 TKindOutcome CreateScript(TZopeSession &session, const std::string &folderPath, const std::string &id,
                           const std::string &title, const std::string &body) {
+    TZopeSession::TOperation operation(session);
     // Without a body the script keeps Zope's example code, and the add
     // itself takes the title.
     if (body.empty())
@@ -361,6 +362,7 @@ TKindOutcome CreateScript(TZopeSession &session, const std::string &folderPath, 
 
 TKindOutcome CreateFile(TZopeSession &session, const std::string &folderPath, const std::string &id,
                         const std::string &title, const std::string &data, const std::string &localFileName) {
+    TZopeSession::TOperation operation(session);
     // XML-RPC cannot carry a File's data (Zope wants bytes, and its reader
     // gives no method bytes): the File is made empty, then filled.
     TKindOutcome added = CallOutcome(

@@ -17,11 +17,51 @@ TZopeSession::TZopeSession() {
 // ---------------------------------------------------------------------------
 // Calls
 
+TZopeSession::TOperation::TOperation(TZopeSession &session) : Session(session) {
+    if (Session.OperationDepth++ == 0) {
+        Session.OperationEnd =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(Session.OperationDeadlineMs, 1L));
+        Session.OperationStopped = false;
+    }
+}
+
+TZopeSession::TOperation::~TOperation() { --Session.OperationDepth; }
+
+bool TZopeSession::EndUnsent(THttpClient &client) {
+    if (OperationDepth == 0 || (!OperationStopped && std::chrono::steady_clock::now() < OperationEnd))
+        return false;
+    client.Response.clear();
+    client.Status = 0;
+    client.Elapsed = client.Total = 0;
+    client.Fault = OperationStopped ? TTransferFault::Cancelled : TTransferFault::TimedOut;
+    client.FaultReason = OperationStopped ? "stopped before it was sent" : "the operation's time ran out";
+    client.Fingerprint.clear();
+    client.Announced = -1;
+    client.Location.clear();
+    client.LockToken.clear();
+    LastStopped = OperationStopped;
+    return true;
+}
+
 void TZopeSession::RunRequest(TCallKind kind, THttpClient &client, const std::string &what,
                               const std::function<void()> &send) {
     // One request at a time: the clients are the worker's until it ends.
     if (Running)
         throw std::logic_error("a server call began while another one ran");
+    if (EndUnsent(client))
+        return;
+    // Within an operation a request has what is left of its time.
+    const long ownDeadline = client.DeadlineMs;
+    if (OperationDepth > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(OperationEnd -
+                                                                                std::chrono::steady_clock::now());
+        client.DeadlineMs = std::max(1L, std::min(ownDeadline, long(left.count())));
+    }
+    struct TDeadlineGuard {
+        THttpClient &Client;
+        long Own;
+        ~TDeadlineGuard() { Client.DeadlineMs = Own; }
+    } deadline{client, ownDeadline};
     TTransferJob job(Doing.empty() ? what : Doing, [&client, &send](TTransferProgress &progress) {
         client.Progress = &progress;
         try {
@@ -45,6 +85,13 @@ void TZopeSession::RunRequest(TCallKind kind, THttpClient &client, const std::st
     job.Wait();
     job.Rethrow();
     LastStopped = client.Fault == TTransferFault::Cancelled;
+    if (LastStopped)
+        OperationStopped = true;
+    // A request that ran out of time leaves its operation none: the timers
+    // of the transport and of the operation need not end on the same
+    // millisecond.
+    if (client.Fault == TTransferFault::TimedOut)
+        OperationEnd = std::chrono::steady_clock::now();
     if (client.Status == 401)
         ++Refusals;
     if (Hooks.Finished)
@@ -151,6 +198,7 @@ std::vector<std::string> TZopeSession::Begin(const TServer &server) {
 
 TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
     TConnectOutcome out;
+    TOperation operation(*this);
     TDoingGuard doing(Doing, "Connecting to " + Http.Server.Host + ":" + IntToText(Http.Server.Port));
     // What the server says on the way tells, if nothing comes, why.
     const int refusalsBefore = Refusals;
@@ -286,6 +334,7 @@ TListing TZopeSession::List(const std::string &path) {
 
 TSource TZopeSession::FetchSource(const std::string &path, const std::string &metaType) {
     TSource out;
+    TOperation operation(*this);
     const TSourceKind kind = SourceKindOf(metaType);
     if (kind == TSourceKind::PageTemplate || kind == TSourceKind::Script || kind == TSourceKind::File) {
         // The stored bytes of every other kind come with a plain GET.
@@ -417,6 +466,7 @@ bool TZopeSession::CurrentTitle(const std::string &path, std::string &title) {
 
 TServerCheck TZopeSession::CheckServer(const std::string &path, const std::string &metaType) {
     TServerCheck out;
+    TOperation operation(*this);
     auto known = SourceDigests.find(path);
     const TLaterDigest before = known == SourceDigests.end() ? TLaterDigest() : known->second;
     TSource now = FetchSource(path, metaType);
@@ -442,6 +492,7 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
 
 TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string &text, const std::string &title,
                                       const std::string &metaType, const std::string &contentType) {
+    TOperation operation(*this);
     if (std::string why = UnsendableWhy(text, metaType); !why.empty())
         return TStoreOutcome{std::move(why)};
     const TSourceKind kind = SourceKindOf(metaType);

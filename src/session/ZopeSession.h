@@ -21,6 +21,7 @@
 #include "net/xmlrpclib.h"
 #include "session/RecordTable.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -123,10 +124,20 @@ struct TServerCheck {
     std::string Why;
 };
 
-// Where a moved object's records go once the paste is done.
+// A call that changes the server's tree (deleting, cutting, copying): done
+// unless Why says why not (the end of a sentence).
+struct TChangeOutcome {
+    std::string Why;
+    bool Done() const { return Why.empty(); }
+};
+
+// Where a moved object's records go once the paste is done.  Why: the
+// paste was refused (the end of a sentence), and nothing moved.
 struct TMovePlan {
     std::string From, To;   // both empty: the records stay
     bool Followed = false;
+    std::string Why;
+    bool Done() const { return Why.empty(); }
 };
 
 // Why a text cannot be stored as an object of metaType, as the end of a
@@ -167,6 +178,26 @@ public:
     bool Stopped() const { return LastStopped; }
     // 401 answers so far, for telling the user why nothing came.
     int LoginRefusals() const { return Refusals; }
+
+    // --- operations ---
+    // The requests of one operation the user started (fetching a source
+    // with its fallbacks, checking the server's copy, storing and reading
+    // back, connecting) share one deadline, OperationDeadlineMs from the
+    // operation's start, and one Stop: once a request of it was stopped or
+    // its time is up, its further requests are not sent, and end as
+    // stopped or timed out.  A request alone is an operation of its own.
+    // Operations nest; an inner one is part of the outer.
+    class TOperation {
+    public:
+        explicit TOperation(TZopeSession &session);
+        ~TOperation();
+        TOperation(const TOperation &) = delete;
+        TOperation &operator=(const TOperation &) = delete;
+
+    private:
+        TZopeSession &Session;
+    };
+    long OperationDeadlineMs = 120000;
 
     // --- connecting ---
     // A new connection to server: both clients take it over, and every
@@ -247,16 +278,16 @@ public:
                    const std::string &title);
     // Fills a new object's source (manage_edit) from a text.
     void FillObject(const std::string &path, const std::string &text, const std::string &title);
-    void DeleteObject(const std::string &folderPath, const std::string &id);
+    TChangeOutcome DeleteObject(const std::string &folderPath, const std::string &id);
     // Cuts the object at path from its folder; the paste that follows
-    // moves it.
-    void CutObject(const std::string &folderPath, const std::string &path, const std::string &id);
-    void CopyObject(const std::string &folderPath, const std::string &id);
+    // moves it.  A refused cut leaves nothing to paste.
+    TChangeOutcome CutObject(const std::string &folderPath, const std::string &path, const std::string &id);
+    TChangeOutcome CopyObject(const std::string &folderPath, const std::string &id);
     // Pastes the clipboard into the folder at targetPath.  When a cut is
     // pending, the plan says where its records may follow: the server
     // keeps the id only when the target holds no object of that name, so
     // they follow only into a folder whose listing is known and holds no
-    // such id (targetListed).
+    // such id (targetListed).  A refused paste plans no move.
     TMovePlan PasteObjects(const std::string &targetPath, bool targetListed);
     // After the source folder was listed again: the records follow the
     // moved object when it is gone from there.
@@ -290,7 +321,14 @@ private:
     // The current bytes of a watched file, or false while it cannot or
     // should not be read.
     bool ReadWorkFile(const TWorkFile &file, std::string &bytes) const;
+    // Ends a request of an operation that may not send it any more
+    // (stopped, or out of time) as the transport would have; false when it
+    // may go.
+    bool EndUnsent(THttpClient &client);
     int Refusals = 0;
+    int OperationDepth = 0;
+    std::chrono::steady_clock::time_point OperationEnd;
+    bool OperationStopped = false;
     TTransferJob *Running = nullptr;
     bool LastStopped = false;
     std::string Doing;   // names every call of the operation that runs, when set

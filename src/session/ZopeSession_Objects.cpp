@@ -4,6 +4,7 @@
 #include "session/ZopeSession.h"
 
 #include "lib/StringLib.h"
+#include "net/Reasons.h"
 
 // ---------------------------------------------------------------------------
 // Creating, deleting, copying and moving
@@ -19,20 +20,29 @@ void TZopeSession::FillObject(const std::string &path, const std::string &text, 
          "Storing " + path);
 }
 
-void TZopeSession::DeleteObject(const std::string &folderPath, const std::string &id) {
-    Call(folderPath, BuildMethodCall({"manage_delObjects", EscapeMarkup(id)}), "Deleting " + ChildPath(folderPath, id));
+TChangeOutcome TZopeSession::DeleteObject(const std::string &folderPath, const std::string &id) {
+    const std::string answer = Call(folderPath, BuildMethodCall({"manage_delObjects", EscapeMarkup(id)}),
+                                    "Deleting " + ChildPath(folderPath, id));
+    return TChangeOutcome{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason)};
 }
 
-void TZopeSession::CutObject(const std::string &folderPath, const std::string &path, const std::string &id) {
-    Call(folderPath, BuildMethodCall({"manage_cutObjects", EscapeMarkup(id)}), "Cutting " + path);
-    if (Stopped())
-        return;
-    CutPath = path;
-    CutId = id;
+TChangeOutcome TZopeSession::CutObject(const std::string &folderPath, const std::string &path, const std::string &id) {
+    CutPath.clear();
+    CutId.clear();
+    const std::string answer =
+        Call(folderPath, BuildMethodCall({"manage_cutObjects", EscapeMarkup(id)}), "Cutting " + path);
+    TChangeOutcome out{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason)};
+    if (out.Done()) {
+        CutPath = path;
+        CutId = id;
+    }
+    return out;
 }
 
-void TZopeSession::CopyObject(const std::string &folderPath, const std::string &id) {
-    Call(folderPath, BuildMethodCall({"manage_copyObjects", EscapeMarkup(id)}), "Copying " + ChildPath(folderPath, id));
+TChangeOutcome TZopeSession::CopyObject(const std::string &folderPath, const std::string &id) {
+    const std::string answer = Call(folderPath, BuildMethodCall({"manage_copyObjects", EscapeMarkup(id)}),
+                                    "Copying " + ChildPath(folderPath, id));
+    return TChangeOutcome{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason)};
 }
 
 TMovePlan TZopeSession::PasteObjects(const std::string &targetPath, bool targetListed) {
@@ -47,7 +57,10 @@ TMovePlan TZopeSession::PasteObjects(const std::string &targetPath, bool targetL
     }
     CutPath.clear();
     CutId.clear();
-    Call(targetPath, BuildMethodCall({"manage_pasteObjects"}), "Pasting into " + targetPath);
+    const std::string answer = Call(targetPath, BuildMethodCall({"manage_pasteObjects"}), "Pasting into " + targetPath);
+    plan.Why = AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason);
+    if (!plan.Done())
+        plan.From.clear(), plan.To.clear();
     return plan;
 }
 

@@ -553,6 +553,51 @@ TEST_F(ObjectsTest, CopyAndMoveSendTheClipboardCallsAndListTheFoldersAnew) {
     }
 }
 
+TEST_F(ObjectsTest, ARefusalIsSaidInWordsAndTheTreeStaysAsItWas) {
+    struct Case {
+        const char *name;
+        std::function<void(ZopeDouble &)> before;
+        std::function<void()> command;
+        std::vector<std::string> requests;
+        std::string says;   // the start of the warning
+    };
+    const std::vector<Case> cases = {
+        {"a folder moved into its own child", nullptr,
+         [this] { DropWith("/a", "/a/b", [](TMoveCopyDialog *d) { d->Move->click(); }); },
+         {"POST / manage_cutObjects", "POST /a/b manage_pasteObjects"}, "Nothing was pasted into /a/b: the server "},
+        {"a locked method moved", [](ZopeDouble &z) { z.LockAs("/a/m"); },
+         [this] { DropWith("/a/m", "/c", [](TMoveCopyDialog *d) { d->Move->click(); }); },
+         {"POST /a manage_cutObjects"}, "The object /a/m was not moved: the server "},
+        {"a locked method deleted", [](ZopeDouble &z) { z.LockAs("/a/m"); },
+         [this] {
+             Answers->Answers.push_back(mrYes);
+             SelectPath("/a/m");
+             Trigger("Del_object");
+         },
+         {"POST /a manage_delObjects"}, "The object /a/m was not deleted: the server "},
+    };
+    const QJsonObject tree = Root({Folder("a", {Method("m", "<p>m</p>\n", "M"), Folder("b")}), Folder("c")});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(tree, {"/a", "/a/b"});
+        if (c.before)
+            c.before(Zope());
+        const QJsonObject onServer = Zope().Tree();
+        c.command();
+        EXPECT_EQ(QuilletRequests(Zope()), c.requests);
+        ASSERT_FALSE(Answers->Messages.empty());
+        const TMessageRequest &said = Answers->Messages.back();
+        EXPECT_EQ(said.Text.rfind(c.says, 0), 0u) << "[" << said.Text << "]";
+        EXPECT_EQ(said.Icon, TMsgIcon::Warning);
+        EXPECT_EQ(Zope().Tree(), onServer);
+        // Nothing was listed anew, and what was open stays open.
+        for (const std::string path : {"/a", "/a/b", "/a/m", "/c"})
+            EXPECT_NE(Node(path), nullptr) << path;
+        EXPECT_TRUE(Node("/a")->isExpanded());
+        ExpectAgrees("/a", c.name);
+    }
+}
+
 TEST_F(ObjectsTest, DropsThatEndInNothingSendNothing) {
     struct Case {
         const char *name;

@@ -110,7 +110,7 @@ TEST_F(CoreTest, RefusedStoresSayWhyAndChangeNothing_DoubleOnly) {
     const std::vector<Case> cases = {
         {"401", "the server refused the login (401 Unauthorized)."},
         {"fault", "the server reported a fault ("},
-        {"500", "the server's answer is not XML-RPC (Internal Server Error)."},
+        {"500", "the server failed with an internal error (500 Internal Server Error)."},
     };
     Zope().Load(Root({Method("m", "kept")}));
     Connect();
@@ -190,7 +190,8 @@ TEST_F(CoreTest, AnAnswerThatDidNotArriveWholeIsNoSourceAndSaysWhy_DoubleOnly) {
     const std::vector<Case> cases = {
         {"cut short, with Content-Length", head(true) + body.substr(0, 300), ZopeDouble::TCraft::Close,
          "the server's answer was incomplete (the connection broke off)."},
-        {"cut short, without Content-Length", head(false) + body.substr(0, 300), ZopeDouble::TCraft::Close, ""},
+        {"cut short, without Content-Length", head(false) + body.substr(0, 300), ZopeDouble::TCraft::Close,
+         "the server's answer was incomplete."},
         {"reset part-way", head(true) + body.substr(0, 300), ZopeDouble::TCraft::Reset,
          "the server's answer was incomplete (the connection broke off)."},
         {"trickling past the deadline", head(true) + body, ZopeDouble::TCraft::Trickle,
@@ -212,6 +213,29 @@ TEST_F(CoreTest, AnAnswerThatDidNotArriveWholeIsNoSourceAndSaysWhy_DoubleOnly) {
         EXPECT_FALSE(Session.CheckServer("/m", "DTML Method").Read) << c.name;
         EXPECT_EQ(Zope().Source("/m"), source) << c.name;
     }
+}
+
+TEST_F(CoreTest, AnOperationOfSeveralRequestsHasOneDeadline_DoubleOnly) {
+    const std::string source(200, 's');
+    Zope().Load(Root({Method("m", source)}));
+    Connect();
+    // A new connection does not know yet which of its two ways the server
+    // serves DTML sources by: both answers trickle.
+    const std::string answer = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 400\r\n\r\n" +
+                               std::string(400, ' ');
+    Session.XmlRpc.DeadlineMs = 1500;
+    Session.OperationDeadlineMs = 1500;
+    Zope().Craft("/m", answer, ZopeDouble::TCraft::Trickle, 2);
+    Zope().ResetLog();
+    const TSource got = Session.FetchSource("/m", "DTML Method");
+    EXPECT_NE(got.Result, xrOk);
+    EXPECT_EQ(got.Why, "the server did not answer in time.");
+    // The fallback found no time left, and was not sent.
+    EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"POST /m document_src"});
+    // The next operation has its own time.
+    Zope().Craft("/m", "", ZopeDouble::TCraft::Close, 0);
+    Zope().ResetLog();
+    EXPECT_EQ(Session.FetchSource("/m", "DTML Method").Result, xrOk);
 }
 
 TEST_F(CoreTest, AStoreGoesOnlyWithSendableBytesAndTheServersOwnTitle) {

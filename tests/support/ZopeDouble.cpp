@@ -326,10 +326,11 @@ void ZopeDouble::Craft(const std::string &path, const std::string &rawAnswer, bo
     Craft(path, rawAnswer, hang ? TCraft::Hang : TCraft::Close);
 }
 
-void ZopeDouble::Craft(const std::string &path, const std::string &rawAnswer, TCraft mode) {
+void ZopeDouble::Craft(const std::string &path, const std::string &rawAnswer, TCraft mode, int times) {
     static const char *const kModes[] = {"close", "hang", "trickle", "reset"};
     QJsonObject craft;
     craft.insert(QStringLiteral("path"), QString::fromStdString(path));
+    craft.insert(QStringLiteral("times"), times);
     craft.insert(QStringLiteral("raw_b64"),
                  QString::fromLatin1(QByteArray::fromStdString(rawAnswer).toBase64()));
     craft.insert(QStringLiteral("mode"), QString::fromLatin1(kModes[int(mode)]));

@@ -81,7 +81,8 @@ public:
     // How a crafted answer goes out: closed after the bytes, never sent,
     // sent at two bytes a second, or the connection reset after the bytes.
     enum class TCraft { Close, Hang, Trickle, Reset };
-    void Craft(const std::string &path, const std::string &rawAnswer, TCraft mode);
+    // times: for that many requests in a row.
+    void Craft(const std::string &path, const std::string &rawAnswer, TCraft mode, int times = 1);
     // An HTTPS double shows this certificate from the next connection on.
     void ReplaceCertificate(const std::string &certFile, const std::string &keyFile);
     // "https://127.0.0.1:port" or "http://...".

@@ -237,6 +237,11 @@ def _clip(c, op, ids):
     for id in _ids(ids):
         if not isinstance(id, str) or id not in folder.index:
             raise ServerFault(str(id))        # As CopyContainer._getOb: AttributeError
+        if op == 1 and folder.index[id].lock is not None:
+            # As CopyContainer.manage_cutObjects: ResourceLockedError,
+            # 423 'Object "dm" is locked' without a full stop (measured on
+            # Zope 5.13 and 6.2, ZOPE-HTTP.md section 9); copying is allowed.
+            raise HTTPError(423, 'Object "%s" is locked' % html.escape(id, True))
         oblist.append(folder.index[id].physical_path())
     cp = _cb_encode((op, oblist))
     # As HTTPResponse.setCookie + ZPublisher/cookie.py: quote(value), Path from

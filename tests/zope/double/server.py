@@ -107,7 +107,7 @@ class Double:
             elif what == 'craft':
                 raw = base64.b64decode(data.get('raw_b64', ''))
                 mode = data.get('mode') or ('hang' if data.get('hang') else 'close')
-                self.crafts[data['path']] = (raw, mode)
+                self.crafts[data['path']] = (raw, mode, max(1, int(data.get('times') or 1)))
             else:
                 raise ValueError('unknown control request')
             return {'ok': True}
@@ -117,7 +117,12 @@ class Double:
             norm = '/' + '/'.join(s for s in request.raw_path.split('/') if s)
             for key in (request.target, request.raw_path, norm):
                 if key in self.crafts:
-                    return self.crafts.pop(key)
+                    raw, mode, times = self.crafts[key]
+                    if times > 1:
+                        self.crafts[key] = (raw, mode, times - 1)
+                    else:
+                        del self.crafts[key]
+                    return raw, mode
         return None
 
     def record(self, request, status):
