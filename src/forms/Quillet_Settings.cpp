@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 TSettings *Settings = nullptr;
 
 namespace {
@@ -198,6 +200,13 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
     named(UseHttps, "UseHttps");
     UseHttps->setProperty("AddedLater", true);
     named(PasswordWarning, "PasswordWarning");
+
+    // A value is kept whole however long it is: the boxes' own limit of
+    // 32767 characters would cut a longer one, and the next Save would
+    // write it cut.
+    for (QObject *component : ComponentList)
+        if (auto *box = qobject_cast<QLineEdit *>(component))
+            box->setMaxLength(std::numeric_limits<int>::max());
 
     setTabOrder(Port, UseHttps);
     setTabOrder(UseHttps, TheObject);

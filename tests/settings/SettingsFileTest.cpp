@@ -404,3 +404,26 @@ TEST_F(SettingsTest, settingsPath_isTheCommandLinesBesideTheProgramOrTheUsersOwn
     chmod(Path("bin-read-only").c_str(), 0755);
     chmod(Path("bin-with-file").c_str(), 0755);
 }
+
+TEST_F(SettingsTest, longLines_surviveLoadAndSave_byteForByte) {
+    std::string megabyte(1 << 20, 'x');
+    for (size_t i = 0; i < megabyte.size(); i += 997)
+        megabyte[i] = char('a' + i % 26);
+    struct Case {
+        const char *Key;
+        QLineEdit *TSettings::*Box;  // nullptr: a key the window does not know
+    };
+    for (const Case &c : std::vector<Case>{{"EditorExecutable", &TSettings::EditorExecutable},
+                                           {"Hostname", &TSettings::Hostname},
+                                           {"SomethingElse", nullptr}}) {
+        SCOPED_TRACE(c.Key);
+        const std::string line = std::string(c.Key) + "=" + megabyte;
+        SetContents("[SETTINGS]\nPort=8080\n" + line + "\n");
+        auto window = Start();
+        if (c.Box)
+            EXPECT_TRUE(Text(window.get()->*c.Box) == megabyte);
+        window->SaveClick();
+        EXPECT_NE(Contents().find("\n" + line + "\n"), std::string::npos);
+        EXPECT_TRUE(File->ReadString(kSettingsSection, c.Key, "") == megabyte);
+    }
+}
