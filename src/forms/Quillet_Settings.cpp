@@ -250,8 +250,21 @@ void TSettings::reject() { done(mrCancel); }
 
 void TSettings::SaveClick() {
     Password->setProperty("Tag", SavePassword->isChecked() ? 0 : 1);
-    if (SettingsFile)
+    if (!SettingsFile)
+        return;
+    // What the file's writes had to do on their own (make it private) is
+    // told once, also when a later key stops the save.
+    const auto tell = [this] {
+        if (const std::string notice = SettingsFile->TakeNotice(); !notice.empty())
+            Prompts().Message(this, TMessageRequest{notice, TMsgIcon::Information, {mrOk}, mrOk, mrOk});
+    };
+    try {
         SaveForm(*SettingsFile, this);
+    } catch (...) {
+        tell();
+        throw;
+    }
+    tell();
 }
 
 void TSettings::UpdatePasswordWarning() {
