@@ -29,5 +29,7 @@ bool TrustOnAsking(QWidget *parent, TSettingsFile *file, const TServer &server, 
     if (answer != mrTrust)
         return false;
     file->WriteString(kSettingsSection, kTrustedCertificateKey, TrustEntry(server, fingerprint));
+    if (const std::string notice = file->TakeNotice(); !notice.empty())
+        Prompts().Message(parent, TMessageRequest{notice, TMsgIcon::Information, {mrOk}, mrOk, mrOk});
     return true;
 }

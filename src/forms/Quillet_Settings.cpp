@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 TSettings *Settings = nullptr;
 
 namespace {
@@ -199,6 +201,13 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
     UseHttps->setProperty("AddedLater", true);
     named(PasswordWarning, "PasswordWarning");
 
+    // A value is kept whole however long it is: the boxes' own limit of
+    // 32767 characters would cut a longer one, and the next Save would
+    // write it cut.
+    for (QObject *component : ComponentList)
+        if (auto *box = qobject_cast<QLineEdit *>(component))
+            box->setMaxLength(std::numeric_limits<int>::max());
+
     setTabOrder(Port, UseHttps);
     setTabOrder(UseHttps, TheObject);
     setTabOrder(Save, Connect);
@@ -241,8 +250,21 @@ void TSettings::reject() { done(mrCancel); }
 
 void TSettings::SaveClick() {
     Password->setProperty("Tag", SavePassword->isChecked() ? 0 : 1);
-    if (SettingsFile)
+    if (!SettingsFile)
+        return;
+    // What the file's writes had to do on their own (make it private) is
+    // told once, also when a later key stops the save.
+    const auto tell = [this] {
+        if (const std::string notice = SettingsFile->TakeNotice(); !notice.empty())
+            Prompts().Message(this, TMessageRequest{notice, TMsgIcon::Information, {mrOk}, mrOk, mrOk});
+    };
+    try {
         SaveForm(*SettingsFile, this);
+    } catch (...) {
+        tell();
+        throw;
+    }
+    tell();
 }
 
 void TSettings::UpdatePasswordWarning() {

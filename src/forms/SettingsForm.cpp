@@ -26,7 +26,7 @@ std::string Name(const QObject *component) { return component->objectName().toSt
 bool AddedLater(const QObject *component) { return component->property("AddedLater").toBool(); }
 
 bool IsPasswordBox(const QObject *component) {
-    return component->objectName() == QStringLiteral("Password");
+    return component->objectName() == QLatin1String(kPasswordKey);
 }
 
 // Sets a radio button the way the desktop does when it is set from code:

@@ -196,40 +196,71 @@ bool MakePrivateDirs(const std::string &path) {
     return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// Replaces the file's contents.  A new copy is written beside the file and
-// renamed over it, so a failed write (full disk, size limit) leaves the old
-// contents whole; where no copy can be made beside it (a directory we may
-// not write to, a file of another owner) the file is written in place, as
-// long as the file itself lets us.
-bool ReplaceFileKeepingMode(const std::string &path, const std::string &data) {
-    std::string target = path;
+// A new copy is written beside the file and renamed over it, so a failed
+// write (full disk, size limit) leaves the old contents whole, and a link
+// or file planted at that name meanwhile is replaced, never written
+// through.  Where no copy can be made beside it (a directory we may not
+// write to, a file of another owner) the file is written in place, as long
+// as the file itself lets us and it is the very file looked at first.
+TReplaceResult ReplaceFileSafely(const std::string &path, const std::string &data, bool privateData) {
+    TReplaceResult result;
     struct stat old;
-    bool exists = stat(path.c_str(), &old) == 0;
+    const bool exists = lstat(path.c_str(), &old) == 0;
     if (exists) {
+        if (S_ISLNK(old.st_mode)) {
+            result.Refusal = "it is a symbolic link, and Quillet does not write through links";
+            return result;
+        }
         // A file the user made read-only stays as it is.
         if (!S_ISREG(old.st_mode) || access(path.c_str(), W_OK) != 0)
-            return false;
-        if (char *real = realpath(path.c_str(), nullptr)) {
-            target = real;
-            free(real);
-        }
+            return result;
     } else if (!MakePrivateDirs(DirName(path))) {
-        return false;
+        return result;
     }
+
+    // A new file is the user's alone: it may hold host and user names.
+    mode_t mode = exists ? (old.st_mode & 07777) : 0600;
+    const bool narrow = exists && privateData && (mode & 077) != 0;
+    if (narrow)
+        mode &= ~mode_t(077);
 
     if (!exists || old.st_uid == geteuid()) {
-        // A new file is the user's alone: it may hold host and user names.
-        const mode_t mode = exists ? (old.st_mode & 07777) : 0600;
-        const TRenamed renamed = WriteBesideAndRename(target, data, mode);
-        if (renamed != TRenamed::NoCopy || !exists)
-            return renamed == TRenamed::Yes;
+        const TRenamed renamed = WriteBesideAndRename(path, data, mode);
+        if (renamed != TRenamed::NoCopy || !exists) {
+            result.Ok = renamed == TRenamed::Yes;
+            result.MadePrivate = result.Ok && narrow;
+            return result;
+        }
     }
 
-    const int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = WriteAllBytes(fd, data.data(), data.size());
-    return close(fd) == 0 && ok;
+    const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            result.Refusal = "it is a symbolic link, and Quillet does not write through links";
+        return result;
+    }
+    struct stat now;
+    if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != old.st_dev || now.st_ino != old.st_ino) {
+        close(fd);
+        return result;
+    }
+    if (now.st_nlink > 1) {
+        close(fd);
+        result.Refusal = "it has other names (hard links), and writing it in place would change the file "
+                         "under those names too";
+        return result;
+    }
+    if (narrow && fchmod(fd, mode) != 0) {
+        close(fd);
+        result.Refusal = "other users can read it and its permissions cannot be changed, so no password "
+                         "is written into it";
+        return result;
+    }
+    bool ok = ftruncate(fd, 0) == 0 && WriteAllBytes(fd, data.data(), data.size());
+    ok = close(fd) == 0 && ok;
+    result.Ok = ok;
+    result.MadePrivate = ok && narrow;
+    return result;
 }
 
 bool StampOf(const std::string &path, TFileStamp &stamp) {

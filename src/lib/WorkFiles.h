@@ -30,11 +30,26 @@ enum class TReadState { Ok, Missing, Failed };
 // readable regular file reads as nothing, Missing when there is no entry at
 // all, so that a writer can tell "empty" from "could not read".
 TReadState ReadWholeFile(const std::string &path, std::string &data);
-// Replaces the file's contents by a copy written beside it and renamed over
-// it, keeping the old file's mode (a new one gets 0600, in private
-// directories made as needed).  Where no copy can be made beside it, the
-// file is written in place as long as it lets us.  False on failure.
-bool ReplaceFileKeepingMode(const std::string &path, const std::string &data);
+// What replacing a file came to.
+struct TReplaceResult {
+    bool Ok = false;
+    // Why the file was left alone, when that was for a reason of the file's
+    // own (a symbolic link, ...) rather than a plain failure to write;
+    // written to follow "Unable to write to FILE: ".
+    std::string Refusal;
+    // The file could be read by other users and no longer can.
+    bool MadePrivate = false;
+};
+// The one way to replace a file outside the working directory.  The file's
+// contents are replaced by a copy written beside it and renamed over it,
+// keeping the old file's mode (a new one gets 0600, in private directories
+// made as needed).  Where no copy can be made beside it, the file is
+// written in place as long as it lets us.  A symbolic link at path is
+// never written through, nor a file with other names written in place:
+// both are refused, and what they lead to stays as it was.  privateData:
+// the data must not be readable by others, so a file open to them is made
+// the user's alone (refused where its mode cannot be changed).
+TReplaceResult ReplaceFileSafely(const std::string &path, const std::string &data, bool privateData);
 // Creates the missing directories of path, each open to the user alone;
 // false when path cannot be made a directory.
 bool MakePrivateDirs(const std::string &path);

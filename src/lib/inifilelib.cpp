@@ -12,6 +12,7 @@
 TSettingsFile *SettingsFile = nullptr;
 
 const char *const kSettingsSection = "SETTINGS";
+const char *const kPasswordKey = "Password";
 
 namespace {
 
@@ -56,17 +57,32 @@ void LoadIni(CSimpleIniA &ini, const std::string &data) {
     ini.LoadData(closed.data(), closed.size());
 }
 
-// Writes the settings back.  A reader skips a UTF-8 byte order mark at the
-// very start of the file, so a name that begins with one (the keys before
-// any section come first) would lose it on the next read: such a file
-// starts with an empty line instead.
-bool SaveIni(const CSimpleIniA &ini, const std::string &path) {
+// The saved password in any form: sealed, plain (files of old) or the
+// keyring's mark standing for it.
+bool HoldsPassword(const CSimpleIniA &ini) {
+    const char *value = ini.GetValue(kSettingsSection, kPasswordKey, nullptr);
+    return value && *value;
+}
+
+// Writes the settings back, never through a link, and for the user alone
+// while they hold a password.  A reader skips a UTF-8 byte order mark at
+// the very start of the file, so a name that begins with one (the keys
+// before any section come first) would lose it on the next read: such a
+// file starts with an empty line instead.  Throws EIniError "Unable to
+// write to %s", followed by the reason when the file was refused.
+void SaveIni(const CSimpleIniA &ini, const std::string &path, std::string &notice) {
     std::string out;
     if (ini.Save(out, false) < 0)
-        return false;
+        throw EIniError("Unable to write to " + path);
     if (out.compare(0, 3, "\xEF\xBB\xBF") == 0)
         out.insert(0, "\n");
-    return ReplaceFileKeepingMode(path, out);
+    const TReplaceResult result = ReplaceFileSafely(path, out, HoldsPassword(ini));
+    if (result.MadePrivate)
+        notice = "The settings file " + path +
+                 " could be read by other users. As it holds the saved password, it is now readable by you "
+                 "alone.";
+    if (!result.Ok)
+        throw EIniError("Unable to write to " + path + (result.Refusal.empty() ? "" : ": " + result.Refusal));
 }
 
 }  // namespace
@@ -145,8 +161,9 @@ void TSettingsFile::WriteString(const std::string &section, const std::string &k
         throw EIniError("Unable to write to " + Path);
     CSimpleIniA ini;
     LoadIni(ini, data);
-    if (ini.SetValue(section.c_str(), key.c_str(), value.c_str()) < 0 || !SaveIni(ini, Path))
+    if (ini.SetValue(section.c_str(), key.c_str(), value.c_str()) < 0)
         throw EIniError("Unable to write to " + Path);
+    SaveIni(ini, Path, Notice);
 }
 
 void TSettingsFile::WriteBool(const std::string &section, const std::string &key, bool value) {
@@ -164,8 +181,13 @@ void TSettingsFile::DeleteKey(const std::string &section, const std::string &key
     LoadIni(ini, data);
     if (!ini.Delete(section.c_str(), key.c_str(), false))
         return;
-    if (!SaveIni(ini, Path))
-        throw EIniError("Unable to write to " + Path);
+    SaveIni(ini, Path, Notice);
+}
+
+std::string TSettingsFile::TakeNotice() {
+    std::string notice;
+    notice.swap(Notice);
+    return notice;
 }
 
 std::string ResolveSettingsPath(const std::string &exeDir, const std::string &commandLineFile) {

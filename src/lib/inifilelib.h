@@ -2,8 +2,9 @@
 // TSettingsFile: settings.ini with the profile-string rules: section and key
 // names matched without case, a key written again replaced where it stands,
 // new keys appended to their section, new sections to the file, every read
-// and write going to the file at once.  It knows names and values only;
-// the settings window maps its controls to them (forms/SettingsForm).
+// and write going to the file at once.  It knows names and values only,
+// and which key keeps the password; the settings window maps its controls
+// to them (forms/SettingsForm).
 
 #include <memory>
 #include <string>
@@ -11,6 +12,10 @@
 
 // The section every setting of the program lives in.
 extern const char *const kSettingsSection;
+// The key of that section that keeps the saved password: while it holds a
+// value (sealed, plain, or the keyring's mark standing for it), the file is
+// kept readable by the user alone.
+extern const char *const kPasswordKey;
 
 class TSettingsFile {
 public:
@@ -29,13 +34,21 @@ public:
                            const std::string &def) const;
     // Integer as decimal, "$"/"0x" hexadecimal; anything else gives def.
     bool ReadBool(const std::string &section, const std::string &key, bool def) const;
-    // Throws EIniError "Unable to write to %s" when the file cannot be written.
+    // Throws EIniError "Unable to write to %s" when the file cannot be
+    // written, followed by ": " and the reason when it was refused (a
+    // symbolic link is never written through).
     void WriteString(const std::string &section, const std::string &key, const std::string &value);
     void WriteBool(const std::string &section, const std::string &key, bool value);
     void DeleteKey(const std::string &section, const std::string &key);
 
+    // What the writes so far have to tell the user, once: the file could
+    // be read by others while it held a password, and was made private.
+    // Empty when there is nothing to tell.
+    std::string TakeNotice();
+
 private:
     std::string Path;
+    std::string Notice;
 };
 
 // The one instance the program uses; made before any window.

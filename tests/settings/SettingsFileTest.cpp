@@ -404,3 +404,129 @@ TEST_F(SettingsTest, settingsPath_isTheCommandLinesBesideTheProgramOrTheUsersOwn
     chmod(Path("bin-read-only").c_str(), 0755);
     chmod(Path("bin-with-file").c_str(), 0755);
 }
+
+TEST_F(SettingsTest, linkAtAPathWritten_isRefused_andWhatItLeadsToIsKept) {
+    QDir().mkpath(Q(Path("elsewhere")));
+    QDir().mkpath(Q(Path("shared")));
+    const std::string victim = Path("elsewhere/passwd");
+    const std::string victimText = "root:x:0:0:root:/root:/bin/sh\n";
+    const std::string hardLinked = Path("shared/settings.ini");
+    enum TLink { Symbolic, Hard };
+    struct Case {
+        const char *Name;
+        TLink Kind;
+        std::string Link;    // the path Quillet writes
+        std::string Target;  // where the link leads
+        std::string Message;
+    };
+    const std::string symbolic = ": it is a symbolic link, and Quillet does not write through links";
+    for (const Case &c : std::vector<Case>{
+             {"settings file linked to a file", Symbolic, IniPath, victim, "Unable to write to " + IniPath + symbolic},
+             {"settings file linked to no file yet", Symbolic, IniPath, Path("elsewhere/new"),
+              "Unable to write to " + IniPath + symbolic},
+             {"key file linked to a file", Symbolic, KeyPath, victim, "Cannot open file " + KeyPath},
+             // Written in place: the directory is closed to us, or (for
+             // root) the file is another user's.
+             {"settings file with a second name", Hard, hardLinked, victim,
+              "Unable to write to " + hardLinked + ": it has other names (hard links)"}}) {
+        SCOPED_TRACE(c.Name);
+        chmod(Path("shared").c_str(), 0755);
+        for (const std::string &path : {IniPath, KeyPath, hardLinked, Path("elsewhere/new")})
+            unlink(path.c_str());
+        WriteText(victim, victimText);
+        const bool target = c.Target == victim;
+        if (c.Kind == Symbolic) {
+            ASSERT_EQ(symlink(c.Target.c_str(), c.Link.c_str()), 0);
+        } else {
+            ASSERT_EQ(link(c.Target.c_str(), c.Link.c_str()), 0);
+            if (geteuid() == 0)
+                ASSERT_EQ(chown(c.Link.c_str(), 65534, 65534), 0);
+            else
+                chmod(Path("shared").c_str(), 0555);
+        }
+        TSettingsFile file(c.Link == KeyPath ? IniPath : c.Link);
+        SettingsFile = &file;
+
+        auto window = Start();
+        window->Password->setText(QStringLiteral("pw"));
+        window->SavePassword->setChecked(true);
+        try {
+            window->SaveClick();
+            ADD_FAILURE() << "saved through the link";
+        } catch (const EQuilletError &e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, c.Message.size()), c.Message);
+        }
+        SettingsFile = File.get();
+        if (target)
+            EXPECT_EQ(ReadText(c.Target), victimText);
+        else
+            EXPECT_FALSE(QFileInfo::exists(Q(c.Target)));
+        struct stat st;
+        ASSERT_EQ(lstat(c.Link.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.Kind == Symbolic);
+    }
+    chmod(Path("shared").c_str(), 0755);
+}
+
+TEST_F(SettingsTest, longLines_surviveLoadAndSave_byteForByte) {
+    std::string megabyte(1 << 20, 'x');
+    for (size_t i = 0; i < megabyte.size(); i += 997)
+        megabyte[i] = char('a' + i % 26);
+    struct Case {
+        const char *Key;
+        QLineEdit *TSettings::*Box;  // nullptr: a key the window does not know
+    };
+    for (const Case &c : std::vector<Case>{{"EditorExecutable", &TSettings::EditorExecutable},
+                                           {"Hostname", &TSettings::Hostname},
+                                           {"SomethingElse", nullptr}}) {
+        SCOPED_TRACE(c.Key);
+        const std::string line = std::string(c.Key) + "=" + megabyte;
+        SetContents("[SETTINGS]\nPort=8080\n" + line + "\n");
+        auto window = Start();
+        if (c.Box)
+            EXPECT_TRUE(Text(window.get()->*c.Box) == megabyte);
+        window->SaveClick();
+        EXPECT_NE(Contents().find("\n" + line + "\n"), std::string::npos);
+        EXPECT_TRUE(File->ReadString(kSettingsSection, c.Key, "") == megabyte);
+    }
+}
+
+TEST_F(SettingsTest, fileOthersCanRead_isMadePrivate_onceItHoldsAPassword) {
+    struct Case {
+        const char *Name;
+        mode_t Before;
+        bool PasswordInFile;  // a sealed password there before the save
+        bool SavePassword;
+        mode_t After;
+    };
+    for (const Case &c : std::vector<Case>{{"0644, password in it, kept", 0644, true, true, 0600},
+                                           {"0644, password in it, dropped", 0644, true, false, 0600},
+                                           {"0640, password newly kept", 0640, false, true, 0600},
+                                           {"0664, no password", 0664, false, false, 0664},
+                                           {"0600, password in it", 0600, true, true, 0600}}) {
+        SCOPED_TRACE(c.Name);
+        const std::string sealed = ProtectText("s3cret");
+        SetContents("[SETTINGS]\nHostname=h\n" + (c.PasswordInFile ? "Password=" + sealed + "\n" : ""));
+        ASSERT_EQ(chmod(IniPath.c_str(), c.Before), 0);
+        Answers.Messages.clear();
+
+        auto window = Start();
+        window->Password->setText(QStringLiteral("s3cret"));
+        window->SavePassword->setChecked(c.SavePassword);
+        window->SaveClick();
+
+        struct stat st;
+        ASSERT_EQ(stat(IniPath.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.After);
+        const bool narrowed = (c.Before & 077) != 0 && (c.After & 077) == 0;
+        ASSERT_EQ(Answers.Messages.size(), narrowed ? 1u : 0u);
+        if (narrowed)
+            EXPECT_EQ(Answers.Messages[0].Text,
+                      "The settings file " + IniPath +
+                          " could be read by other users. As it holds the saved password, it is now "
+                          "readable by you alone.");
+        // The password goes on as before: in the file only when asked for.
+        EXPECT_EQ(Contents().find("\nPassword=") != std::string::npos, c.SavePassword);
+        EXPECT_EQ(Text(Start()->Password), c.SavePassword ? "s3cret" : "");
+    }
+}
