@@ -164,6 +164,13 @@ void TMainForm::WatchTimerTick() {
     TFlagGuard inTick(InWatcherTick);
 
     for (const TDueFile &due : Session.DueWorkFiles()) {
+        // Refused before anything is sent (the file is larger than the
+        // server takes): told once, and the file keeps the bytes.
+        if (!due.Refused.empty()) {
+            ReportStoreFailure(due.Path, TStoreOutcome{due.Refused});
+            Session.HoldWorkFile(due);
+            continue;
+        }
         const TItem *record = Session.Records.Find(due.Serial);
         const std::string contentType = record ? record->ContentType : std::string();
         TStoreOutcome stored;

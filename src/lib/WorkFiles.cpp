@@ -53,17 +53,26 @@ TRenamed WriteBesideAndRename(const std::string &target, const std::string &data
     return TRenamed::Failed;
 }
 
+long long Nanoseconds(const timespec &t) { return (long long)t.tv_sec * 1000000000LL + t.tv_nsec; }
+
 TFileStamp StampFrom(const struct stat &st) {
     TFileStamp stamp;
     stamp.Size = (long long)st.st_size;
-    stamp.MTimeNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.MTimeNs = Nanoseconds(st.st_mtim);
+    stamp.CTimeNs = Nanoseconds(st.st_ctim);
+    stamp.Inode = (unsigned long long)st.st_ino;
+    stamp.Device = (unsigned long long)st.st_dev;
     return stamp;
 }
 
-// Reads what fd holds from its position on.
-bool ReadAll(int fd, std::string &bytes) {
+// Reads what fd holds from its position on; no more than maxBytes when
+// that is not negative (false when there is more), and only while stopped
+// says no.
+bool ReadAll(int fd, std::string &bytes, long long maxBytes = -1, const std::function<bool()> &stopped = nullptr) {
     char buffer[65536];
     for (;;) {
+        if (stopped && stopped())
+            return false;
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
@@ -71,6 +80,8 @@ bool ReadAll(int fd, std::string &bytes) {
             return false;
         if (n == 0)
             return true;
+        if (maxBytes >= 0 && (long long)(bytes.size() + size_t(n)) > maxBytes)
+            return false;
         bytes.append(buffer, size_t(n));
     }
 }
@@ -271,7 +282,16 @@ bool StampOf(const std::string &path, TFileStamp &stamp) {
     return true;
 }
 
-bool ReadOwnFile(const std::string &path, std::string &bytes, TFileStamp &stamp) {
+bool OwnFileStamp(const std::string &path, TFileStamp &stamp) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    stamp = StampFrom(st);
+    return true;
+}
+
+bool ReadOwnFile(const std::string &path, std::string &bytes, TFileStamp &stamp, long long maxBytes,
+                 const std::function<bool()> &stopped) {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -280,11 +300,31 @@ bool ReadOwnFile(const std::string &path, std::string &bytes, TFileStamp &stamp)
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
     if (ok) {
         stamp = StampFrom(st);
-        ok = ReadAll(fd, bytes);
+        ok = maxBytes < 0 || stamp.Size <= maxBytes;
+    }
+    if (ok) {
+        // Room for the whole file at once: no copy of a large file while
+        // the string grows.
+        bytes.reserve(size_t(stamp.Size));
+        ok = ReadAll(fd, bytes, maxBytes, stopped);
     }
     ::close(fd);
     if (!ok)
-        bytes.clear();
+        std::string().swap(bytes);
+    return ok;
+}
+
+bool FileClockNow(const std::string &markerPath, long long &nowNs) {
+    const int fd = ::open(markerPath.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    // Setting its times to now changes it, so the system gives it the
+    // change time of this moment.
+    const bool ok = ::futimens(fd, nullptr) == 0 && ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (ok)
+        nowNs = Nanoseconds(st.st_ctim);
     return ok;
 }
 

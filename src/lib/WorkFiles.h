@@ -3,6 +3,7 @@
 // writing as the program needs them, and local date-times.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,17 +61,41 @@ void WriteFileBytes(const std::string &path, const std::string &bytes);
 void WriteFileReplacing(const std::string &path, const std::string &bytes);
 bool FileExists(const std::string &path);
 
-// A file's size and modification time to the nanosecond.
+// What the file system says of a file without reading it: its size, its
+// modification and change times to the nanosecond, and which file it is
+// (an editor that saves by renaming a new file over the old one makes
+// another).  Equal stamps say the file may well be unchanged; a stamp whose
+// change time lies before the file system's clock at the moment the file
+// was read (FileClockNow) cannot stay the same through a later write.
 struct TFileStamp {
     long long Size = -1;
     long long MTimeNs = 0;
-    bool operator==(const TFileStamp &o) const { return Size == o.Size && MTimeNs == o.MTimeNs; }
+    long long CTimeNs = 0;
+    unsigned long long Inode = 0;
+    unsigned long long Device = 0;
+    bool operator==(const TFileStamp &o) const {
+        return Size == o.Size && MTimeNs == o.MTimeNs && CTimeNs == o.CTimeNs && Inode == o.Inode &&
+               Device == o.Device;
+    }
+    bool operator!=(const TFileStamp &o) const { return !(*this == o); }
 };
 // The stamp of the entry at path itself (a link is not followed).
 bool StampOf(const std::string &path, TFileStamp &stamp);
+// The same, only for a regular file of the user's own (what ReadOwnFile
+// reads).
+bool OwnFileStamp(const std::string &path, TFileStamp &stamp);
 // Reads a file only when it is a regular file of the user's own, never
-// through a link; stamp as it was when the file was opened.
-bool ReadOwnFile(const std::string &path, std::string &bytes, TFileStamp &stamp);
+// through a link; stamp as it was when the file was opened.  A file larger
+// than maxBytes (when it is not negative) is not read: false, with its
+// stamp.  stopped, when given, is asked as the reading goes on and ends it
+// (false).
+bool ReadOwnFile(const std::string &path, std::string &bytes, TFileStamp &stamp, long long maxBytes = -1,
+                 const std::function<bool()> &stopped = nullptr);
+// The file system's clock: the change time the file at markerPath (made
+// when missing, never through a link) takes now, in nanoseconds.  A file
+// on the same file system changed later than this moment gets a change
+// time of at least this value.  False when the marker cannot be touched.
+bool FileClockNow(const std::string &markerPath, long long &nowNs);
 // Writes all of data to fd, going on after interruptions; false on failure.
 bool WriteAllBytes(int fd, const void *data, size_t size);
 // The directory part of a path ("." when it has none).

@@ -91,7 +91,9 @@ struct TStoreOutcome {
 // A working file handed to an outside editor.  Changes are found by
 // content: the digests say which bytes went out last and which are not to
 // go again until they change (the server refused them, or the user kept
-// them back).
+// them back).  The file's stamp says when its bytes need reading at all:
+// while it keeps the stamp it had when the watcher last settled on it, it
+// is not read again.
 struct TWorkFile {
     std::string Name;          // in the working directory
     std::string Path;          // the object it was written for
@@ -101,17 +103,36 @@ struct TWorkFile {
     bool Deleted = false;      // its object was deleted through the program: no longer watched
     double HandedOut = 0;      // local date-time of the hand-out
     std::string Sent;          // digest of the bytes last handed out or stored
+    long long SentSize = -1;   // and their length
     std::string Held;          // digest of bytes not to send again
+    // The stamp at which the watcher last settled on the file (nothing to
+    // send, sent, held back or refused), and the digest of its bytes then
+    // (empty when they were refused unread).  Size -1: none.
+    TFileStamp Seen;
+    std::string SeenDigest;
 };
 
-// A working file whose object is due to receive it, with the bytes read.
+// A working file whose object is due to receive it, with the bytes read,
+// or one that is not to go to the server at all (Refused says why, as the
+// end of a sentence, and Bytes stay empty).
 struct TDueFile {
     std::string Name;
     std::string Path;
     std::string MetaType;
     uint64_t Serial = 0;
     std::string Bytes;
+    std::string Refused;
+    // Of the file as it was read: the digest of Bytes (empty when it was
+    // not read), its stamp, and whether the stamp cannot stay the same
+    // through a later change.
+    std::string Digest;
+    TFileStamp Stamp;
+    bool Settled = false;
 };
+
+// The largest source of the kind that can be stored, in bytes; readLimit
+// is the largest answer the program reads (THttpClient::MaxAnswerBytes).
+long long LargestSource(const std::string &metaType, size_t readLimit);
 
 // The server's side of an object before a store: its source now, whether
 // someone changed it since it was last fetched or stored here, and its
@@ -256,17 +277,25 @@ public:
     // The object a working file was written for (0 when none).
     uint64_t WorkFileOwner(const std::string &fileName) const;
     // The watched working files whose bytes differ from those last sent or
-    // held back, whose objects can take them.  A file still being written
-    // (its size or time changed while it was read) waits for the next call;
-    // anything but a regular file of the user's own is never read.
+    // held back, whose objects can take them, in the order of their names.
+    // Only a file whose stamp differs from the one last settled on is read,
+    // and the reading runs on a worker thread while Hooks.Wait waits (as a
+    // request does: no call may begin meanwhile).  A file larger than its
+    // kind's LargestSource is not read but comes back Refused.  A file
+    // still being written (its stamp changed while it was read) waits for
+    // the next call; anything but a regular file of the user's own is never
+    // read.
     std::vector<TDueFile> DueWorkFiles();
     // After a store: the bytes went out.
     void WorkFileSent(const TDueFile &due);
-    // The bytes are not to go again until they change.
+    // The bytes are not to go again until they change (also when they were
+    // refused unread).
     void HoldWorkFile(const TDueFile &due);
     // The working files that must outlive the run: their last change was
     // not stored, or they belong to another server's connection.
     std::vector<std::string> WorkFilesToKeep() const;
+    // How many times a working file's bytes were read by DueWorkFiles.
+    long long WorkFileReads() const { return WorkFileReadCount; }
     // True when the object's folder has been listed since and the object
     // was not among its children: it is gone from the server.  An object
     // whose folder shows no node, or has not been listed again, may well
@@ -318,9 +347,14 @@ private:
                              const std::string &contentType);
     // Records, and what is known of their sources, move with their objects.
     void MoveRecords(const std::string &from, const std::string &to);
-    // The current bytes of a watched file, or false while it cannot or
-    // should not be read.
-    bool ReadWorkFile(const TWorkFile &file, std::string &bytes) const;
+    // Whether the file is watched and its object can take it; brings its
+    // path up to date with its record's.
+    bool WatchedNow(TWorkFile &file) const;
+    // Reads the files of due (by Name, at most maxBytes each) on a worker
+    // thread, filling Bytes, Digest, Stamp and Settled of those read; a
+    // file not read keeps an empty Digest.
+    void ReadWorkFiles(std::vector<TDueFile> &due, const std::vector<long long> &maxBytes);
+    long long WorkFileReadCount = 0;
     // Ends a request of an operation that may not send it any more
     // (stopped, or out of time) as the transport would have; false when it
     // may go.

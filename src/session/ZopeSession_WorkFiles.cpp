@@ -4,7 +4,59 @@
 #include "session/ZopeSession.h"
 
 #include "lib/Digest.h"
+#include "lib/ObjectKinds.h"
 #include "lib/StringLib.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// Touched in the working directory before the files are read: its change
+// time is the file system's clock at that moment (FileClockNow).  The
+// leading dot keeps it apart from every working file's name, which begins
+// with digits.
+const char *const kClockFile = ".clock";
+
+std::string TooLargeWhy(const std::string &name, long long size, const std::string &metaType, long long limit) {
+    return "its working file " + name + " holds " + SizeText(size) + ", more than the server takes for a " +
+           metaType + " (" + SizeText(limit) + " at most). The file stays as it is; a smaller version of it is " +
+           "stored as usual.";
+}
+
+// What the watcher last settled on: a file that keeps this stamp is not
+// read again.  A stamp that a later write could leave as it is (the file
+// changed in the same tick of the file system's clock as it was read) is
+// not kept.
+void SettleOn(TWorkFile &file, const TDueFile &due, const std::string &digest) {
+    if (due.Settled) {
+        file.Seen = due.Stamp;
+        file.SeenDigest = digest;
+    } else {
+        file.Seen = TFileStamp{};
+        file.SeenDigest.clear();
+    }
+}
+
+}  // namespace
+
+long long LargestSource(const std::string &metaType, size_t readLimit) {
+    // Zope takes a request body into memory only up to its
+    // form-memory-limit, 1 MiB in a stock instance (FORM_MEMORY_LIMIT in
+    // ZPublisher/HTTPRequest.py, zope.conf form-memory-limit), and refuses
+    // a larger one with 400 "data exceeds memory limit".  That holds for
+    // DTML (manage_edit over XML-RPC), Page Templates and Scripts (their
+    // PUT reads REQUEST['BODY']).  A DTML request holds the text escaped
+    // and wrapped, so a file somewhat smaller than the limit may still be
+    // refused; the server then says so, as for any refusal.  A File's PUT
+    // reads BODYFILE and has no such limit, but what is stored must be read
+    // back, after the store and by the check before the next one, and no
+    // answer is taken beyond readLimit.
+    constexpr long long kFormMemoryLimit = 1LL << 20;
+    if (SourceKindOf(metaType) == TSourceKind::File)
+        return (long long)readLimit;
+    return kFormMemoryLimit;
+}
 
 TItem *TZopeSession::RecordFor(const std::string &path, bool &isNew) {
     TItem *record = Records.RecordFor(path, isNew);
@@ -48,6 +100,7 @@ std::string TZopeSession::HandOut(uint64_t serial, int32_t index, const std::str
     entry.Serial = serial;
     entry.HandedOut = record->LastOpened;
     entry.Sent = ContentDigest(text);
+    entry.SentSize = (long long)text.size();
     return file;
 }
 
@@ -80,43 +133,118 @@ bool TZopeSession::GoneFromItsFolder(const TItem &record) const {
     return false;
 }
 
-bool TZopeSession::ReadWorkFile(const TWorkFile &file, std::string &bytes) const {
-    const std::string path = WorkDir + "/" + file.Name;
-    TFileStamp before, after;
-    if (!ReadOwnFile(path, bytes, before) || !StampOf(path, after))
+bool TZopeSession::WatchedNow(TWorkFile &file) const {
+    if (file.Orphaned || file.Deleted)
         return false;
-    // Still being written: the next tick reads it whole.
-    return before == after;
+    // Files are matched to their objects by name, never by the index in
+    // the name: the index may name another node by now.
+    if (file.Serial != 0) {
+        const TItem *record = Records.Find(file.Serial);
+        if (!record)
+            return false;   // deleted through the program
+        // Deleted on the server behind our back: nothing to store into.
+        if (GoneFromItsFolder(*record))
+            return false;
+        file.Path = record->Path;   // it may have moved
+    }
+    return true;
+}
+
+void TZopeSession::ReadWorkFiles(std::vector<TDueFile> &due, const std::vector<long long> &maxBytes) {
+    if (Running)
+        throw std::logic_error("working files were read while a server call ran");
+    const std::string dir = WorkDir;
+    const std::string what = due.size() == 1 ? "Reading the working file " + due.front().Name
+                                             : "Reading " + IntToText(int32_t(due.size())) + " working files";
+    long long reads = 0;
+    TTransferJob job(what, [&due, &maxBytes, &dir, &reads](TTransferProgress &progress) {
+        // Taken before any file is read: whatever changes a file after
+        // this moment gives it a change time of at least clock, so a file
+        // whose change time lies before it keeps its stamp only while it
+        // keeps its bytes.
+        long long clock = 0;
+        const bool clockKnown = FileClockNow(dir + "/" + kClockFile, clock);
+        const auto stopped = [&progress] { return progress.Stopped(); };
+        for (size_t i = 0; i < due.size() && !stopped(); ++i) {
+            TDueFile &d = due[i];
+            const std::string path = dir + "/" + d.Name;
+            TFileStamp after;
+            ++reads;
+            // Still being written when its stamp changed meanwhile: the
+            // next call reads it whole.
+            if (!ReadOwnFile(path, d.Bytes, d.Stamp, maxBytes[i], stopped) || !StampOf(path, after) ||
+                after != d.Stamp) {
+                std::string().swap(d.Bytes);
+                continue;
+            }
+            d.Digest = ContentDigest(d.Bytes);
+            d.Settled = clockKnown && d.Stamp.CTimeNs < clock;
+        }
+    });
+    // No call begins while the files are read, as while a request runs.
+    struct TRunningGuard {
+        TTransferJob *&Slot;
+        ~TRunningGuard() { Slot = nullptr; }
+    } running{Running};
+    Running = &job;
+    if (Hooks.Wait)
+        Hooks.Wait(job);
+    job.Wait();
+    WorkFileReadCount += reads;
+    job.Rethrow();
 }
 
 std::vector<TDueFile> TZopeSession::DueWorkFiles() {
-    std::vector<TDueFile> due;
+    // What the stamps say, here: only the files they do not settle are
+    // read, on the worker.
+    std::vector<TDueFile> due, toRead;
+    std::vector<long long> maxBytes;
     for (auto &[name, file] : WorkFiles) {
-        if (file.Orphaned || file.Deleted)
+        TFileStamp stamp;
+        if (!WatchedNow(file) || !OwnFileStamp(WorkDir + "/" + name, stamp) || stamp == file.Seen)
             continue;
-        // Files are matched to their objects by name, never by the index in
-        // the name: the index may name another node by now.
-        if (file.Serial != 0) {
-            const TItem *record = Records.Find(file.Serial);
-            if (!record)
-                continue;   // deleted through the program
-            // Deleted on the server behind our back: nothing to store into.
-            if (GoneFromItsFolder(*record))
-                continue;
-            file.Path = record->Path;   // it may have moved
-        }
         TDueFile d;
-        if (!ReadWorkFile(file, d.Bytes))
-            continue;
-        const std::string digest = ContentDigest(d.Bytes);
-        if (digest == file.Sent || digest == file.Held)
-            continue;
         d.Name = name;
         d.Path = file.Path;
         d.MetaType = file.MetaType;
         d.Serial = file.Serial;
+        d.Stamp = stamp;
+        const long long limit = LargestSource(file.MetaType, Http.MaxAnswerBytes);
+        // Larger than the server takes, and not the bytes handed out or
+        // stored (those have another length): refused unread.  Its size
+        // alone decided, and a write that keeps the stamp keeps the size.
+        if (stamp.Size > limit && stamp.Size != file.SentSize) {
+            d.Refused = TooLargeWhy(name, stamp.Size, file.MetaType, limit);
+            d.Settled = true;
+            due.push_back(std::move(d));
+            continue;
+        }
+        maxBytes.push_back(std::max(limit, file.SentSize));
+        toRead.push_back(std::move(d));
+    }
+    if (!toRead.empty())
+        ReadWorkFiles(toRead, maxBytes);
+
+    // Other handlers may have run while the files were read.
+    for (TDueFile &d : toRead) {
+        auto it = WorkFiles.find(d.Name);
+        if (d.Digest.empty() || it == WorkFiles.end() || !WatchedNow(it->second))
+            continue;
+        TWorkFile &file = it->second;
+        if (d.Digest == file.Sent || d.Digest == file.Held) {
+            SettleOn(file, d, d.Digest);
+            continue;
+        }
+        d.Path = file.Path;
+        d.Serial = file.Serial;
+        const long long limit = LargestSource(file.MetaType, Http.MaxAnswerBytes);
+        if ((long long)d.Bytes.size() > limit) {
+            d.Refused = TooLargeWhy(d.Name, (long long)d.Bytes.size(), file.MetaType, limit);
+            std::string().swap(d.Bytes);
+        }
         due.push_back(std::move(d));
     }
+    std::sort(due.begin(), due.end(), [](const TDueFile &a, const TDueFile &b) { return a.Name < b.Name; });
     return due;
 }
 
@@ -124,25 +252,50 @@ void TZopeSession::WorkFileSent(const TDueFile &due) {
     auto it = WorkFiles.find(due.Name);
     if (it == WorkFiles.end())
         return;
-    it->second.Sent = ContentDigest(due.Bytes);
-    it->second.Held.clear();
-    if (TItem *record = Records.Find(it->second.Serial))
+    TWorkFile &file = it->second;
+    file.Sent = due.Digest.empty() ? ContentDigest(due.Bytes) : due.Digest;
+    file.SentSize = (long long)due.Bytes.size();
+    file.Held.clear();
+    SettleOn(file, due, file.Sent);
+    if (TItem *record = Records.Find(file.Serial))
         record->LastOpened = DateTimeNow();
 }
 
 void TZopeSession::HoldWorkFile(const TDueFile &due) {
     auto it = WorkFiles.find(due.Name);
-    if (it != WorkFiles.end())
-        it->second.Held = ContentDigest(due.Bytes);
+    if (it == WorkFiles.end())
+        return;
+    TWorkFile &file = it->second;
+    // Refused unread: the stamp alone keeps it back.
+    if (!due.Refused.empty() && due.Digest.empty()) {
+        SettleOn(file, due, {});
+        return;
+    }
+    file.Held = due.Digest.empty() ? ContentDigest(due.Bytes) : due.Digest;
+    SettleOn(file, due, file.Held);
 }
 
 std::vector<std::string> TZopeSession::WorkFilesToKeep() const {
     std::vector<std::string> keep;
     for (const auto &[name, file] : WorkFiles) {
+        const std::string path = WorkDir + "/" + name;
+        if (file.Orphaned) {
+            if (FileExists(path))
+                keep.push_back(name);
+            continue;
+        }
+        // What the stamp tells needs no reading: the watcher settled on
+        // the file as it is, or its length is not that of the bytes sent.
+        TFileStamp stamp;
+        if (OwnFileStamp(path, stamp) && (stamp == file.Seen || stamp.Size != file.SentSize)) {
+            if (stamp != file.Seen || file.SeenDigest != file.Sent)
+                keep.push_back(name);
+            continue;
+        }
         std::string bytes;
-        if (ReadWholeFile(WorkDir + "/" + name, bytes) != TReadState::Ok)
+        if (ReadWholeFile(path, bytes) != TReadState::Ok)
             continue;   // gone, or nothing we would read
-        if (file.Orphaned || ContentDigest(bytes) != file.Sent)
+        if (ContentDigest(bytes) != file.Sent)
             keep.push_back(name);
     }
     return keep;

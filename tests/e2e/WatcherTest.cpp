@@ -3,6 +3,8 @@
 
 #include "EditFixture.h"
 
+#include <unistd.h>
+
 // ---------------------------------------------------------------------------
 // The outside editor
 
@@ -375,4 +377,113 @@ TEST_F(EditTest, WorkingFilesKeepTheirObjectWhateverHappensToTheTree) {
     const uint64_t again = OpenOutside("/a/m");
     EXPECT_NE(WorkFile(again), aFile);
     EXPECT_EQ(FileText(aFile), "after reconnecting");
+}
+
+namespace {
+
+long long ChangeTimeNs(const struct stat &st) { return (long long)st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec; }
+
+// Waits until the file system's clock has moved past the file's last
+// change, as it has for a file saved some time before a tick comes.
+void WaitPastChange(const std::string &file) {
+    const std::string probe = file + ".probe";
+    for (int i = 0; i < 2000; ++i) {
+        struct stat probed {}, changed {};
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::futimens(fd, nullptr), 0);
+        ASSERT_EQ(::fstat(fd, &probed), 0);
+        ::close(fd);
+        ASSERT_EQ(::lstat(file.c_str(), &changed), 0);
+        if (ChangeTimeNs(probed) > ChangeTimeNs(changed)) {
+            ::unlink(probe.c_str());
+            return;
+        }
+        ::usleep(1000);
+    }
+    FAIL() << "the file system's clock stands still";
+}
+
+}  // namespace
+
+TEST_F(EditTest, TheWatcherReadsAFileOnlyWhenItsStampChangedAndTheWindowGoesOnMeanwhile) {
+    Zope().Load(Served({Method("m", "a\n")}));
+    Connect();
+    UseOutsideEditor("true");
+    const uint64_t m = OpenOutside("/m");
+    const std::string file = WorkFile(m);
+    TZopeSession &session = MainForm->Session;
+
+    // A large change (nearly as large as a DTML source may be once it is
+    // escaped), saved a while before the tick.
+    std::string text;
+    while (text.size() < 900 * 1024)
+        text += "line " + std::to_string(text.size()) + "\n";
+    SaveFile(file, text);
+    WaitPastChange(file);
+    Zope().ResetLog();
+    MainForm->WatchTimerTick();
+    EXPECT_EQ(EditedPaths(Zope()), std::vector<std::string>{"/m"});
+    ASSERT_EQ(Zope().Source("/m"), text);
+
+    // Unchanged since: later ticks do not read it.
+    const long long reads = session.WorkFileReads();
+    MainForm->WatchTimerTick();
+    MainForm->WatchTimerTick();
+    EXPECT_EQ(session.WorkFileReads(), reads);
+
+    // Touched: read once more, and while it is read the window handles
+    // its events.  Nothing goes to the server.
+    SetLocalMTime(file, StepStart + 9);
+    WaitPastChange(file);
+    bool handled = false;
+    QTimer::singleShot(0, MainForm, [&] { handled = true; });
+    Zope().ResetLog();
+    MainForm->WatchTimerTick();
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(session.WorkFileReads(), reads + 1);
+    MainForm->WatchTimerTick();
+    EXPECT_EQ(session.WorkFileReads(), reads + 1);
+    EXPECT_TRUE(EditedPaths(Zope()).empty());
+    EXPECT_TRUE(Answers->Messages.empty());
+}
+
+TEST_F(EditTest, AWorkingFileLargerThanTheServerTakesIsRefusedUnreadOnceAndKept) {
+    Zope().Load(Served({Method("m", "a\n")}));
+    Connect();
+    UseOutsideEditor("true");
+    const uint64_t m = OpenOutside("/m");
+    const std::string file = WorkFile(m);
+    const std::string name = Record("/m")->EditFile;
+    TZopeSession &session = MainForm->Session;
+
+    // 600 MB, nearly all of it a hole: cheap to make, long to read.
+    WriteFileBytes(file, "<p>the start</p>\n");
+    ASSERT_EQ(::truncate(file.c_str(), off_t(600) << 20), 0);
+    const long long reads = session.WorkFileReads();
+    Zope().ResetLog();
+    MainForm->WatchTimerTick();
+    ASSERT_EQ(Answers->Messages.size(), 1u);
+    EXPECT_EQ(Answers->Messages[0].Text,
+              "The source of /m was not stored: its working file " + name +
+                  " holds 600.0 MB, more than the server takes for a DTML Method (1.0 MB at most). The file stays "
+                  "as it is; a smaller version of it is stored as usual.");
+    MainForm->WatchTimerTick();
+    MainForm->WatchTimerTick();
+    EXPECT_EQ(Answers->Messages.size(), 1u);
+    EXPECT_EQ(session.WorkFileReads(), reads);
+    EXPECT_TRUE(EditedPaths(Zope()).empty());
+    EXPECT_EQ(Zope().Source("/m"), "a\n");
+    EXPECT_EQ(session.WorkFilesToKeep(), std::vector<std::string>{name});
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, off_t(600) << 20);
+
+    // Saved again under the limit: stored as usual, with nothing said.
+    SaveFile(file, "<p>smaller</p>\n");
+    MainForm->WatchTimerTick();
+    EXPECT_EQ(EditedPaths(Zope()), std::vector<std::string>{"/m"});
+    EXPECT_EQ(Zope().Source("/m"), "<p>smaller</p>\n");
+    EXPECT_EQ(Answers->Messages.size(), 1u);
+    EXPECT_TRUE(session.WorkFilesToKeep().empty());
 }
