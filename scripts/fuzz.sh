@@ -16,7 +16,7 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-targets=${*:-fuzz_xmlrpc fuzz_probe fuzz_settings fuzz_numbers}
+targets=${*:-fuzz_xmlrpc fuzz_rpcvalue fuzz_pageaddress fuzz_probe fuzz_settings fuzz_numbers}
 build=${QUILLET_FUZZ_BUILD:-$top/build-fuzz}
 cxx=${FUZZ_CXX:-clang++}
 case $seconds in

@@ -98,6 +98,8 @@ void TMainForm::BuildForm() {
         Panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
         Panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         Panels[i]->setMinimumWidth(widths[i]);
+        // The panels show what servers said: never as markup.
+        Panels[i]->setTextFormat(Qt::PlainText);
         // The last panel takes the rest of the bar, as the desktop's last
         // status panel does.
         StatusBar->addWidget(Panels[i], i == 4 ? 1 : 0);

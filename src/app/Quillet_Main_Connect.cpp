@@ -107,7 +107,7 @@ bool TMainForm::ConnectOnce() {
     if (outcome.Listing.Result == xrOk)
         FillChildren(root, outcome.Listing.Entries);
     SetPanelText(4, outcome.Problem.empty() ? " " : outcome.Problem);
-    Panels[4]->setToolTip(Q(outcome.Problem));
+    Panels[4]->setToolTip(PlainToolTip(outcome.Problem));
 
     if (!(root = NodeOf(rootSerial)))
         return false;

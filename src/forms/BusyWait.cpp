@@ -66,6 +66,8 @@ TBusyWait::TBusyWait(QWidget *window, QWidget *busyOver, QStatusBar *bar)
     ProgressLabel = new QLabel(bar);
     ProgressLabel->setObjectName(QStringLiteral("CallProgress"));
     ProgressLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // It names the request's object, as the server named it.
+    ProgressLabel->setTextFormat(Qt::PlainText);
     bar->addPermanentWidget(ProgressLabel);
     ProgressLabel->hide();
 }

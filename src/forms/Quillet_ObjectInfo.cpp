@@ -215,7 +215,7 @@ void TFormObject::LoadProperties() {
             PropertiesGrid->setItem(row, 0, new QTableWidgetItem(Q(p.Id)));
             PropertiesGrid->setItem(row, 1, new QTableWidgetItem(Q(p.Type)));
             auto *value = new QTableWidgetItem(OneLine(p.Value));
-            value->setToolTip(Q(p.Value));
+            value->setToolTip(PlainToolTip(p.Value));
             PropertiesGrid->setItem(row, 2, value);
         }
     }

@@ -307,17 +307,26 @@ void WriteValue(std::string &out, const TRpcValue &v) {
     auto open = [&](const TRpcValue &value) {
         out += "<value>";
         switch (value.Kind) {
-        case TRpcValue::TKind::String: out += "<string>" + EscapeMarkup(value.Text) + "</string></value>"; return;
-        case TRpcValue::TKind::Int: out += "<int>" + value.Text + "</int></value>"; return;
-        case TRpcValue::TKind::Boolean: out += "<boolean>" + value.Text + "</boolean></value>"; return;
-        case TRpcValue::TKind::Double: out += "<double>" + value.Text + "</double></value>"; return;
-        case TRpcValue::TKind::DateTime:
-            out += "<dateTime.iso8601>" + value.Text + "</dateTime.iso8601></value>";
-            return;
-        case TRpcValue::TKind::Base64: out += "<base64>" + value.Text + "</base64></value>"; return;
         case TRpcValue::TKind::Nil: out += "<nil/></value>"; return;
         case TRpcValue::TKind::Array: out += "<array><data>"; break;
         case TRpcValue::TKind::Struct: out += "<struct>"; break;
+        default: {
+            // A scalar under the first tag the reader takes for its kind,
+            // its text escaped whatever the kind: nothing here checks that
+            // an int's or a date's text is one, so none may end its element.
+            std::string_view tag;
+            for (const TScalarTag &s : kScalars)
+                if (s.Kind == value.Kind && tag.empty())
+                    tag = s.Name;
+            out += '<';
+            out += tag;
+            out += '>';
+            out += EscapeMarkup(value.Text);
+            out += "</";
+            out += tag;
+            out += "></value>";
+            return;
+        }
         }
         stack.push_back({&value, 0});
     };

@@ -35,5 +35,6 @@ struct TRpcValue {
 // answer's length, without recursion.
 int32_t ReadRpcAnswer(std::string_view answer, TRpcValue &value);
 
-// A method call with typed parameters; texts are escaped here.
+// A method call with typed parameters; every value's text, whatever its
+// kind, and every member name is escaped here (the method name is not).
 std::string BuildTypedCall(const std::string &method, const std::vector<TRpcValue> &params);

@@ -29,11 +29,12 @@ std::string Decoded(const std::string &text) {
     return out;
 }
 
-// The segments of a path as the publisher walks them.
+// The segments of a path as the publisher walks them: the server decodes
+// the path first and splits it then, so that an escaped slash parts two
+// ids and escaped dots step as dots do.
 std::vector<std::string> Segments(const std::string &path) {
     std::vector<std::string> out;
-    for (const std::string &raw : SplitAt(path, '/')) {
-        const std::string s = Decoded(raw);
+    for (const std::string &s : SplitAt(Decoded(path), '/')) {
         if (s.empty() || s == ".")
             continue;
         if (s == "..") {
@@ -90,10 +91,14 @@ std::optional<std::vector<std::string>> PageObjectIds(const std::string &address
         if (port > 65535)
             return std::nullopt;
     }
-    // Host names are not case-sensitive; the browser writes them in lower case.
+    // Host names are not case-sensitive; the browser writes them in lower
+    // case, and an IPv6 address in brackets, which the settings may hold
+    // as well.
     std::string lowered;
     for (char c : server.Host)
         lowered += LowerAscii(c);
+    if (lowered.size() > 2 && lowered.front() == '[' && lowered.back() == ']')
+        lowered = lowered.substr(1, lowered.size() - 2);
     TServer same = server;
     same.Host = lowered;
     for (char &c : host)

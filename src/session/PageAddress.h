@@ -11,9 +11,10 @@
 // The ids from the tree's root (rootPath, as the settings give it) down to
 // the object whose page address is: empty for the root itself.  Nothing
 // when the address is not a plain http page of this server (host and
-// port), or lies outside the root.  Empty segments (double slashes) and
-// "." go, ".." steps back, %XX escapes are decoded, the query and fragment
-// are left aside, and a management page ("manage", "manage_main",
+// port), or lies outside the root.  The path's %XX escapes are decoded
+// before it is split at its slashes, as the server does; empty segments
+// (double slashes) and "." go, ".." steps back, the query and fragment are
+// left aside, and a management page ("manage", "manage_main",
 // "manage_workspace", "manage_propertiesForm", ...) stands for its object.
 std::optional<std::vector<std::string>> PageObjectIds(const std::string &address, const TServer &server,
                                                        const std::string &rootPath);

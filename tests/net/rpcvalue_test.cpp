@@ -194,6 +194,36 @@ TEST(BuildTypedCall, writesEachKindOfParameter) {
     }
 }
 
+// Every value's text goes out escaped, whatever its kind, so that no text
+// can end its element or start another; and it reads back as it was.
+TEST(BuildTypedCall, escapesTheTextOfEveryKind) {
+    using K = TRpcValue::TKind;
+    struct Row {
+        K Kind;
+        const char *Tag;
+    };
+    const std::vector<Row> rows = {
+        {K::String, "string"}, {K::Int, "int"},       {K::Boolean, "boolean"},
+        {K::Double, "double"}, {K::DateTime, "dateTime.iso8601"}, {K::Base64, "base64"},
+    };
+    const std::string text = "1</int><string>&x";
+    const std::string escaped = "1&lt;/int&gt;&lt;string&gt;&amp;x";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Tag);
+        TRpcValue v;
+        v.Kind = row.Kind;
+        v.Text = text;
+        const std::string call = BuildTypedCall("m", {v});
+        const std::string tag = row.Tag;
+        EXPECT_NE(call.find("<value><" + tag + ">" + escaped + "</" + tag + "></value>"), std::string::npos) << call;
+        const size_t from = call.find("<param>") + 7, to = call.rfind("</param>");
+        TRpcValue read;
+        EXPECT_EQ(ReadRpcAnswer(Answer(call.substr(from, to - from)), read), xrOk) << call;
+        EXPECT_EQ(read.Kind, row.Kind);
+        EXPECT_EQ(read.Text, text);
+    }
+}
+
 TEST(BuildTypedCall, readsBackWhatItWrote) {
     using V = TRpcValue;
     const V sent = V::Struct({{"a", V::Array({V::String("1 < 2"), V::Boolean(true), V::Struct({})})}});

@@ -30,6 +30,14 @@ TEST(PageObjectIds, walksTheAddressAsThePublisherWould) {
         {"http://127.0.0.1:8080/a/manage_main?x=1#top", "/", Ids{"a"}},
         {"http://127.0.0.1:8080/a/b%20c/%C3%A9", "/", Ids{"a", "b c", "\xC3\xA9"}},
         {"http://127.0.0.1:8080/a/./b/../c", "/", Ids{"a", "c"}},
+        // The server decodes the path before it splits it (as Zope 5.13
+        // behind waitress does): an escaped slash parts ids, and escaped
+        // dots step as dots do.
+        {"http://127.0.0.1:8080/a%2Fm", "/", Ids{"a", "m"}},
+        {"http://127.0.0.1:8080/a%2f%2Fm%2F", "/", Ids{"a", "m"}},
+        {"http://127.0.0.1:8080/x/..%2Fa/b%2F%2E%2E%2Fc", "/", Ids{"a", "c"}},
+        {"http://127.0.0.1:8080/site%2Fa", "/site", Ids{"a"}},
+        {"http://127.0.0.1:8080/a/b%252F", "/", Ids{"a", "b%2F"}},
         {"HTTP://127.0.0.1:8080/a", "/", Ids{"a"}},
         {"http://user@127.0.0.1:8080/a", "/", Ids{"a"}},
         // Below another root folder.
@@ -69,6 +77,9 @@ TEST(PageObjectIds, knowsTheServerByItsHostAndPort) {
         {"zope.example", 80, "http://zope.example/a", true},
         {"::1", 8080, "http://[::1]:8080/a", true},
         {"::1", 8080, "http://[::1]/a", false},
+        // The host as the settings may hold it, in the address's brackets.
+        {"[::1]", 8080, "http://[::1]:8080/a", true},
+        {"[::1]", 8080, "http://[::1]:8081/a", false},
         {"", 0, "http://zope.example/a", false},
     };
     for (const Case &c : cases) {
