@@ -69,8 +69,14 @@ int main(int argc, char **argv) {
     const std::string sourceText = BenchSourceText(size_t(1) << 20);
     QJsonObject source = Named(QStringLiteral("source"), QStringLiteral("DTML Method"));
     source[QStringLiteral("source")] = QString::fromStdString(sourceText);
+    QJsonObject template10k = Named(QStringLiteral("template"), QStringLiteral("Page Template"));
+    std::string templateText;
+    while (templateText.size() < 10 * 1024)
+        templateText += "<p tal:content=\"template/title\">A line of the page, as a template holds it.</p>\n";
+    templateText = "<div>\n" + templateText + "</div>";
+    template10k[QStringLiteral("source")] = QString::fromStdString(templateText);
     QJsonObject root;
-    root[QStringLiteral("children")] = QJsonArray{probe, big, source};
+    root[QStringLiteral("children")] = QJsonArray{probe, big, source, template10k};
     zope.Load(root);
 
     CreateWindows(temp.path().toStdString() + "/settings.ini");
@@ -129,7 +135,9 @@ int main(int argc, char **argv) {
                     slice ? "every 20 ms (time slice)" : "after every child", Median(gets), Median(wholes),
                     Median(clients));
     }
-    const int sources = BenchSources(zope.Port(), "/source", sourceText, sourceRuns);
+    int sources = BenchSources(zope.Port(), "/source", sourceText, sourceRuns);
+    if (sources == 0)
+        sources = BenchLockedStore(zope.Port(), "/template", templateText, std::max(sourceRuns, 15));
     DestroyWindows();
     return sources;
 }

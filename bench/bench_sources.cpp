@@ -61,6 +61,36 @@ std::string PlainPost(int port, const std::string &path, const std::string &body
     return answer;
 }
 
+// One PUT as Quillet sends it, with nothing around it; the status.
+long PlainPut(int port, const std::string &path, const std::string &body) {
+    std::string answer;
+    CURL *h = curl_easy_init();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
+    curl_slist *headers = nullptr;
+    headers = curl_slist_append(headers, "Accept: */*");
+    headers = curl_slist_append(headers, "Content-Type: text/html");
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(h, CURLOPT_USERNAME, "admin");
+    curl_easy_setopt(h, CURLOPT_PASSWORD, "secret");
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "PUT");
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer);
+    curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(h);
+    curl_slist_free_all(headers);
+    return status;
+}
+
 struct TFigures {
     double Median, Min, Max;
 };
@@ -146,5 +176,45 @@ int BenchSources(int port, const std::string &path, const std::string &text, int
     }
     Print("fetch", plainFetch, quilletFetch);
     Print("store", plainStore, quilletStore);
+    return 0;
+}
+
+int BenchLockedStore(int port, const std::string &path, const std::string &text, int runs) {
+    TZopeSession &session = MainForm->Session;
+    if (session.FetchSource(path, "Page Template").Result != xrOk) {
+        std::fprintf(stderr, "no source at %s\n", path.c_str());
+        return 1;
+    }
+    std::printf("A checked store of a Page Template of %zu bytes, %d runs: median (min-max)\n", text.size(), runs);
+    std::vector<double> plain, unlocked, locked;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        Pause();
+        t.start();
+        if (PlainPut(port, path, text) != 204)
+            return 1;
+        plain.push_back(Ms(t));
+        // The store reads back what it stored: the next check finds no
+        // change of theirs.
+        session.FetchSource(path, "Page Template");
+        Pause();
+        t.restart();
+        if (!session.CheckServer(path, "Page Template").Read || !session.StoreText(path, text, "", "Page Template").Stored())
+            return 1;
+        unlocked.push_back(Ms(t));
+        Pause();
+        t.restart();
+        const TStoreLock lock = session.LockForStore(path, "Page Template");
+        const bool stored = !lock.Token.empty() && session.CheckServer(path, "Page Template").Read &&
+                            session.StoreText(path, text, "", "Page Template", "", lock).Stored();
+        if (!session.UnlockAfterStore(path, lock).Done() || !stored)
+            return 1;
+        locked.push_back(Ms(t));
+    }
+    Print("checked", plain, unlocked);
+    Print("locked", plain, locked);
+    const TFigures u = Of(unlocked), l = Of(locked);
+    std::printf("the lock costs %.1f ms a store, %.2fx the checked store without it\n", l.Median - u.Median,
+                l.Median / u.Median);
     return 0;
 }

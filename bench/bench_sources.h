@@ -10,3 +10,7 @@ std::string BenchSourceText(size_t wireBytes);
 // Times fetch and store of the source at path through the connected main
 // window's session, each next to the plain request; prints the figures.
 int BenchSources(int port, const std::string &path, const std::string &text, int runs);
+// Times a checked store of the Page Template at path as the editors make
+// it, without and with the WebDAV lock from the check to the store, next
+// to the plain PUT of the same text; prints the figures.
+int BenchLockedStore(int port, const std::string &path, const std::string &text, int runs);

@@ -190,8 +190,13 @@ private:
     // stop it, the server's current source is compared with the one last
     // fetched or stored (the user decides when someone changed it), and the
     // title the server holds now goes with it.  Failures are told.
+    // The kinds stored by PUT hold a WebDAV lock from the check to the
+    // store.
     TStoreResult StoreChecked(const std::string &path, const std::string &metaType, const std::string &text,
                               const std::string &contentType = "", TStoreOutcome *stored = nullptr);
+    // The check, the question and the store, under lock.
+    TStoreResult StoreCheckedUnder(const TStoreLock &lock, const std::string &path, const std::string &metaType,
+                                   const std::string &text, const std::string &contentType, TStoreOutcome *stored);
     // Whether the node's object has a text source Quillet edits: DTML,
     // Page Templates, Scripts, and Files of a text type (whose type is
     // read when not yet known).  tell: say so of a File that is no text.

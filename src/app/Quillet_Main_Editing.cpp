@@ -201,6 +201,24 @@ TMainForm::TStoreResult TMainForm::StoreChecked(const std::string &path, const s
         ReportStoreFailure(where, TStoreOutcome{std::move(why)});
         return TStoreResult::NotStored;
     }
+    // From the check to the store, no colleague's store can come between
+    // where the server gives a lock.
+    const TStoreLock lock = Session.LockForStore(where, type);
+    if (lock.Refused()) {
+        ReportStoreFailure(where, TStoreOutcome{lock.Why});
+        return WasStopped(lock.Why) ? TStoreResult::Stopped : TStoreResult::NotStored;
+    }
+    const TStoreResult result = StoreCheckedUnder(lock, where, type, text, content, stored);
+    const TChangeOutcome unlocked = Session.UnlockAfterStore(where, lock);
+    if (!unlocked.Done())
+        SetPanelText(4, "The lock Quillet took on " + where + " for the store was not released: " + unlocked.Why +
+                            " It ends by itself within ten minutes.");
+    return result;
+}
+
+TMainForm::TStoreResult TMainForm::StoreCheckedUnder(const TStoreLock &lock, const std::string &where,
+                                                     const std::string &type, const std::string &text,
+                                                     const std::string &content, TStoreOutcome *stored) {
     const TServerCheck check = Session.CheckServer(where, type);
     if (!check.Read) {
         ReportStoreFailure(where, TStoreOutcome{check.Why});
@@ -222,7 +240,7 @@ TMainForm::TStoreResult TMainForm::StoreChecked(const std::string &path, const s
         if (answer != mrOverwriteTheirs)
             return TStoreResult::NotStored;
     }
-    const TStoreOutcome outcome = Session.StoreText(where, text, check.Title, type, content);
+    const TStoreOutcome outcome = Session.StoreText(where, text, check.Title, type, content, lock);
     if (stored)
         *stored = outcome;
     if (!outcome.Stored()) {

@@ -124,6 +124,8 @@ TTransferFault FaultOf(CURLcode rc, bool tooLarge) {
     }
 }
 
+}  // namespace
+
 // The path goes out as given, except for the bytes that cannot stand in a
 // request line at all (blanks and control characters, bytes above 127) and
 // "#", which would cut the path short as a fragment.  Zope ids may hold
@@ -146,6 +148,8 @@ std::string RequestTarget(const std::string &path) {
     }
     return out;
 }
+
+namespace {
 
 // Whether a WWW-Authenticate value names this scheme (given in lower case).
 bool SchemeIs(const char *value, const char *scheme) {

@@ -114,6 +114,11 @@ struct THttpRequest {
 void HttpTransfer(const THttpRequest &request, std::string &answer, double &elapsedSeconds,
                   TAnswerInfo *info = nullptr);
 
+// A path as it goes out in the request line: unchanged but for the bytes
+// that cannot stand there (blanks, control characters, bytes above 127)
+// and "#", which are escaped; with a leading "/".
+std::string RequestTarget(const std::string &path);
+
 // What both clients hold: the server, the credentials, and the last
 // request's path, answer and times.  Get, Put and Post return the answer
 // they keep in Response: callers copy what they keep.

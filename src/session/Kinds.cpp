@@ -320,15 +320,16 @@ TTextRead ReadText(TZopeSession &session, const std::string &path) {
 }
 
 TKindOutcome PutText(TZopeSession &session, const std::string &path, const std::string &text,
-                     const std::string &contentType) {
-    const std::string answer = session.Put(path, text, contentType);
+                     const std::string &contentType, const std::vector<std::string> &headers) {
+    const std::string answer = session.Put(path, text, contentType, {}, headers);
     const THttpClient &http = session.Http;
     return FromReading(ReadStoreAnswer(http.Status, answer, http.Fault, http.Location));
 }
 
 TKindOutcome StoreText(TZopeSession &session, const std::string &path, const std::string &metaType,
-                       const std::string &contentType, const std::string &text) {
-    return PutText(session, path, text, PutContentType(metaType, contentType));
+                       const std::string &contentType, const std::string &text,
+                       const std::vector<std::string> &headers) {
+    return PutText(session, path, text, PutContentType(metaType, contentType), headers);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "session/ZopeSession.h"
 
 #include <string>
+#include <vector>
 
 // Whether Quillet edits the object's source as text: DTML, Page Templates,
 // Scripts, and Files of a text type (a File whose type is not known is
@@ -94,12 +95,14 @@ struct TKindOutcome {
     bool Stored() const { return Why.empty(); }
 };
 
-// PUT of text as the object's new source, with that Content-Type.
+// PUT of text as the object's new source, with that Content-Type and the
+// further header lines given.
 TKindOutcome PutText(TZopeSession &session, const std::string &path, const std::string &text,
-                     const std::string &contentType);
+                     const std::string &contentType, const std::vector<std::string> &headers = {});
 // The same with the Content-Type the object's kind needs.
 TKindOutcome StoreText(TZopeSession &session, const std::string &path, const std::string &metaType,
-                       const std::string &contentType, const std::string &text);
+                       const std::string &contentType, const std::string &text,
+                       const std::vector<std::string> &headers = {});
 
 // Creating, each through its product's dispatcher in the folder at
 // folderPath.  A Page Template gets its text at once (empty: Zope's

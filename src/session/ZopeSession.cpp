@@ -133,10 +133,18 @@ std::string TZopeSession::Get(const std::string &path, const std::string &what) 
 }
 
 std::string TZopeSession::Put(const std::string &path, const std::string &body, const std::string &contentType,
-                              const std::string &what) {
+                              const std::string &what, const std::vector<std::string> &headers) {
     std::string answer;
     RunRequest(TCallKind::Http, Http, what.empty() ? "Storing " + path : what,
-               [&] { answer = Http.Put(path, body, contentType); });
+               [&] { answer = Http.Put(path, body, contentType, headers); });
+    return answer;
+}
+
+std::string TZopeSession::Send(const std::string &verb, const std::string &path, const std::string &body,
+                               const std::string &contentType, const std::vector<std::string> &headers,
+                               const std::string &what) {
+    std::string answer;
+    RunRequest(TCallKind::Http, Http, what, [&] { answer = Http.Request(verb, path, body, contentType, headers); });
     return answer;
 }
 
@@ -414,9 +422,15 @@ std::string UnsendableWhy(const std::string &text, const std::string &metaType) 
 }
 
 TStoreOutcome TZopeSession::StoreByPut(const std::string &path, const std::string &text, const std::string &metaType,
-                                       const std::string &contentType) {
+                                       const std::string &contentType, const TStoreLock &lock) {
     TStoreOutcome out;
-    const TKindOutcome put = ::StoreText(*this, path, metaType, contentType, text);
+    // Tagged with the object's address: a lock that ran out and was taken
+    // by someone else meanwhile fails the condition (412) instead of
+    // letting an untagged stale token past it, as Zope does.
+    std::vector<std::string> headers;
+    if (!lock.Token.empty())
+        headers.push_back("If: <" + Http.Server.Origin() + RequestTarget(path) + "> (<" + lock.Token + ">)");
+    const TKindOutcome put = ::StoreText(*this, path, metaType, contentType, text, headers);
     if (!put.Stored()) {
         out.Why = put.Why;
         return out;
@@ -491,13 +505,14 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
 }
 
 TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string &text, const std::string &title,
-                                      const std::string &metaType, const std::string &contentType) {
+                                      const std::string &metaType, const std::string &contentType,
+                                      const TStoreLock &lock) {
     TOperation operation(*this);
     if (std::string why = UnsendableWhy(text, metaType); !why.empty())
         return TStoreOutcome{std::move(why)};
     const TSourceKind kind = SourceKindOf(metaType);
     if (kind != TSourceKind::Dtml && kind != TSourceKind::None)
-        return StoreByPut(path, text, metaType, contentType);
+        return StoreByPut(path, text, metaType, contentType, lock);
     TStoreOutcome outcome = StoreSource(path, title, EscapeMarkup(text));
     if (outcome.Stored())
         SourceDigests[path] = TLaterDigest([text] { return XmlLineEnds(text); });
@@ -509,4 +524,86 @@ TStoreOutcome TZopeSession::StoreSource(const std::string &path, const std::stri
     const std::string answer =
         Call(path, BuildMethodCall({"manage_edit", escapedText, EscapeMarkup(title)}), "Storing " + path);
     return TStoreOutcome{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason)};
+}
+
+// ---------------------------------------------------------------------------
+// Locks around a store
+
+namespace {
+
+// An exclusive write lock of the object alone, owned by "Quillet" as the
+// lock discovery and the ZMI's lock manager show it.  Ten minutes: long
+// enough for the question about a colleague's change, short enough when
+// the lock could not be given back.
+const char kLockInfo[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<d:lockinfo xmlns:d=\"DAV:\"><d:lockscope><d:exclusive/></d:lockscope>"
+    "<d:locktype><d:write/></d:locktype><d:owner>Quillet</d:owner></d:lockinfo>";
+const char kLockDiscovery[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:lockdiscovery/></d:prop></d:propfind>";
+const char kXmlType[] = "text/xml; charset=\"utf-8\"";
+
+}  // namespace
+
+std::string TZopeSession::LockOwner(const std::string &path) {
+    const std::string answer =
+        Send("PROPFIND", path, kLockDiscovery, kXmlType, {"Depth: 0"}, "Asking who locked " + path);
+    if (Http.Status != 207)
+        return {};
+    // The owner element of the active lock, whatever its prefix; Zope 5
+    // and 6 write the owner sent as a Python bytes literal (b'...').
+    const size_t lock = answer.find("activelock>");
+    if (lock == std::string::npos)
+        return {};
+    const size_t open = answer.find("owner>", lock);
+    if (open == std::string::npos)
+        return {};
+    const size_t start = open + 6;
+    const size_t end = answer.find("</", start);
+    std::string owner = Trim(PlainText(UnescapeMarkup(answer.substr(start, end == std::string::npos ? 0 : end - start))));
+    if (owner.size() >= 3 && (owner[0] == 'b') && (owner[1] == '\'' || owner[1] == '"') && owner.back() == owner[1])
+        owner = owner.substr(2, owner.size() - 3);
+    return owner;
+}
+
+TStoreLock TZopeSession::LockForStore(const std::string &path, const std::string &metaType) {
+    TStoreLock out;
+    const TSourceKind kind = SourceKindOf(metaType);
+    if (kind == TSourceKind::Dtml || kind == TSourceKind::None)
+        return out;
+    TOperation operation(*this);
+    Send("LOCK", path, kLockInfo, kXmlType, {"Depth: 0", "Timeout: Second-600"}, "Locking " + path);
+    if (Stopped()) {
+        out.Why = TransferFaultText(TTransferFault::Cancelled);
+        return out;
+    }
+    if (Http.Status == 200 && !Http.LockToken.empty()) {
+        out.Token = Http.LockToken;
+        return out;
+    }
+    if (Http.Status == 423) {
+        const std::string owner = LockOwner(path);
+        out.Why = owner.empty() ? "it is locked through WebDAV, perhaps by a colleague's external editor (423 Locked)."
+                                : "it is locked through WebDAV by \"" + owner + "\" (423 Locked).";
+        if (Stopped())
+            out.Why = TransferFaultText(TTransferFault::Cancelled);
+    }
+    // Any other answer (no WebDAV, no right to lock, no answer): no lock;
+    // the check and the store say what there is to say.
+    return out;
+}
+
+TChangeOutcome TZopeSession::UnlockAfterStore(const std::string &path, const TStoreLock &lock) {
+    if (lock.Token.empty())
+        return {};
+    // Its own operation: it goes also after the store was stopped.
+    TOperation operation(*this);
+    OperationStopped = false;
+    const std::string answer =
+        Send("UNLOCK", path, {}, {}, {"Lock-Token: <" + lock.Token + ">"}, "Unlocking " + path);
+    if (Http.Status == 204 || Http.Status == 200)
+        return {};
+    TRefusalReading why = ReadRefusal(Http.Status, answer, Http.Fault, true);
+    return TChangeOutcome{why.Why.empty() ? "the server answered " + IntToText(Http.Status) + "." : why.Why};
 }

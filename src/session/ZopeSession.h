@@ -152,6 +152,15 @@ struct TChangeOutcome {
     bool Done() const { return Why.empty(); }
 };
 
+// The lock a store holds from its check to its end.  Token empty: none
+// (the check alone guards).  Why: someone else holds a lock on the object,
+// and the store is refused (the end of a sentence).
+struct TStoreLock {
+    std::string Token;
+    std::string Why;
+    bool Refused() const { return !Why.empty(); }
+};
+
 // Where a moved object's records go once the paste is done.  Why: the
 // paste was refused (the end of a sentence), and nothing moved.
 struct TMovePlan {
@@ -186,9 +195,15 @@ public:
     std::string Call(const std::string &path, const std::string &request, const std::string &what = {});
     // A plain GET of path; the answer's body.
     std::string Get(const std::string &path, const std::string &what = {});
-    // A PUT of body with its content type; the answer's body.
+    // A PUT of body with its content type and further header lines; the
+    // answer's body.
     std::string Put(const std::string &path, const std::string &body, const std::string &contentType,
-                    const std::string &what = {});
+                    const std::string &what = {}, const std::vector<std::string> &headers = {});
+    // Another plain HTTP request (LOCK, UNLOCK, PROPFIND); the answer's
+    // body.
+    std::string Send(const std::string &verb, const std::string &path, const std::string &body,
+                     const std::string &contentType, const std::vector<std::string> &headers,
+                     const std::string &what);
     // Whether a request runs now.  No other call may begin meanwhile.
     bool CallRunning() const { return Running != nullptr; }
     // Stops the running request, if any; it ends with TTransferFault::Cancelled.
@@ -252,9 +267,23 @@ public:
     // Stores a text as it is.  DTML goes with manage_edit and the title
     // given (bytes an XML document cannot carry stop it before anything is
     // sent); Page Templates, Scripts and Files go by PUT with the type
-    // their kind needs (a NUL stops it), and are read back.
+    // their kind needs (a NUL stops it), under the store's lock when it
+    // holds one, and are read back.
     TStoreOutcome StoreText(const std::string &path, const std::string &text, const std::string &title,
-                            const std::string &metaType = "DTML Method", const std::string &contentType = "");
+                            const std::string &metaType = "DTML Method", const std::string &contentType = "",
+                            const TStoreLock &lock = {});
+    // Makes the check before a store and the store one step where the
+    // server allows it: a WebDAV lock of the object's, taken before the
+    // check and held until the store ended, keeps a colleague's store from
+    // coming between the two (Zope refuses their PUT and their ZMI form
+    // with 423 meanwhile).  Only the kinds stored by PUT can take it: Zope
+    // refuses manage_edit on a locked DTML object whoever holds the lock,
+    // so DTML keeps the check alone, as does a server that gives no lock.
+    // A lock someone else holds refuses the store, naming them.
+    TStoreLock LockForStore(const std::string &path, const std::string &metaType);
+    // Gives the lock back (nothing when none was taken); Why when the
+    // server did not take it back (it then ends by itself).
+    TChangeOutcome UnlockAfterStore(const std::string &path, const TStoreLock &lock);
     // A File's content type, as its property holds it; empty when it
     // could not be read.
     std::string FileContentType(const std::string &path);
@@ -344,7 +373,10 @@ private:
     bool LoginHolds(const std::string &rootPath);
     std::string ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const;
     TStoreOutcome StoreByPut(const std::string &path, const std::string &text, const std::string &metaType,
-                             const std::string &contentType);
+                             const std::string &contentType, const TStoreLock &lock);
+    // Who holds the lock on the object at path, as its lock discovery
+    // names them; empty when it does not say.
+    std::string LockOwner(const std::string &path);
     // Records, and what is known of their sources, move with their objects.
     void MoveRecords(const std::string &from, const std::string &to);
     // Whether the file is watched and its object can take it; brings its

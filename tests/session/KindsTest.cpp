@@ -193,6 +193,54 @@ TEST_F(KindsTest, aStoreAnsweredWithARedirectIsNotStored_DoubleOnly) {
     }
 }
 
+TEST_F(KindsTest, aStoreHoldsALockFromItsCheckToItsEnd) {
+    // A colleague on the same server, with the same rights.
+    TZopeSession colleague;
+    colleague.Begin(ServerFor(Zope()));
+    ASSERT_EQ(Session.FetchSource("/k/pt", "Page Template").Result, xrOk);
+    Zope().ResetLog();
+
+    const TStoreLock lock = Session.LockForStore("/k/pt", "Page Template");
+    ASSERT_FALSE(lock.Refused()) << lock.Why;
+    ASSERT_FALSE(lock.Token.empty());
+    // Meanwhile the colleague's store is refused, and changes nothing.
+    EXPECT_EQ(StoreText(colleague, "/k/pt", "Page Template", "", "<p>theirs</p>").Refusal, TRefusal::Locked);
+    EXPECT_FALSE(Session.CheckServer("/k/pt", "Page Template").Changed);
+    const TStoreOutcome stored = Session.StoreText("/k/pt", "<p>mine</p>", "", "Page Template", "", lock);
+    EXPECT_TRUE(stored.Stored()) << stored.Why;
+    EXPECT_TRUE(Session.UnlockAfterStore("/k/pt", lock).Done());
+    EXPECT_EQ(Zope().Source("/k/pt"), "<p>mine</p>");
+    // Given back: the colleague stores again.
+    EXPECT_TRUE(StoreText(colleague, "/k/pt", "Page Template", "", "<p>theirs</p>").Stored());
+
+    std::vector<std::string> lines;
+    std::string ifHeader;
+    for (const QJsonObject &r : OwnRequests(Zope())) {
+        lines.push_back(r[QStringLiteral("method")].toString().toStdString());
+        if (lines.back() == "PUT" && ifHeader.empty())
+            ifHeader = r[QStringLiteral("headers")].toObject()[QStringLiteral("If")].toString().toStdString();
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"LOCK", "PUT", "GET", "PUT", "GET", "UNLOCK", "PUT"}));
+    // Tagged with the object's address, so that a lock that ran out and
+    // went to someone else fails the condition.
+    EXPECT_EQ(ifHeader, "<" + Session.Server().Origin() + "/k/pt> (<" + lock.Token + ">)")
+        << ifHeader;
+}
+
+TEST_F(KindsTest, aLockSomeoneElseHoldsRefusesTheStoreAndNamesThem) {
+    Zope().LockAs("/k/ps", "colleague", "Jane at her desk");
+    const QJsonObject before = Zope().Tree();
+    const TStoreLock lock = Session.LockForStore("/k/ps", "Script (Python)");
+    EXPECT_TRUE(lock.Refused());
+    EXPECT_EQ(lock.Why, "it is locked through WebDAV by \"Jane at her desk\" (423 Locked).");
+    EXPECT_EQ(Zope().Tree(), before);
+    // DTML takes no lock: Zope refuses manage_edit on a locked object
+    // whoever holds the lock, so the check alone guards it.
+    Zope().ResetLog();
+    EXPECT_TRUE(Session.LockForStore("/k/dm", "DTML Method").Token.empty());
+    EXPECT_TRUE(QuilletRequests(Zope()).empty());
+}
+
 TEST_F(KindsTest, theViewerReadsButMayNotReadAScriptNorChangeAnything) {
     TZopeSession viewer;
     BeginAsViewer(viewer);
