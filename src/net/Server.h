@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <string>
 
+// How a connection speaks to the server: XML-RPC where it answers, plain
+// HTTP (form posts, WebDAV) where it is switched off; found out on
+// connecting (Auto), or as the user chose.
+enum class TProtocol { Auto, XmlRpc, Http };
+
 struct TServer {
     std::string Host;
     int32_t Port = 0;     // 0..65535; 0 means the scheme's default port
@@ -18,6 +23,7 @@ struct TServer {
     // (net/Tls.h); empty when its certificate must verify against the
     // system's certificate authorities.
     std::string TrustedKey;
+    TProtocol Protocol = TProtocol::Auto;
 
     // "http://host:port" (or "https://"), without ":port" when the port is 0.
     std::string Origin() const;
