@@ -106,8 +106,9 @@ bool TMainForm::ConnectOnce() {
         return false;
     if (outcome.Listing.Result == xrOk)
         FillChildren(root, outcome.Listing.Entries);
-    SetPanelText(4, outcome.Problem.empty() ? " " : outcome.Problem);
-    Panels[4]->setToolTip(PlainToolTip(outcome.Problem));
+    const std::string said = outcome.Problem.empty() ? outcome.Note : outcome.Problem;
+    SetPanelText(4, said.empty() ? " " : said);
+    Panels[4]->setToolTip(PlainToolTip(said));
 
     if (!(root = NodeOf(rootSerial)))
         return false;

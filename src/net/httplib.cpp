@@ -126,6 +126,27 @@ TTransferFault FaultOf(CURLcode rc, bool tooLarge) {
 
 }  // namespace
 
+std::string FormEncode(const std::vector<std::pair<std::string, std::string>> &fields) {
+    InitOnce();
+    std::string out;
+    CURL *h = curl_easy_init();
+    const auto escaped = [h](const std::string &text) {
+        std::string e;
+        if (char *c = curl_easy_escape(h, text.data(), int(text.size()))) {
+            e = c;
+            curl_free(c);
+        }
+        return e;
+    };
+    for (const auto &[name, value] : fields) {
+        if (!out.empty())
+            out += '&';
+        out += escaped(name) + "=" + escaped(value);
+    }
+    curl_easy_cleanup(h);
+    return out;
+}
+
 // The path goes out as given, except for the bytes that cannot stand in a
 // request line at all (blanks and control characters, bytes above 127) and
 // "#", which would cut the path short as a fragment.  Zope ids may hold
@@ -268,7 +289,9 @@ TOutcome Perform(const THttpRequest &request, long authMethods, std::string &ans
     // Never null, even for an empty body: libcurl would read stdin then.
     const char *body = request.Body.empty() ? "" : request.Body.data();
     if (request.Verb == "POST") {
-        easy.AddHeader("Content-Type: text/xml");
+        const std::string type = "Content-Type: " + (request.ContentType.empty() ? std::string("text/xml")
+                                                                                 : request.ContentType);
+        easy.AddHeader(type.c_str());
         // The body goes in one piece with the request; no interim answer.
         easy.AddHeader("Expect:");
         curl_easy_setopt(h, CURLOPT_POST, 1L);

@@ -82,9 +82,10 @@ struct THttpRequest {
     TServer Server;
     std::string Path;        // used unchanged
     std::string Agent;
-    // A POST goes with "Content-Type: text/xml"; any other verb with a body
-    // or a ContentType with ContentType (none when it is empty).  GET sends
-    // no body.  The bytes are the caller's and must outlive the call.
+    // A POST goes with ContentType, "text/xml" (XML-RPC) when it is empty;
+    // any other verb with a body or a ContentType with ContentType (none
+    // when it is empty).  GET sends no body.  The bytes are the caller's and
+    // must outlive the call.
     std::string_view Body;
     std::string ContentType;
     // Further header lines ("If: (<token>)", "Depth: 0").
@@ -113,6 +114,10 @@ struct THttpRequest {
 // (read on a connection of its own that sends nothing).
 void HttpTransfer(const THttpRequest &request, std::string &answer, double &elapsedSeconds,
                   TAnswerInfo *info = nullptr);
+
+// Names and values as an HTML form sends them
+// (application/x-www-form-urlencoded): "id=a%20b&title=".
+std::string FormEncode(const std::vector<std::pair<std::string, std::string>> &fields);
 
 // A path as it goes out in the request line: unchanged but for the bytes
 // that cannot stand there (blanks, control characters, bytes above 127)
@@ -172,8 +177,8 @@ public:
     // the further header lines given.
     const std::string &Put(const std::string &path, const std::string &body, const std::string &contentType,
                            const std::vector<std::string> &headers = {});
-    // Any other request (LOCK, UNLOCK, PROPFIND): the verb, a body with its
-    // type, and further header lines.
+    // Any other request (a form's POST, LOCK, UNLOCK, PROPFIND): the verb,
+    // a body with its type, and further header lines.
     const std::string &Request(const std::string &verb, const std::string &path, const std::string &body = {},
                                const std::string &contentType = {}, const std::vector<std::string> &headers = {});
 };

@@ -46,15 +46,13 @@ TKindOutcome FromReading(const TRefusalReading &reading) {
     return out;
 }
 
-// An XML-RPC creation: the refusals an HTTP status tells, else whatever
-// else keeps the answer from being a methodResponse without a fault.
-TKindOutcome CallOutcome(const TZopeSession &session, const std::string &answer) {
-    const THttpClient &client = session.XmlRpc;
-    TKindOutcome out = FromReading(ReadRefusal(client.Status, answer, client.Fault, true));
-    if (out.Refusal == TRefusal::None) {
-        out.Why = AnswerFailure(answer, client.Status, client.Fault);
-        if (!out.Why.empty())
-            out.Refusal = TRefusal::Other;
+// A creation: the refusals an HTTP status tells, else whatever else keeps
+// the answer from being a success by the protocol's rule.
+TKindOutcome CallOutcome(const TInvoked &answer) {
+    TKindOutcome out = FromReading(ReadRefusal(answer.Status, answer.Body, answer.Fault, true));
+    if (out.Refusal == TRefusal::None && !answer.Done()) {
+        out.Why = answer.Why;
+        out.Refusal = TRefusal::Other;
     }
     out.Created = out.Stored();
     return out;
@@ -337,11 +335,9 @@ TKindOutcome StoreText(TZopeSession &session, const std::string &path, const std
 
 TKindOutcome CreatePageTemplate(TZopeSession &session, const std::string &folderPath, const std::string &id,
                                 const std::string &title, const std::string &text) {
-    const std::string answer =
-        session.Call(Dispatcher(folderPath, "PageTemplates"),
-                     BuildMethodCall({"manage_addPageTemplate", EscapeMarkup(id), EscapeMarkup(title),
-                                      EscapeMarkup(text)}));
-    return CallOutcome(session, answer);
+    return CallOutcome(session.Invoke(Dispatcher(folderPath, "PageTemplates"), "manage_addPageTemplate",
+                                      {{"id", id}, {"title", title}, {"text", text}},
+                                      "Adding " + ChildOf(folderPath, id)));
 }
 
 TKindOutcome CreateScript(TZopeSession &session, const std::string &folderPath, const std::string &id,
@@ -349,13 +345,12 @@ TKindOutcome CreateScript(TZopeSession &session, const std::string &folderPath, 
     TZopeSession::TOperation operation(session);
     // Without a body the script keeps Zope's example code, and the add
     // itself takes the title.
+    const std::string what = "Adding " + ChildOf(folderPath, id);
     if (body.empty())
-        return CallOutcome(session, session.Call(Dispatcher(folderPath, "PythonScripts"),
-                                                 BuildMethodCall({"manage_addPythonScript", EscapeMarkup(id),
-                                                                  EscapeMarkup(title)})));
+        return CallOutcome(session.Invoke(Dispatcher(folderPath, "PythonScripts"), "manage_addPythonScript",
+                                          {{"id", id}, {"title", title}}, what));
     TKindOutcome added = CallOutcome(
-        session, session.Call(Dispatcher(folderPath, "PythonScripts"),
-                              BuildMethodCall({"manage_addPythonScript", EscapeMarkup(id)})));
+        session.Invoke(Dispatcher(folderPath, "PythonScripts"), "manage_addPythonScript", {{"id", id}}, what));
     if (!added.Stored())
         return added;
     return AfterCreation(PutText(session, ChildOf(folderPath, id), WithTitleLine(body, title), "text/plain"));
@@ -366,9 +361,11 @@ TKindOutcome CreateFile(TZopeSession &session, const std::string &folderPath, co
     TZopeSession::TOperation operation(session);
     // XML-RPC cannot carry a File's data (Zope wants bytes, and its reader
     // gives no method bytes): the File is made empty, then filled.
-    TKindOutcome added = CallOutcome(
-        session, session.Call(Dispatcher(folderPath, "OFSP"),
-                              BuildMethodCall({"manage_addFile", EscapeMarkup(id), "", EscapeMarkup(title)})));
+    // A form's file field would have to be a file part: made empty here
+    // too, then filled.
+    TKindOutcome added = CallOutcome(session.Invoke(Dispatcher(folderPath, "OFSP"), "manage_addFile",
+                                                    {{"id", id}, {"file", ""}, {"title", title}},
+                                                    "Adding " + ChildOf(folderPath, id)));
     if (!added.Stored())
         return added;
     return AfterCreation(PutText(session, ChildOf(folderPath, id), data, ContentTypeForFileName(localFileName)));

@@ -48,6 +48,7 @@ void TZopeSession::RunRequest(TCallKind kind, THttpClient &client, const std::st
     // One request at a time: the clients are the worker's until it ends.
     if (Running)
         throw std::logic_error("a server call began while another one ran");
+    LastClient = &client;
     if (EndUnsent(client))
         return;
     // Within an operation a request has what is left of its time.
@@ -150,6 +151,23 @@ std::string TZopeSession::Send(const std::string &verb, const std::string &path,
 
 namespace {
 
+// Zope's answer to a form post that did what it was asked: the page (200),
+// nothing (204), or the redirect to a management page of its own that the
+// ZMI's forms follow (302 to .../manage_main, .../pt_editForm).  A redirect
+// elsewhere is a login page or a front's answer: nothing was done.
+std::string FormFailure(int status, const std::string &body, TTransferFault fault, const std::string &location) {
+    if (fault == TTransferFault::None && (status == 200 || status == 201 || status == 204))
+        return {};
+    if (fault == TTransferFault::None && status == 302 &&
+        (location.find("/manage_") != std::string::npos || location.find("_editForm") != std::string::npos))
+        return {};
+    if (fault == TTransferFault::None && status >= 300 && status < 400)
+        return "the server did not take it but redirected it (" + IntToText(status) +
+               (location.empty() ? std::string() : " to " + location) + ").";
+    TRefusalReading why = ReadRefusal(status, body, fault, true);
+    return why.Why.empty() ? "the server answered " + IntToText(status) + "." : why.Why;
+}
+
 // Faults that every further request would meet as well.
 bool Unanswered(TTransferFault fault) {
     return fault == TTransferFault::Unreachable || fault == TTransferFault::TimedOut ||
@@ -170,6 +188,31 @@ int32_t ReadValues(std::string answer, std::vector<std::string> &values, const T
 }
 
 }  // namespace
+
+TInvoked TZopeSession::Invoke(const std::string &path, const std::string &method, const std::vector<TArg> &args,
+                              const std::string &what) {
+    TInvoked out;
+    if (!Plain) {
+        std::vector<std::string> call{method};
+        for (const TArg &a : args)
+            call.push_back(EscapeMarkup(a.Value));
+        out.Body = Call(path, BuildMethodCall(call), what);
+        out.Status = XmlRpc.Status;
+        out.Fault = XmlRpc.Fault;
+        out.Why = AnswerFailure(out.Body, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason);
+        return out;
+    }
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const TArg &a : args)
+        if (!a.Value.empty())
+            fields.emplace_back(a.Name, a.Value);
+    out.Body = Send("POST", ChildPath(path, method), FormEncode(fields), "application/x-www-form-urlencoded", {},
+                    what);
+    out.Status = Http.Status;
+    out.Fault = Http.Fault;
+    out.Why = FormFailure(Http.Status, out.Body, Http.Fault, Http.Location);
+    return out;
+}
 
 // ---------------------------------------------------------------------------
 // Connecting
@@ -195,6 +238,8 @@ std::vector<std::string> TZopeSession::Begin(const TServer &server) {
         SourceDigests.clear();
     // Cookies belong to one connection.
     HttpClearCookies();
+    Plain = server.Protocol == TProtocol::Http;
+    LastClient = nullptr;
     XmlRpc.Server = server;
     Http.Server = server;
     Records.Clear();
@@ -223,17 +268,23 @@ TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
         return cancelled();
     // A server that cannot be reached, or does not answer, is asked
     // nothing more.
-    if (Unanswered(XmlRpc.Fault)) {
-        out.Problem = ConnectionProblem(XmlRpc.Status, false, false);
-        if (XmlRpc.Fault == TTransferFault::Untrusted) {
+    const THttpClient &first = Last();
+    if (Unanswered(first.Fault)) {
+        out.Problem = ConnectionProblem(first.Status, false, false);
+        if (first.Fault == TTransferFault::Untrusted) {
             out.Untrusted = true;
-            out.CertificateReason = XmlRpc.FaultReason;
-            out.Fingerprint = XmlRpc.Fingerprint;
+            out.CertificateReason = first.FaultReason;
+            out.Fingerprint = first.Fingerprint;
         }
         return out;
     }
-    const int rpcStatus = XmlRpc.Status;
-    const bool rpcOff = XmlRpc.Response.find("Unsupported request type") != std::string::npos;
+    const int rpcStatus = Server().Protocol != TProtocol::Http ? XmlRpc.Status : Http.Status;
+    // Looking for the probe began with an XML-RPC call unless the user
+    // chose plain HTTP.
+    const bool rpcOff = Server().Protocol != TProtocol::Http &&
+                        XmlRpc.Response.find("Unsupported request type") != std::string::npos;
+    if (Plain && Server().Protocol == TProtocol::Auto)
+        out.Note = "XML-RPC is off on the server (enable-xmlrpc): Quillet works over HTTP";
     if (!installed)
         InstallProbe(rootPath);
     if (Stopped())
@@ -263,17 +314,22 @@ bool TZopeSession::LoginHolds(const std::string &rootPath) {
     if (Http.Server.UserName.empty())
         return true;
     const std::string probe = rootPath + "/" + kProbeId;
+    if (Plain) {
+        Get(probe + "/manage_DAVget", "Checking the login at " + probe);
+        return Http.Status != 401;
+    }
     Call(probe, BuildMethodCall({"manage_DAVget"}), "Checking the login at " + probe);
     return XmlRpc.Status != 401;
 }
 
 std::string TZopeSession::ConnectionProblem(int rpcStatus, bool refused, bool rpcOff) const {
     const std::string where = Http.Server.Host + ":" + IntToText(Http.Server.Port);
-    if (XmlRpc.Fault == TTransferFault::TimedOut)
+    const TTransferFault fault = Last().Fault;
+    if (fault == TTransferFault::TimedOut)
         return "No answer from " + where;
-    if (XmlRpc.Fault == TTransferFault::Unreachable)
+    if (fault == TTransferFault::Unreachable)
         return "Cannot reach " + where;
-    if (XmlRpc.Fault == TTransferFault::Untrusted)
+    if (fault == TTransferFault::Untrusted)
         return "Certificate of " + Http.Server.HostPort() + " not trusted";
     // An empty folder as the root answers 200 with nothing: no problem.
     if (Http.Status == 200 && Http.Response.empty())
@@ -288,10 +344,17 @@ std::string TZopeSession::ConnectionProblem(int rpcStatus, bool refused, bool rp
 }
 
 bool TZopeSession::ProbeInstalled(const std::string &path, TListing *listing) {
-    const std::string answer = Call(path, BuildMethodCall({"objectIds"}), "Looking for the probe in " + path);
-    if (Unanswered(XmlRpc.Fault) || Stopped())
+    const std::string answer =
+        Plain ? std::string() : Call(path, BuildMethodCall({"objectIds"}), "Looking for the probe in " + path);
+    if (!Plain && (Unanswered(XmlRpc.Fault) || Stopped()))
         return false;
-    if (IsXmlRpcAnswer(answer)) {
+    // A server with XML-RPC off refuses every text/xml POST before it looks
+    // at it: from here on the connection works over plain HTTP, unless the
+    // user chose XML-RPC.
+    if (!Plain && XmlRpc.Status == 400 && Server().Protocol == TProtocol::Auto &&
+        answer.find("Unsupported request type") != std::string::npos)
+        Plain = true;
+    if (!Plain && IsXmlRpcAnswer(answer)) {
         std::vector<std::string> ids;
         if (ReadValues(answer, ids, Hooks) != xrOk)
             return false;
@@ -316,6 +379,12 @@ bool TZopeSession::ProbeInstalled(const std::string &path, TListing *listing) {
 
 void TZopeSession::InstallProbe(const std::string &folderPath) {
     const std::string probe = folderPath + "/" + kProbeId;
+    if (Plain) {
+        // The form's file field is stored as the source, byte for byte.
+        Invoke(folderPath, "manage_addDTMLDocument", {{"id", kProbeId}, {"title", ""}, {"file", ProbeText()}},
+               "Installing " + probe);
+        return;
+    }
     Call(folderPath, BuildMethodCall({"manage_addDTMLDocument", kProbeId, ""}), "Installing " + probe);
     if (Stopped())
         return;
@@ -344,7 +413,8 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
     TSource out;
     TOperation operation(*this);
     const TSourceKind kind = SourceKindOf(metaType);
-    if (kind == TSourceKind::PageTemplate || kind == TSourceKind::Script || kind == TSourceKind::File) {
+    if (kind == TSourceKind::PageTemplate || kind == TSourceKind::Script || kind == TSourceKind::File ||
+        (Plain && kind == TSourceKind::Dtml)) {
         // The stored bytes of every other kind come with a plain GET.
         TTextRead read = ReadText(*this, path);
         if (!read.Read) {
@@ -435,6 +505,12 @@ TStoreOutcome TZopeSession::StoreByPut(const std::string &path, const std::strin
         out.Why = put.Why;
         return out;
     }
+    // A DTML object keeps the bytes of its PUT exactly, and its title.
+    if (SourceKindOf(metaType) == TSourceKind::Dtml) {
+        out.StoredText = text;
+        SourceDigests[path] = TLaterDigest([text] { return text; });
+        return out;
+    }
     // Zope changes some texts as it stores them: the server's truth is what
     // the editor shows and what the next check compares with.
     TTextRead back = ReadText(*this, path);
@@ -450,6 +526,22 @@ TStoreOutcome TZopeSession::StoreByPut(const std::string &path, const std::strin
 }
 
 std::string TZopeSession::FileContentType(const std::string &path) {
+    if (Plain) {
+        // The default property sheet holds the type as the File keeps it
+        // (HEAD adds a charset).
+        const std::string answer =
+            Send("PROPFIND", path,
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<d:propfind xmlns:d=\"DAV:\"><d:prop>"
+                 "<z:content_type xmlns:z=\"http://www.zope.org/propsets/default\"/></d:prop></d:propfind>",
+                 "text/xml; charset=\"utf-8\"", {"Depth: 0"}, "Reading the content type of " + path);
+        if (Http.Status != 207)
+            return {};
+        const size_t at = answer.find("content_type");
+        const size_t open = answer.find('>', at);
+        if (at == std::string::npos || open == std::string::npos || answer[open - 1] == '/')
+            return {};
+        return UnescapeMarkup(Trim(answer.substr(open + 1, answer.find('<', open) - open - 1)));
+    }
     const std::string answer = Call(path, BuildMethodCall({"getProperty", "content_type"}));
     std::vector<std::string> values;
     if (ReadValues(answer, values, Hooks) != xrOk || values.empty())
@@ -488,8 +580,9 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
         out.Why = now.Why.empty() ? "its source could not be read back." : now.Why;
         return out;
     }
-    // Only manage_edit sends a title back: DTML's is read as it is now.
-    if (SourceKindOf(metaType) == TSourceKind::Dtml && !CurrentTitle(path, out.Title)) {
+    // Only manage_edit sends a title back: DTML's is read as it is now.  A
+    // PUT leaves the title as it is.
+    if (!Plain && SourceKindOf(metaType) == TSourceKind::Dtml && !CurrentTitle(path, out.Title)) {
         out.Why = Stopped() ? TransferFaultText(TTransferFault::Cancelled) : "its title could not be read.";
         return out;
     }
@@ -511,7 +604,7 @@ TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string
     if (std::string why = UnsendableWhy(text, metaType); !why.empty())
         return TStoreOutcome{std::move(why)};
     const TSourceKind kind = SourceKindOf(metaType);
-    if (kind != TSourceKind::Dtml && kind != TSourceKind::None)
+    if ((kind != TSourceKind::Dtml || Plain) && kind != TSourceKind::None)
         return StoreByPut(path, text, metaType, contentType, lock);
     TStoreOutcome outcome = StoreSource(path, title, EscapeMarkup(text));
     if (outcome.Stored())
@@ -570,7 +663,8 @@ std::string TZopeSession::LockOwner(const std::string &path) {
 TStoreLock TZopeSession::LockForStore(const std::string &path, const std::string &metaType) {
     TStoreLock out;
     const TSourceKind kind = SourceKindOf(metaType);
-    if (kind == TSourceKind::Dtml || kind == TSourceKind::None)
+    // Over plain HTTP DTML is stored by PUT too, which takes the lock.
+    if ((kind == TSourceKind::Dtml && !Plain) || kind == TSourceKind::None)
         return out;
     TOperation operation(*this);
     Send("LOCK", path, kLockInfo, kXmlType, {"Depth: 0", "Timeout: Second-600"}, "Locking " + path);

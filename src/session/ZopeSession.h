@@ -61,6 +61,9 @@ struct TListing {
 struct TConnectOutcome {
     TListing Listing;
     std::string Problem;
+    // Said once when there is no problem: the server has XML-RPC off, and
+    // the connection works over plain HTTP.
+    std::string Note;
     bool Untrusted = false;
     std::string CertificateReason;
     std::string Fingerprint;
@@ -145,6 +148,24 @@ struct TServerCheck {
     std::string Why;
 };
 
+// One argument of a Zope method, by the name its form field has.
+struct TArg {
+    std::string Name;
+    std::string Value;
+};
+
+// What a method called through the connection's protocol answered: the
+// status, the transfer's fault and the body, and whether that is a
+// success, read by the protocol's own rule (Why empty: it is; else the end
+// of a sentence).
+struct TInvoked {
+    int Status = 0;
+    TTransferFault Fault = TTransferFault::None;
+    std::string Body;
+    std::string Why;
+    bool Done() const { return Why.empty(); }
+};
+
 // A call that changes the server's tree (deleting, cutting, copying): done
 // unless Why says why not (the end of a sentence).
 struct TChangeOutcome {
@@ -204,6 +225,16 @@ public:
     std::string Send(const std::string &verb, const std::string &path, const std::string &body,
                      const std::string &contentType, const std::vector<std::string> &headers,
                      const std::string &what);
+    // A method of the object at path with its arguments, through the
+    // connection's protocol: an XML-RPC call (the values in order,
+    // escaped) where the connection speaks XML-RPC, else a form post of the
+    // same names to path/method (urlencoded, empty values left out so that
+    // the method takes its defaults), as the ZMI's forms send them.
+    TInvoked Invoke(const std::string &path, const std::string &method, const std::vector<TArg> &args,
+                    const std::string &what);
+    // Whether this connection works over plain HTTP: the server has
+    // XML-RPC off (found out on connecting), or the user chose HTTP.
+    bool OverHttp() const { return Plain; }
     // Whether a request runs now.  No other call may begin meanwhile.
     bool CallRunning() const { return Running != nullptr; }
     // Stops the running request, if any; it ends with TTransferFault::Cancelled.
@@ -391,6 +422,10 @@ private:
     // (stopped, or out of time) as the transport would have; false when it
     // may go.
     bool EndUnsent(THttpClient &client);
+    // The client of the latest request.
+    const THttpClient &Last() const { return LastClient ? *LastClient : XmlRpc; }
+    const THttpClient *LastClient = nullptr;
+    bool Plain = false;   // over plain HTTP
     int Refusals = 0;
     int OperationDepth = 0;
     std::chrono::steady_clock::time_point OperationEnd;

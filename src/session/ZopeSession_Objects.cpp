@@ -11,27 +11,32 @@
 
 void TZopeSession::AddObject(const std::string &folderPath, const std::string &addMethod, const std::string &id,
                              const std::string &title) {
-    Call(folderPath, BuildMethodCall({addMethod, EscapeMarkup(id), EscapeMarkup(title)}),
-         "Adding " + ChildPath(folderPath, id));
+    // The folder's own constructors (manage_addFolder,
+    // manage_addDTMLMethod, manage_addDTMLDocument) take the same names
+    // from a form.
+    Invoke(folderPath, addMethod, {{"id", id}, {"title", title}}, "Adding " + ChildPath(folderPath, id));
 }
 
 void TZopeSession::FillObject(const std::string &path, const std::string &text, const std::string &title) {
+    // The same bytes either way: an XML-RPC string's line ends are read as
+    // LF, and a PUT keeps the title.
+    if (Plain) {
+        Put(path, XmlLineEnds(NormalizeLines(text)), "text/html", "Storing " + path);
+        return;
+    }
     Call(path, BuildMethodCall({"manage_edit", EscapeMarkup(NormalizeLines(text)), EscapeMarkup(title)}),
          "Storing " + path);
 }
 
 TChangeOutcome TZopeSession::DeleteObject(const std::string &folderPath, const std::string &id) {
-    const std::string answer = Call(folderPath, BuildMethodCall({"manage_delObjects", EscapeMarkup(id)}),
-                                    "Deleting " + ChildPath(folderPath, id));
-    return TChangeOutcome{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason)};
+    return TChangeOutcome{
+        Invoke(folderPath, "manage_delObjects", {{"ids", id}}, "Deleting " + ChildPath(folderPath, id)).Why};
 }
 
 TChangeOutcome TZopeSession::CutObject(const std::string &folderPath, const std::string &path, const std::string &id) {
     CutPath.clear();
     CutId.clear();
-    const std::string answer =
-        Call(folderPath, BuildMethodCall({"manage_cutObjects", EscapeMarkup(id)}), "Cutting " + path);
-    TChangeOutcome out{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason)};
+    TChangeOutcome out{Invoke(folderPath, "manage_cutObjects", {{"ids", id}}, "Cutting " + path).Why};
     if (out.Done()) {
         CutPath = path;
         CutId = id;
@@ -40,9 +45,8 @@ TChangeOutcome TZopeSession::CutObject(const std::string &folderPath, const std:
 }
 
 TChangeOutcome TZopeSession::CopyObject(const std::string &folderPath, const std::string &id) {
-    const std::string answer = Call(folderPath, BuildMethodCall({"manage_copyObjects", EscapeMarkup(id)}),
-                                    "Copying " + ChildPath(folderPath, id));
-    return TChangeOutcome{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason)};
+    return TChangeOutcome{
+        Invoke(folderPath, "manage_copyObjects", {{"ids", id}}, "Copying " + ChildPath(folderPath, id)).Why};
 }
 
 TMovePlan TZopeSession::PasteObjects(const std::string &targetPath, bool targetListed) {
@@ -57,8 +61,8 @@ TMovePlan TZopeSession::PasteObjects(const std::string &targetPath, bool targetL
     }
     CutPath.clear();
     CutId.clear();
-    const std::string answer = Call(targetPath, BuildMethodCall({"manage_pasteObjects"}), "Pasting into " + targetPath);
-    plan.Why = AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason);
+    // The clipboard goes as the cookie the cut or copy set.
+    plan.Why = Invoke(targetPath, "manage_pasteObjects", {}, "Pasting into " + targetPath).Why;
     if (!plan.Done())
         plan.From.clear(), plan.To.clear();
     return plan;

@@ -113,12 +113,13 @@ TEST_F(SessionTest, FailedConnectionsLeaveTheRootAloneAndSayWhyInPanelFour) {
     EXPECT_EQ(MainForm->PanelText(4), " ");
 }
 
-TEST_F(SessionTest, AServerWithXmlRpcSwitchedOffIsNamedInPanelFour_DoubleOnly) {
+TEST_F(SessionTest, AServerWithXmlRpcSwitchedOffIsNamedInPanelFourAndWorkedOverHttp_DoubleOnly) {
     ZopeDouble::Options off;
     off.XmlRpc = false;
-    Zope(off);
+    Zope(off).Load(Root({Folder("a"), Method("m", "x")}));
     Connect();
-    EXPECT_NE(MainForm->PanelText(4).find("enable-xmlrpc"), std::string::npos) << MainForm->PanelText(4);
+    EXPECT_EQ(MainForm->PanelText(4), "XML-RPC is off on the server (enable-xmlrpc): Quillet works over HTTP");
+    EXPECT_EQ(Captions(Node("/")), (std::vector<std::string>{"a", "m", "QuilletProbe"}));
 }
 
 TEST_F(SessionTest, ListingSortsWithoutCaseKeepsLongIdsAndPicksIcons_DoubleOnly) {

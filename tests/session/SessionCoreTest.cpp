@@ -45,7 +45,7 @@ TEST(CoreConnect, ConnectingThatListsNothingSaysWhy_DoubleOnly) {
     off.XmlRpc = false;
     const std::vector<Case> cases = {
         {"wrong password", {}, "wrong", false, "Login refused"},
-        {"XML-RPC off", off, "", false, "XML-RPC is off on the server (enable-xmlrpc)"},
+        {"XML-RPC off, and XML-RPC chosen", off, "", false, "XML-RPC is off on the server (enable-xmlrpc)"},
         {"nobody listening", {}, "", true, "Cannot reach 127.0.0.1:"},
     };
     for (const Case &c : cases) {
@@ -53,6 +53,7 @@ TEST(CoreConnect, ConnectingThatListsNothingSaysWhy_DoubleOnly) {
         ZopeDouble zope(c.options);
         TServer server{"127.0.0.1", zope.Port(), zope.Opts().User,
                        c.password.empty() ? zope.Opts().Password : c.password};
+        server.Protocol = TProtocol::XmlRpc;
         if (c.unreachable)
             server.Port = 1;   // nothing listens there on loopback
         TZopeSession session;

@@ -119,7 +119,11 @@ ZopeDouble::ZopeDouble(const Options &options) : Opt(options) {
         args.insert(args.end(), {"--viewer", Opt.Viewer, "--viewer-password", Opt.ViewerPassword});
     if (Opt.OldZope)
         args.push_back("--old-zope");
-    if (!Opt.XmlRpc)
+    // QUILLET_DOUBLE_XMLRPC=off: every double of the run answers as a
+    // server with XML-RPC switched off, so that the suites run once over
+    // plain HTTP.
+    const char *xmlrpc = std::getenv("QUILLET_DOUBLE_XMLRPC");
+    if (!Opt.XmlRpc || (xmlrpc && std::string(xmlrpc) == "off"))
         args.push_back("--no-xmlrpc");
     if (!Opt.TlsCert.empty())
         args.insert(args.end(), {"--tls-cert", Opt.TlsCert, "--tls-key", Opt.TlsKey});
