@@ -82,6 +82,13 @@ TRpcValue WireValue(const std::string &type, const std::string &value) {
     return TRpcValue::String(value);
 }
 
+// Property types come over XML-RPC alone (PROPFIND gives values without
+// them): said, rather than shown without their types, on a connection
+// over plain HTTP.
+const char kNotOverHttp[] =
+    "This server has XML-RPC off, and Quillet reads and changes properties only over XML-RPC so far; "
+    "the ZMI's Properties tab changes them.";
+
 }  // namespace
 
 bool HoldsOwnProperties(const std::string &metaType, std::string &whyNot) {
@@ -102,6 +109,11 @@ TPropertySheet ReadProperties(TZopeSession &session, const std::string &path, co
     TPropertySheet sheet;
     if (!HoldsOwnProperties(metaType, sheet.Why)) {
         sheet.State = TSheetState::NotOwn;
+        return sheet;
+    }
+    if (session.OverHttp()) {
+        sheet.State = TSheetState::Unreadable;
+        sheet.Why = kNotOverHttp;
         return sheet;
     }
     auto unreadable = [&](const std::string &answer, const char *method) {
@@ -151,7 +163,9 @@ TPropertySheet ReadProperties(TZopeSession &session, const std::string &path, co
 TStoreOutcome ChangeProperty(TZopeSession &session, const std::string &path, const TProperty &property,
                              const std::string &value) {
     TStoreOutcome out;
-    if ((out.Why = NumberProblem(property.Type, value)).empty()) {
+    if (session.OverHttp())
+        out.Why = kNotOverHttp;
+    else if ((out.Why = NumberProblem(property.Type, value)).empty()) {
         // A struct as the first parameter is taken as REQUEST, a dict of
         // the new values; ids the object lacks are ignored silently.
         const std::string answer = session.Call(
@@ -165,7 +179,9 @@ TStoreOutcome ChangeProperty(TZopeSession &session, const std::string &path, con
 TStoreOutcome AddProperty(TZopeSession &session, const std::string &path, const std::string &id,
                           const std::string &type, const std::string &value) {
     TStoreOutcome out;
-    if (Trim(id).empty())
+    if (session.OverHttp())
+        out.Why = kNotOverHttp;
+    else if (Trim(id).empty())
         out.Why = "a new property needs an id.";
     else
         out.Why = NumberProblem(type, value);
@@ -180,6 +196,10 @@ TStoreOutcome AddProperty(TZopeSession &session, const std::string &path, const 
 
 TStoreOutcome DeleteProperty(TZopeSession &session, const std::string &path, const std::string &id) {
     TStoreOutcome out;
+    if (session.OverHttp()) {
+        out.Why = kNotOverHttp;
+        return out;
+    }
     const std::string answer =
         session.Call(path, BuildTypedCall("manage_delProperties", {TRpcValue::Array({TRpcValue::String(id)})}));
     out.Why = ChangeFailure(session, answer);
