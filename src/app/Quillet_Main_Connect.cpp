@@ -82,6 +82,7 @@ bool TMainForm::ConnectOnce() {
     server.Host = S(Settings->Hostname->text());
     server.Port = TextToInt(S(Settings->Port->text()));
     server.Https = Settings->UseHttps->isChecked();
+    server.Protocol = Settings->ChosenProtocol();
     server.UserName = S(Settings->Username->text());
     server.Password = S(Settings->Password->text());
     server.TrustedKey = TrustedFingerprint(SettingsFile, server);

@@ -10,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +26,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <limits>
 
 TSettings *Settings = nullptr;
@@ -39,6 +41,19 @@ QLineEdit *HiddenBox(QWidget *parent, const char *text) {
     box->hide();
     return box;
 }
+
+// The items of Protocol, in the order shown: the value the settings file
+// keeps for each, and what it says.  The first is the default.
+struct TProtocolItem {
+    TProtocol Protocol;
+    const char *Value;
+    const char *Caption;
+};
+const TProtocolItem kProtocolItems[] = {
+    {TProtocol::Auto, "auto", "Automatic (XML-RPC where the server answers it)"},
+    {TProtocol::XmlRpc, "xmlrpc", "XML-RPC"},
+    {TProtocol::Http, "http", "HTTP only (no XML-RPC)"},
+};
 
 // A focus change that merely follows the window (another window activated,
 // a menu popped up) is not the user leaving the box.
@@ -95,22 +110,37 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
         new QLabel(QStringLiteral("Without HTTPS the password crosses the network unencrypted."), TabSheet1);
     PasswordWarning->setWordWrap(true);
     PasswordWarning->setTextFormat(Qt::PlainText);
+    Label6 = new QLabel(QStringLiteral("Protocol"), TabSheet1);
+    Protocol = new QComboBox(TabSheet1);
+    for (const TProtocolItem &item : kProtocolItems)
+        Protocol->addItem(Q(item.Caption), Q(item.Value));
+    Protocol->setCurrentIndex(0);
+    Protocol->setAccessibleName(QStringLiteral("Protocol"));
+    Protocol->setToolTip(
+        QStringLiteral("Zope 6.2 and later switch XML-RPC off unless \"enable-xmlrpc on\" is set in zope.conf. "
+                       "Automatic finds out on connecting."));
+    Label6->setBuddy(Protocol);
     {
+        auto *protocolRow = new QHBoxLayout;
+        protocolRow->addWidget(Label6);
+        protocolRow->addWidget(Protocol, 1);
+
         auto *grid = new QGridLayout(TabSheet1);
         grid->addWidget(Label1, 0, 0);
         grid->addWidget(Label2, 0, 1);
         grid->addWidget(Hostname, 1, 0);
         grid->addWidget(Port, 1, 1);
         grid->addWidget(UseHttps, 1, 2);
-        grid->addWidget(Label3, 2, 0, 1, 3);
-        grid->addWidget(TheObject, 3, 0, 1, 3);
-        grid->addWidget(Label4, 4, 0, 1, 3);
-        grid->addWidget(Username, 5, 0, 1, 3);
-        grid->addWidget(Label5, 6, 0, 1, 3);
-        grid->addWidget(Password, 7, 0, 1, 3);
-        grid->addWidget(SavePassword, 8, 0, 1, 3);
-        grid->addWidget(PasswordWarning, 9, 0, 1, 3);
-        grid->setRowStretch(10, 1);
+        grid->addLayout(protocolRow, 2, 0, 1, 3);
+        grid->addWidget(Label3, 3, 0, 1, 3);
+        grid->addWidget(TheObject, 4, 0, 1, 3);
+        grid->addWidget(Label4, 5, 0, 1, 3);
+        grid->addWidget(Username, 6, 0, 1, 3);
+        grid->addWidget(Label5, 7, 0, 1, 3);
+        grid->addWidget(Password, 8, 0, 1, 3);
+        grid->addWidget(SavePassword, 9, 0, 1, 3);
+        grid->addWidget(PasswordWarning, 10, 0, 1, 3);
+        grid->setRowStretch(11, 1);
         grid->setColumnStretch(0, 1);
     }
     PageControl->addTab(TabSheet1, QStringLiteral("Server"));
@@ -195,11 +225,14 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
         window->addLayout(buttons);
     }
     // The server page's later controls: their keys follow those of the
-    // first versions, and files written before the box existed mean plain
-    // http.
+    // first versions, in the order they came; files written before Use
+    // HTTPS existed mean plain http, those without Protocol (its first
+    // item) finding out on connecting.
     named(UseHttps, "UseHttps");
     UseHttps->setProperty("AddedLater", true);
     named(PasswordWarning, "PasswordWarning");
+    named(Label6, "Label6");
+    named(Protocol, "Protocol");
 
     // A value is kept whole however long it is: the boxes' own limit of
     // 32767 characters would cut a longer one, and the next Save would
@@ -209,7 +242,8 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
             box->setMaxLength(std::numeric_limits<int>::max());
 
     setTabOrder(Port, UseHttps);
-    setTabOrder(UseHttps, TheObject);
+    setTabOrder(UseHttps, Protocol);
+    setTabOrder(Protocol, TheObject);
     setTabOrder(Save, Connect);
     setTabOrder(Connect, Exit);
 
@@ -234,6 +268,13 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
     FormCreate();
     UpdatePasswordWarning();
     Hostname->setFocus();
+}
+
+TProtocol TSettings::ChosenProtocol() const {
+    const int index = Protocol->currentIndex();
+    if (index < 0 || index >= static_cast<int>(std::size(kProtocolItems)))
+        return TProtocol::Auto;
+    return kProtocolItems[index].Protocol;
 }
 
 void TSettings::FormCreate() {

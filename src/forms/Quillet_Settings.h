@@ -7,6 +7,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QEvent;
 class QKeyEvent;
 class QShowEvent;
@@ -17,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
+enum class TProtocol;
 
 class TSettings : public QDialog {
     Q_OBJECT
@@ -58,12 +60,17 @@ public:
     // follow those of the first versions.
     QCheckBox *UseHttps = nullptr;
     QLabel *PasswordWarning = nullptr;   // shown while the password would cross the network unencrypted
+    QLabel *Label6 = nullptr;
+    QComboBox *Protocol = nullptr;       // how connections speak; each item's data is its value in the file
 
     // Why the saved password is not in the password box (the keyring is
     // locked, refused or gone), as the last loading of the file found;
     // empty when nothing is amiss.  Nothing is asked: the main window shows
     // it in its status bar.
     std::string PasswordNote;
+
+    // The protocol the user chose in Protocol.
+    TProtocol ChosenProtocol() const;
 
     // Every component the window owns, in component order.
     const std::vector<QObject *> &Components() const { return ComponentList; }

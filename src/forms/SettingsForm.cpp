@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVariant>
@@ -84,6 +85,16 @@ std::string ValueToKeep(const TSettingsFile &file, const std::string &password) 
     return ProtectText(password);
 }
 
+// The item of a choice that a value of the file names, by the item's data
+// and without case; the first item (the window's default) for a value no
+// item has, a missing key included.
+int ItemNamed(const QComboBox *combo, const std::string &value) {
+    for (int i = 0; i < combo->count(); ++i)
+        if (SameText(S(combo->itemData(i).toString()), value))
+            return i;
+    return combo->count() > 0 ? 0 : -1;
+}
+
 std::vector<QObject *> ComponentsOf(QWidget *window) {
     if (auto *settings = qobject_cast<TSettings *>(window))
         return settings->Components();
@@ -108,6 +119,8 @@ std::string LoadControl(TSettingsFile &file, QObject *component) {
         check->setChecked(file.ReadBool(kSettingsSection, key, AddedLater(check) ? check->isChecked() : true));
     } else if (auto *radio = qobject_cast<QRadioButton *>(component)) {
         SetRadio(radio, file.ReadBool(kSettingsSection, key, true));
+    } else if (auto *combo = qobject_cast<QComboBox *>(component)) {
+        combo->setCurrentIndex(ItemNamed(combo, file.ReadString(kSettingsSection, key, "")));
     }
     return note;
 }
@@ -139,6 +152,9 @@ void SaveComponent(TSettingsFile &file, QObject *component) {
     } else if (auto *radio = qobject_cast<QRadioButton *>(component)) {
         if (Tag(radio) == 0)
             file.WriteBool(kSettingsSection, key, radio->isChecked());
+    } else if (auto *combo = qobject_cast<QComboBox *>(component)) {
+        if (Tag(combo) == 0)
+            file.WriteString(kSettingsSection, key, S(combo->currentData().toString()));
     }
 }
 

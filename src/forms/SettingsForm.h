@@ -1,11 +1,13 @@
 #pragma once
 // The settings window's controls as named settings: each control's
 // objectName is its key, visited in the window's component order.  Line
-// edits are text, check boxes and radio buttons booleans; a control whose
-// "Tag" property is set is not saved (the password box: not asked to keep
-// the password).  The password box's value is the keyring's mark when the
-// desktop's Secret Service keeps the password (lib/Keyring), otherwise the
-// password sealed (lib/Protect).
+// edits are text, check boxes and radio buttons booleans, a combo box the
+// data of its current item (matched without case on reading; a value that
+// names no item, a missing key included, chooses the first item).  A
+// control whose "Tag" property is set is not saved (the password box: not
+// asked to keep the password).  The password box's value is the keyring's
+// mark when the desktop's Secret Service keeps the password (lib/Keyring),
+// otherwise the password sealed (lib/Protect).
 
 #include <string>
 

@@ -124,7 +124,8 @@ TEST_F(HttpsTest, AReplacedCertificateIsAskedAboutAgain_andTheTrustFollowsTheKey
     // After the keys the window saved; nothing else changed.
     const std::vector<std::string> lines = SplitLines(SettingsText());
     EXPECT_EQ(lines.back(), "TrustedCertificate=" + first);
-    EXPECT_EQ(lines[lines.size() - 2], "UseHttps=1");
+    EXPECT_EQ(lines[lines.size() - 3], "UseHttps=1");
+    EXPECT_EQ(lines[lines.size() - 2], "Protocol=auto");
 
     // Trusted now: no question.
     Answers->Messages.clear();

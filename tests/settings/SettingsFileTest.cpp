@@ -6,6 +6,7 @@
 #include "lib/Errors.h"
 #include "lib/Protect.h"
 #include "lib/StringLib.h"
+#include "net/Server.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -36,7 +37,8 @@ const char *const kFreshFile =
     "EditorFontSize=8\n"
     "EditorFontColor=-2147483640\n"
     "EditorBackgroundColor=16777215\n"
-    "UseHttps=0\n";
+    "UseHttps=0\n"
+    "Protocol=auto\n";
 
 std::string Text(const QLineEdit *edit) { return edit->text().toStdString(); }
 
@@ -82,7 +84,8 @@ TEST_F(SettingsTest, componentsStandInTheWindowsOrder) {
         "DisplayAfterEdit", "GroupBox1", "Button1", "EditorExecutable", "EditByExe",
         "EditByExtension", "DefaultExtension", "EditByTheEditor", "TabSheet3", "GroupBox2",
         "Button2", "EditorFontName", "EditorFontSize", "EditorFontColor", "Button3",
-        "EditorBackgroundColor", "Exit", "Save", "Connect", "UseHttps", "PasswordWarning"};
+        "EditorBackgroundColor", "Exit", "Save", "Connect", "UseHttps", "PasswordWarning", "Label6",
+        "Protocol"};
     EXPECT_EQ(names, expected);
 }
 
@@ -238,10 +241,59 @@ TEST_F(SettingsTest, useHttps_isSavedAfterTheOlderKeys_andComesBack) {
             window->SaveClick();
         }
         const std::string text = Contents();
-        const std::string line = std::string("\nUseHttps=") + (https ? "1" : "0") + "\n";
+        // Only the protocol, newer still, follows it.
+        const std::string line = std::string("\nUseHttps=") + (https ? "1" : "0") + "\nProtocol=auto\n";
         ASSERT_GE(text.size(), line.size());
         EXPECT_EQ(text.substr(text.size() - line.size()), line) << text;
         EXPECT_EQ(Start()->UseHttps->isChecked(), https);
+    }
+}
+
+TEST_F(SettingsTest, protocol_isReadWithoutCase_asAutomaticWhenMissingOrUnknown_andWrittenAfterEveryOtherKey) {
+    // A file of the version before the protocol could be chosen, every
+    // value changed from the window's defaults, with a key of its own.
+    const std::string older =
+        "[SETTINGS]\n"
+        "Hostname=zope.example\n"
+        "Port=8443\n"
+        "TheObject=/site\n"
+        "Username=admin\n"
+        "SavePassword=0\n"
+        "DisplayAfterEdit=1\n"
+        "EditorExecutable=/usr/bin/vi\n"
+        "EditByExe=1\n"
+        "EditByExtension=0\n"
+        "DefaultExtension=.dtml\n"
+        "EditByTheEditor=0\n"
+        "TrustedCertificate=zope.example:8443=00\n"
+        "EditorFontName=DejaVu Sans Mono\n"
+        "EditorFontSize=11\n"
+        "EditorFontColor=255\n"
+        "EditorBackgroundColor=0\n"
+        "UseHttps=1\n";
+    struct Case {
+        const char *Value;  // nullptr: no Protocol key
+        TProtocol Read;
+        const char *Written;
+    };
+    for (const Case &c : std::vector<Case>{{nullptr, TProtocol::Auto, "auto"},
+                                           {"auto", TProtocol::Auto, "auto"},
+                                           {"xmlrpc", TProtocol::XmlRpc, "xmlrpc"},
+                                           {"http", TProtocol::Http, "http"},
+                                           {"HTTP", TProtocol::Http, "http"},
+                                           {"XmlRpc", TProtocol::XmlRpc, "xmlrpc"},
+                                           {"AUTO", TProtocol::Auto, "auto"},
+                                           {"ftp", TProtocol::Auto, "auto"},
+                                           {"http only", TProtocol::Auto, "auto"},
+                                           {"", TProtocol::Auto, "auto"}}) {
+        SCOPED_TRACE(c.Value ? std::string("'") + c.Value + "'" : std::string("no key"));
+        SetContents(older + (c.Value ? std::string("Protocol=") + c.Value + "\n" : ""));
+        auto window = Start();
+        EXPECT_EQ(window->ChosenProtocol(), c.Read);
+        EXPECT_EQ(Text(window->Hostname), "zope.example");
+        window->SaveClick();
+        EXPECT_EQ(Contents(), older + "Protocol=" + c.Written + "\n");
+        EXPECT_EQ(Start()->ChosenProtocol(), c.Read);
     }
 }
 
@@ -295,7 +347,7 @@ TEST_F(SettingsTest, save_replacesKeysWhereTheyStand_andKeepsWhatItDoesNotKnow) 
         "Unknown=keep me", "hostname=other.example", "TheObject=", "Username=", "SavePassword=0",
         "DisplayAfterEdit=1", "EditorExecutable=", "EditByExe=0", "EditByExtension=0",
         "DefaultExtension=", "EditByTheEditor=1", "EditorFontName=", "EditorFontSize=",
-        "EditorFontColor=", "EditorBackgroundColor=", "UseHttps=0"};
+        "EditorFontColor=", "EditorBackgroundColor=", "UseHttps=0", "Protocol=auto"};
     EXPECT_EQ(lines, expected) << text;
     // Saving again changes nothing, blank lines included.
     window->SaveClick();

@@ -4,8 +4,10 @@
 #include "forms/QtText.h"
 
 #include "lib/Errors.h"
+#include "net/Server.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -269,4 +272,67 @@ TEST_F(SettingsTest, passwordWarning_showsForARemoteHostWithoutHttps_asTheUserTy
     EXPECT_TRUE(window->UseHttps->isChecked());
     EXPECT_FALSE(window->PasswordWarning->isVisible());
     EXPECT_NE(window->PasswordWarning->text().toStdString().find("unencrypted"), std::string::npos);
+}
+
+TEST_F(SettingsTest, protocol_isChosenOnTheServerPage_byKeyboard_andComesBackAfterSave) {
+    {
+        auto window = Start();
+        ShowActive(window.get());
+        QComboBox *box = window->Protocol;
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(box->parentWidget(), window->TabSheet1);
+        EXPECT_EQ(window->Label6->text().toStdString(), "Protocol");
+        EXPECT_EQ(window->Label6->buddy(), box);
+        EXPECT_EQ(box->accessibleName().toStdString(), "Protocol");
+        const std::string tip = box->toolTip().toStdString();
+        for (const char *part : {"Zope 6.2", "enable-xmlrpc on", "zope.conf", "Automatic"})
+            EXPECT_NE(tip.find(part), std::string::npos) << part << " in " << tip;
+        std::vector<std::string> items;
+        for (int i = 0; i < box->count(); ++i)
+            items.push_back(box->itemText(i).toStdString());
+        EXPECT_EQ(items, (std::vector<std::string>{"Automatic (XML-RPC where the server answers it)", "XML-RPC",
+                                                   "HTTP only (no XML-RPC)"}));
+        EXPECT_EQ(window->ChosenProtocol(), TProtocol::Auto);
+
+        // Reached with the tab key from Use HTTPS, and left for the object.
+        window->UseHttps->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window->UseHttps, Qt::Key_Tab);
+        EXPECT_EQ(window->focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(window->focusWidget(), window->TheObject);
+
+        // The page holds it whole, beside no other control, also while the
+        // password warning shows below.
+        window->Hostname->setText(QStringLiteral("zope.example"));
+        ASSERT_TRUE(window->PasswordWarning->isVisible());
+        const QRect page = window->TabSheet1->rect();
+        for (QWidget *control : std::initializer_list<QWidget *>{window->Label6, box, window->PasswordWarning})
+            EXPECT_TRUE(page.contains(control->geometry())) << control->objectName().toStdString();
+        for (QWidget *other : std::initializer_list<QWidget *>{window->Hostname, window->Port, window->UseHttps,
+                                                               window->Label3, window->TheObject, window->Label6})
+            EXPECT_FALSE(box->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+    }
+
+    struct Case {
+        int Downs;  // from the first item
+        TProtocol Chosen;
+        const char *Line;
+    };
+    for (const Case &c : std::vector<Case>{{2, TProtocol::Http, "\nProtocol=http\n"},
+                                           {1, TProtocol::XmlRpc, "\nProtocol=xmlrpc\n"},
+                                           {0, TProtocol::Auto, "\nProtocol=auto\n"}}) {
+        SCOPED_TRACE(c.Line);
+        auto window = Start();
+        ShowActive(window.get());
+        window->Protocol->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window->Protocol, Qt::Key_Home);
+        for (int i = 0; i < c.Downs; ++i)
+            QTest::keyClick(window->Protocol, Qt::Key_Down);
+        EXPECT_EQ(window->ChosenProtocol(), c.Chosen);
+        window->SaveClick();
+        const std::string text = Contents();
+        ASSERT_GE(text.size(), strlen(c.Line));
+        EXPECT_EQ(text.substr(text.size() - strlen(c.Line)), c.Line) << text;
+        EXPECT_EQ(Start()->ChosenProtocol(), c.Chosen);
+    }
 }
