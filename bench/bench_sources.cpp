@@ -32,15 +32,23 @@ size_t Append(char *data, size_t size, size_t count, void *user) {
     return size * count;
 }
 
-// One POST as Quillet sends it (HTTP/1.0, a fresh connection, Basic),
-// with nothing around it; the answer's body.
-std::string PlainPost(int port, const std::string &path, const std::string &body) {
-    std::string answer;
+// One request as Quillet sends it (HTTP/1.0, a fresh connection, Basic),
+// with nothing around it: a POST or a PUT of body with its type; the
+// answer's body and status.
+struct TPlainAnswer {
+    std::string Body;
+    long Status = 0;
+};
+
+TPlainAnswer PlainRequest(const char *verb, int port, const std::string &path, const std::string &body,
+                          const char *contentType) {
+    TPlainAnswer answer;
     CURL *h = curl_easy_init();
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
+    const std::string type = std::string("Content-Type: ") + contentType;
     curl_slist *headers = nullptr;
     headers = curl_slist_append(headers, "Accept: */*");
-    headers = curl_slist_append(headers, "Content-Type: text/xml");
+    headers = curl_slist_append(headers, type.c_str());
     headers = curl_slist_append(headers, "Expect:");
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
@@ -50,45 +58,20 @@ std::string PlainPost(int port, const std::string &path, const std::string &body
     curl_easy_setopt(h, CURLOPT_PASSWORD, "secret");
     curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verb);
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Append);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer.Body);
     curl_easy_perform(h);
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &answer.Status);
     curl_easy_cleanup(h);
     curl_slist_free_all(headers);
     return answer;
 }
 
-// One PUT as Quillet sends it, with nothing around it; the status.
-long PlainPut(int port, const std::string &path, const std::string &body) {
-    std::string answer;
-    CURL *h = curl_easy_init();
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
-    curl_slist *headers = nullptr;
-    headers = curl_slist_append(headers, "Accept: */*");
-    headers = curl_slist_append(headers, "Content-Type: text/html");
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(h, CURLOPT_USERNAME, "admin");
-    curl_easy_setopt(h, CURLOPT_PASSWORD, "secret");
-    curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "PUT");
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Append);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer);
-    curl_easy_perform(h);
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(h);
-    curl_slist_free_all(headers);
-    return status;
+std::string PlainPost(int port, const std::string &path, const std::string &body) {
+    return PlainRequest("POST", port, path, body, "text/xml").Body;
 }
 
 struct TFigures {
@@ -191,7 +174,7 @@ int BenchLockedStore(int port, const std::string &path, const std::string &text,
         QElapsedTimer t;
         Pause();
         t.start();
-        if (PlainPut(port, path, text) != 204)
+        if (PlainRequest("PUT", port, path, text, "text/html").Status != 204)
             return 1;
         plain.push_back(Ms(t));
         // The store reads back what it stored: the next check finds no

@@ -104,6 +104,15 @@ size_t AppendBody(char *data, size_t size, size_t count, void *user) {
     return n;
 }
 
+// Whether the last header line so far was the blank one that ends a head:
+// libcurl takes a head that the connection cut short as an answer without
+// a body.
+size_t SeeHeader(char *data, size_t size, size_t count, void *user) {
+    const size_t n = size * count;
+    *static_cast<bool *>(user) = (n == 2 && data[0] == '\r' && data[1] == '\n') || (n == 1 && data[0] == '\n');
+    return n;
+}
+
 TTransferFault FaultOf(CURLcode rc, bool tooLarge) {
     switch (rc) {
     case CURLE_OK: return TTransferFault::None;
@@ -345,6 +354,9 @@ TOutcome Perform(const THttpRequest &request, long authMethods, std::string &ans
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReadBufferBytes);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &out.Body);
+    bool headEnded = false;
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, SeeHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &headEnded);
     WatchTransfer(h, request.Progress);
 
     const CURLcode rc = curl_easy_perform(h);
@@ -353,6 +365,10 @@ TOutcome Perform(const THttpRequest &request, long authMethods, std::string &ans
                                                                      : FaultOf(rc, out.Body.TooLarge);
     if (rc != CURLE_OK)
         out.Reason = easy.Error[0] ? easy.Error : curl_easy_strerror(rc);
+    if (out.Fault == TTransferFault::None && !headEnded && !out.Body.Started) {
+        out.Fault = TTransferFault::Incomplete;
+        out.Reason = "the answer's head broke off";
+    }
     // Connected, but no handshake came in time: libcurl's words then are
     // "SSL connection timeout" (its connect time stays 0 until the
     // handshake ended).

@@ -5,6 +5,8 @@
 
 #include "EditFixture.h"
 
+#include "session/Kinds.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -276,4 +278,102 @@ TEST(DesktopPrompts, ShowServerTextAsPlainText) {
     });
     EXPECT_FALSE(Prompts().Login(nullptr, TLoginRequest{"h:80", "<a href=\"http://evil.example\">realm</a>"}));
     EXPECT_EQ(format, Qt::PlainText);
+}
+
+TEST_F(ReliabilityTest, NoEditIsLostInASessionOfRefusalsRedirectsCutAnswersColleaguesAndHugeFiles_DoubleOnly) {
+    const std::string big = CssOfSize(100 * 1024);
+    Zope().Load(Served({Method("first", "1"), Method("m", "dtml"), PageTemplate("pt", "<p>pt</p>", "PT"),
+                        PythonScript("ps", "return 1\n", "", "PS"), FileObject("big", big, "text/css")}));
+    Connect();
+    LearnTheServer();
+    Settings->EditByTheEditor->setChecked(true);
+    TZopeSession colleague;
+    colleague.Begin(MainForm->Session.Server());
+    const auto said = [this](const std::string &part) {
+        const bool found = Asked(part);
+        Answers->Messages.clear();
+        return found;
+    };
+
+    // A File Zope streams without a length opens whole, and goes back whole.
+    TTheEditor *file = OpenInWindow("/big");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Memo->toPlainText().toStdString(), big);
+    Type(file, big + "p.mine { }\n");
+    file->Save->trigger();
+    EXPECT_TRUE(Zope().Data("/big") == big + "p.mine { }\n");
+    EXPECT_FALSE(file->Modified);
+
+    // A front answers the template's lock and store with a login redirect:
+    // nothing is stored, and the user's text stays.
+    TTheEditor *pt = OpenInWindow("/pt");
+    ASSERT_NE(pt, nullptr);
+    Type(pt, "<p>mine</p>");
+    const std::string login = "HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1/login\r\nContent-Length: 0\r\n\r\n";
+    Zope().Craft("LOCK", "/pt", login, ZopeDouble::TCraft::Close, 1);
+    Zope().Craft("PUT", "/pt", login, ZopeDouble::TCraft::Close, 1);
+    Answers->Messages.clear();
+    pt->Save->trigger();
+    EXPECT_TRUE(said("redirected it (302 to http://127.0.0.1/login)"));
+    EXPECT_TRUE(pt->Modified);
+    EXPECT_EQ(pt->Memo->toPlainText(), QStringLiteral("<p>mine</p>"));
+    EXPECT_EQ(Zope().Source("/pt"), "<p>pt</p>");
+
+    // A colleague stores meanwhile: asked, and kept back until the user says.
+    ASSERT_TRUE(StoreText(colleague, "/pt", "Page Template", "", "<p>theirs</p>").Stored());
+    Answers->Answers = {mrKeepMine};
+    pt->Save->trigger();
+    EXPECT_TRUE(said(kConflictText));
+    EXPECT_EQ(Zope().Source("/pt"), "<p>theirs</p>");
+    EXPECT_TRUE(pt->Modified);
+    Answers->Answers = {mrOverwriteTheirs};
+    pt->Save->trigger();
+    EXPECT_EQ(Zope().Source("/pt"), "<p>mine</p>");
+    EXPECT_FALSE(pt->Modified);
+
+    // A lock a colleague's tool holds refuses the store, naming them.
+    Zope().LockAs("/ps", "colleague", "Jane");
+    TTheEditor *ps = OpenInWindow("/ps");
+    ASSERT_NE(ps, nullptr);
+    Type(ps, "return 2\n");
+    Answers->Messages.clear();
+    ps->Save->trigger();
+    EXPECT_TRUE(said("it is locked through WebDAV by \"Jane\""));
+    EXPECT_TRUE(ps->Modified);
+    EXPECT_EQ(Zope().Source("/ps"), "return 1\n");
+
+    // An answer cut short opens nothing; the next try opens the source.
+    Settings->EditByTheEditor->setChecked(false);
+    UseOutsideEditor("true");
+    const std::string answer = StringAnswer("dtml");
+    Zope().Craft("POST", "/m", answer.substr(0, answer.size() - 40), ZopeDouble::TCraft::Close, 1);
+    SelectPath("/m");
+    Trigger("Edit");
+    EXPECT_TRUE(said("The source of /m could not be read"));
+    const std::string work = WorkFile(OpenOutside("/m"));
+    ASSERT_EQ(FileText(work), "dtml");
+
+    // A working file larger than the server takes is refused once, and kept.
+    const std::string huge(size_t(1) << 21, 'x');
+    SaveFile(work, huge);
+    MainForm->WatchTimerTick();
+    MainForm->WatchTimerTick();
+    EXPECT_EQ(Answers->Messages.size(), 1u);
+    Answers->Messages.clear();
+    EXPECT_EQ(Zope().Source("/m"), "dtml");
+    EXPECT_EQ(FileText(work).size(), huge.size());
+    // One that vanishes sends nothing and says nothing.
+    std::remove(work.c_str());
+    MainForm->WatchTimerTick();
+    EXPECT_TRUE(Answers->Messages.empty());
+    EXPECT_EQ(Zope().Source("/m"), "dtml");
+
+    // After a reconnection to the same server the file goes where it came from.
+    Connect();
+    SaveFile(work, "fixed\n", 4.5);
+    MainForm->WatchTimerTick();
+    EXPECT_EQ(Zope().Source("/m"), "fixed\n");
+    EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
+    // What was not stored is still where the user left it.
+    EXPECT_EQ(ps->Memo->toPlainText(), QStringLiteral("return 2\n"));
 }

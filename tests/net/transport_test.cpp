@@ -124,6 +124,7 @@ TEST(Transport, answersAreFramedByContentLengthAndArriveWhole) {
         // Zope sends a File of 64 KiB or more.
         {"body without Content-Length", "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n<x/>", "<x/>"},
         {"100 KiB without Content-Length", "HTTP/1.0 200 OK\r\nConnection: close\r\n\r\n" + streamed, streamed},
+        {"a head cut short", "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nCon", ""},
         {"body without Content-Length, then a reset",
          "HTTP/1.0 200 OK\r\nConnection: close\r\n\r\n" + streamed.substr(0, 30000), "", false, true},
         {"Content-Length 0", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", ""},

@@ -30,14 +30,6 @@ std::vector<std::string> XmlRpcPosts(ZopeDouble &zope) {
     return out;
 }
 
-std::string CssOfSize(size_t n) {
-    std::string text;
-    for (int line = 0; text.size() < n; ++line)
-        text += "p.l" + std::to_string(line) + " { margin: 0 }\n";
-    text.resize(n);
-    return text;
-}
-
 }  // namespace
 
 // The double answers as a server with XML-RPC off.  A real Zope answers

@@ -15,15 +15,6 @@ namespace {
 
 const std::string Binary("GIF89a\x00\x01\xff\r\n\x1a", 12);
 
-// A CSS text of n bytes, each line numbered.
-std::string CssOfSize(size_t n) {
-    std::string text;
-    for (int line = 0; text.size() < n; ++line)
-        text += "p.l" + std::to_string(line) + " { margin: 0 }\n";
-    text.resize(n);
-    return text;
-}
-
 // Zope keeps a File's data under 64 KiB in one piece and sends it with its
 // length; from 64 KiB on it writes the pieces without one, and the body
 // ends with the connection.

@@ -193,6 +193,8 @@ TEST_F(CoreTest, AnAnswerThatDidNotArriveWholeIsNoSourceAndSaysWhy_DoubleOnly) {
          "the server's answer was incomplete (the connection broke off)."},
         {"cut short, without Content-Length", head(false) + body.substr(0, 300), ZopeDouble::TCraft::Close,
          "the server's answer was incomplete."},
+        {"cut inside the head", head(true).substr(0, 40), ZopeDouble::TCraft::Close,
+         "the server's answer was incomplete (the connection broke off)."},
         {"reset part-way", head(true) + body.substr(0, 300), ZopeDouble::TCraft::Reset,
          "the server's answer was incomplete (the connection broke off)."},
         {"trickling past the deadline", head(true) + body, ZopeDouble::TCraft::Trickle,

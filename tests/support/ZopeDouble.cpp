@@ -331,8 +331,15 @@ void ZopeDouble::Craft(const std::string &path, const std::string &rawAnswer, bo
 }
 
 void ZopeDouble::Craft(const std::string &path, const std::string &rawAnswer, TCraft mode, int times) {
+    Craft(std::string(), path, rawAnswer, mode, times);
+}
+
+void ZopeDouble::Craft(const std::string &verb, const std::string &path, const std::string &rawAnswer, TCraft mode,
+                       int times) {
     static const char *const kModes[] = {"close", "hang", "trickle", "reset"};
     QJsonObject craft;
+    if (!verb.empty())
+        craft.insert(QStringLiteral("verb"), QString::fromStdString(verb));
     craft.insert(QStringLiteral("path"), QString::fromStdString(path));
     craft.insert(QStringLiteral("times"), times);
     craft.insert(QStringLiteral("raw_b64"),

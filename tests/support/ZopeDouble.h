@@ -83,6 +83,9 @@ public:
     enum class TCraft { Close, Hang, Trickle, Reset };
     // times: for that many requests in a row.
     void Craft(const std::string &path, const std::string &rawAnswer, TCraft mode, int times = 1);
+    // The same for requests of that verb alone ("PUT", "POST").
+    void Craft(const std::string &verb, const std::string &path, const std::string &rawAnswer, TCraft mode,
+               int times);
     // An HTTPS double shows this certificate from the next connection on.
     void ReplaceCertificate(const std::string &certFile, const std::string &keyFile);
     // "https://127.0.0.1:port" or "http://...".

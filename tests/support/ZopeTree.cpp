@@ -112,3 +112,11 @@ std::vector<std::string> QuilletRequests(ZopeDouble &zope) {
         out.push_back(RequestLine(r));
     return out;
 }
+
+std::string CssOfSize(size_t n) {
+    std::string text;
+    for (int line = 0; text.size() < n; ++line)
+        text += "p.l" + std::to_string(line) + " { margin: 0 }\n";
+    text.resize(n);
+    return text;
+}

@@ -23,6 +23,9 @@ QJsonObject PythonScript(const std::string &id, const std::string &body, const s
 QJsonObject FileObject(const std::string &id, const std::string &data, const std::string &contentType,
                        const std::string &title = "");
 QJsonObject Root(const QJsonArray &children);
+// A style sheet of exactly n bytes, each line numbered: a File's text as
+// large as a case needs (Zope streams one of 64 KiB or more).
+std::string CssOfSize(size_t n);
 // A property for WithProperties: {"id": ..., "type": ..., "value": ...}.
 QJsonObject Property(const std::string &id, const std::string &type, const QJsonValue &value);
 // The node with these properties after its kind's own (a Folder's title).

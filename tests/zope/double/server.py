@@ -107,7 +107,10 @@ class Double:
             elif what == 'craft':
                 raw = base64.b64decode(data.get('raw_b64', ''))
                 mode = data.get('mode') or ('hang' if data.get('hang') else 'close')
-                self.crafts[data['path']] = (raw, mode, max(1, int(data.get('times') or 1)))
+                # A verb, when named, narrows the craft to requests of it
+                # (the browser view's GET of a page leaves it alone).
+                self.crafts[(data['path'], data.get('verb') or None)] = (
+                    raw, mode, max(1, int(data.get('times') or 1)))
             else:
                 raise ValueError('unknown control request')
             return {'ok': True}
@@ -115,14 +118,15 @@ class Double:
     def take_craft(self, request):
         with self.lock:
             norm = '/' + '/'.join(s for s in request.raw_path.split('/') if s)
-            for key in (request.target, request.raw_path, norm):
-                if key in self.crafts:
-                    raw, mode, times = self.crafts[key]
-                    if times > 1:
-                        self.crafts[key] = (raw, mode, times - 1)
-                    else:
-                        del self.crafts[key]
-                    return raw, mode
+            for path in (request.target, request.raw_path, norm):
+                for key in ((path, request.method), (path, None)):
+                    if key in self.crafts:
+                        raw, mode, times = self.crafts[key]
+                        if times > 1:
+                            self.crafts[key] = (raw, mode, times - 1)
+                        else:
+                            del self.crafts[key]
+                        return raw, mode
         return None
 
     def record(self, request, status):
@@ -371,26 +375,21 @@ class Double:
                 # own and no length.
                 a = Answer(status, bytes(result))
                 a.streamed = True
-                for name, value in response.headers.items():
-                    if name not in ('content-type', 'content-length'):
-                        a.headers.append((name, value))
-                for cookie in cookies:
-                    a.headers.append(('Set-Cookie', cookie))
-                return zope_headers(a)
-            if isinstance(result, bytes):
+            elif isinstance(result, bytes):
                 body = result          # a File's data goes as it is
             else:
                 # As HTTPResponse._encode_unicode: a text's XML declaration
                 # names the charset it is sent in.
                 body = xmlrpc_text(to_text(result if result is not None else ''))
-            ctype = response.headers.get('content-type')
-            if ctype is None and body:
-                ctype = 'text/plain'   # As HTTPResponse.setBody since Zope 5.7.1
-            if ctype is not None:
-                ctype = with_charset(ctype)
-            if ctype is None and status == 200:
-                status = 204           # As WSGIResponse.finalize: empty and untyped
-            a = Answer(status, body, ctype)
+            if not isinstance(result, Streamed):
+                ctype = response.headers.get('content-type')
+                if ctype is None and body:
+                    ctype = 'text/plain'   # As HTTPResponse.setBody since Zope 5.7.1
+                if ctype is not None:
+                    ctype = with_charset(ctype)
+                if ctype is None and status == 200:
+                    status = 204           # As WSGIResponse.finalize: empty and untyped
+                a = Answer(status, body, ctype)
         if response.location is not None:
             a.headers.append(('Location', response.location))
         for name, value in response.headers.items():
