@@ -137,6 +137,8 @@ int main(int argc, char **argv) {
     }
     int sources = BenchSources(zope.Port(), "/source", sourceText, sourceRuns);
     if (sources == 0)
+        sources = BenchHttpSources(zope.Port(), "/source", sourceText, sourceRuns);
+    if (sources == 0)
         sources = BenchLockedStore(zope.Port(), "/template", templateText, std::max(sourceRuns, 15));
     DestroyWindows();
     return sources;

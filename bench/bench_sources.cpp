@@ -162,6 +162,49 @@ int BenchSources(int port, const std::string &path, const std::string &text, int
     return 0;
 }
 
+int BenchHttpSources(int port, const std::string &path, const std::string &text, int runs) {
+    TZopeSession session;
+    TServer server = MainForm->Session.Server();
+    server.Protocol = TProtocol::Http;
+    session.Begin(server);
+    if (session.Connect("/").Listing.Result != xrOk || session.FetchSource(path, "DTML Method").Result != xrOk) {
+        std::fprintf(stderr, "no source at %s over HTTP\n", path.c_str());
+        return 1;
+    }
+    std::printf("The same over plain HTTP (GET manage_DAVget, PUT), %d runs: median (min-max)\n", runs);
+    std::vector<double> plainFetch, quilletFetch, plainStore, quilletStore;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        Pause();
+        t.start();
+        if (PlainRequest("PUT", port, path, text, "text/html").Status != 204)
+            return 1;
+        plainStore.push_back(Ms(t));
+        Pause();
+        t.restart();
+        if (!session.StoreText(path, text, "T").Stored())
+            return 1;
+        quilletStore.push_back(Ms(t));
+
+        Pause();
+        t.restart();
+        if (PlainRequest("GET", port, path + "/manage_DAVget", {}, "text/plain").Body.size() < text.size())
+            return 1;
+        plainFetch.push_back(Ms(t));
+        Pause();
+        t.restart();
+        const TSource source = session.FetchSource(path, "DTML Method");
+        quilletFetch.push_back(Ms(t));
+        if (source.Result != xrOk || source.Text != text) {
+            std::fprintf(stderr, "the source did not come back as stored over HTTP\n");
+            return 1;
+        }
+    }
+    Print("fetch", plainFetch, quilletFetch);
+    Print("store", plainStore, quilletStore);
+    return 0;
+}
+
 int BenchLockedStore(int port, const std::string &path, const std::string &text, int runs) {
     TZopeSession &session = MainForm->Session;
     if (session.FetchSource(path, "Page Template").Result != xrOk) {

@@ -14,3 +14,7 @@ int BenchSources(int port, const std::string &path, const std::string &text, int
 // it, without and with the WebDAV lock from the check to the store, next
 // to the plain PUT of the same text; prints the figures.
 int BenchLockedStore(int port, const std::string &path, const std::string &text, int runs);
+// Times fetch and store of the DTML source at path over plain HTTP (GET
+// manage_DAVget, PUT), as a connection to a server with XML-RPC off makes
+// them, each next to the plain request; prints the figures.
+int BenchHttpSources(int port, const std::string &path, const std::string &text, int runs);
