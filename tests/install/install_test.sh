@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the build into a staging directory (DESTDIR, prefix /usr, as a
 # Debian package build does) and checks what arrived: exactly the program,
-# the desktop entry, the icons and the AppStream metadata, each valid as
-# desktop-file-validate and appstreamcli see it.
+# the desktop entry, the icons, the AppStream metadata and the manual page,
+# each valid as desktop-file-validate and appstreamcli see it.
 # Usage: install_test.sh BUILD_DIR
 set -u
 build=$1
@@ -31,6 +31,7 @@ fi
     done
     echo "usr/share/icons/hicolor/scalable/apps/$id.svg"
     echo "usr/share/metainfo/$id.metainfo.xml"
+    echo usr/share/man/man1/quillet.1.gz
 } | LC_ALL=C sort >"$work/expected"
 (cd "$stage" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$work/installed"
 echo "installed:"
