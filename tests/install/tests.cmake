@@ -17,3 +17,9 @@ set_tests_properties(install_staged PROPERTIES TIMEOUT 300)
 # The command line's reading, before any window exists.
 quillet_add_test(install_commandline_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/commandline_test.cpp)
 target_link_libraries(install_commandline_test PRIVATE quillet)
+
+# The Debian package CPack makes from the same install rules: its files, its
+# control fields and lintian's verdict.
+add_test(NAME install_debian_package
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/deb_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+set_tests_properties(install_debian_package PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
