@@ -15,9 +15,10 @@ if [ "${1:-}" = "--tests" ]; then
     # (libFuzzer, the sanitizers: libclang-rt-dev, the default version's, as
     # clang is) serve the fuzz smoke (scripts/fuzz.sh); the keyring tests run
     # a private Secret Service in a D-Bus session of their own
-    # (tests/keyring/keyring_session.sh).
+    # (tests/keyring/keyring_session.sh); dpkg-dev (dpkg-shlibdeps, for the
+    # package's dependencies) and lintian serve the Debian package's test.
     PACKAGES="$PACKAGES libgtest-dev python3 openssl appstream desktop-file-utils clang libclang-rt-dev
-      dbus gnome-keyring libsecret-tools libglib2.0-bin"
+      dbus gnome-keyring libsecret-tools libglib2.0-bin dpkg-dev lintian"
 fi
 missing=""
 for p in $PACKAGES; do
