@@ -131,6 +131,10 @@ TEST_F(HttpTest, ConnectingFindsXmlRpcOffInstallsTheProbeByteForByteAndListsTheT
         {"a wrong password", "auto", "wrong",
          {"POST /", "GET //QuilletProbe", "POST /manage_addDTMLDocument", "GET //QuilletProbe"}, {"POST /"},
          "Login refused", {}},
+        // XML-RPC chosen: the probe's listing would come (it is a plain
+        // GET), and nothing after it, so nothing is listed.
+        {"XML-RPC chosen", "xmlrpc", "", {"POST /", "GET //QuilletProbe"},
+         {"POST /"}, "XML-RPC is off on the server (enable-xmlrpc)", {}},
         {"HTTP chosen", "http", "", {"GET //QuilletProbe", "GET //QuilletProbe/manage_DAVget"}, {}, " ", all},
     };
     for (const Case &c : cases) {
