@@ -440,7 +440,9 @@ TEST_F(HttpTest, ObjectsAreAddedDeletedCopiedAndMovedThroughTheWindows) {
 // Stop
 
 TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
-    Start(Served({Folder("shop", {Method("m1"), Method("m2")}), Folder("c"), Method("page", "old\n")}), {"/shop", "/c"});
+    Start(Served({Folder("shop", {Method("m1"), Method("m2")}), Folder("c"), Method("page", "old\n"),
+                  FileObject("style.css", "a { }\n", "text/css")}),
+          {"/shop", "/c"});
     TTheEditor *w = nullptr;
     struct Case {
         const char *name;
@@ -476,6 +478,26 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
              w->Save->trigger();
              EXPECT_EQ(Zope().Source("/page"), "mine\n");
              EXPECT_FALSE(w->Modified);
+         }},
+        // Stopped while a File's type is read: it opens nothing, and says
+        // nothing the user did not know.
+        {"opening a File",
+         [this] {
+             Settings->EditByTheEditor->setChecked(true);
+             SelectPath("/style.css");
+         },
+         "/style.css", [] { Trigger("Edit"); }, {"PROPFIND /style.css"},
+         [this] {
+             for (TTheEditor *open : MainForm->Editors)
+                 EXPECT_NE(open->ObjectPath, "/style.css");
+             EXPECT_EQ(MainForm->PanelText(4), "The source of /style.css was not read: the request was stopped.");
+             // Asked again, it opens.
+             SelectPath("/style.css");
+             Trigger("Edit");
+             ASSERT_FALSE(MainForm->Editors.empty());
+             EXPECT_EQ(MainForm->Editors.back()->ObjectPath, "/style.css");
+             EXPECT_EQ(MainForm->Editors.back()->SourceText(), "a { }\n");
+             EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
          }},
         {"an add",
          [this] {
