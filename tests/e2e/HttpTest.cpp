@@ -444,6 +444,21 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
                   FileObject("style.css", "a { }\n", "text/css")}),
           {"/shop", "/c"});
     TTheEditor *w = nullptr;
+    // The add dialog, answered with a new id in /shop.
+    const auto addNew = [this](const char *kind) {
+        return [this, kind] {
+            NewObject->NewObject->setCurrentText(QString::fromLatin1(kind));
+            SelectPath("/shop");
+            WhenModal([](QWidget *) {
+                NewObject->Id->setText(QStringLiteral("new"));
+                NewObject->Ok->click();
+            });
+        };
+    };
+    const auto unchanged = [this] {
+        EXPECT_FALSE(Zope().Object("/shop/new").has_value());
+        EXPECT_EQ(Captions(Node("/shop")), (std::vector<std::string>{"m1", "m2"}));
+    };
     struct Case {
         const char *name;
         std::function<void()> prepare;   // before the request that hangs
@@ -499,19 +514,14 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
              EXPECT_EQ(MainForm->Editors.back()->SourceText(), "a { }\n");
              EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
          }},
-        {"an add",
-         [this] {
-             NewObject->NewObject->setCurrentText(QStringLiteral("DTML Method"));
-             SelectPath("/shop");
-             WhenModal([](QWidget *) {
-                 NewObject->Id->setText(QStringLiteral("new"));
-                 NewObject->Ok->click();
-             });
-         },
-         "/shop/manage_addDTMLMethod", [] { Trigger("Add_object"); }, {"POST /shop/manage_addDTMLMethod"},
-         [this] {
-             EXPECT_FALSE(Zope().Object("/shop/new").has_value());
-             EXPECT_EQ(Captions(Node("/shop")), (std::vector<std::string>{"m1", "m2"}));
+        {"adding a DTML Method", addNew("DTML Method"), "/shop/manage_addDTMLMethod", [] { Trigger("Add_object"); },
+         {"POST /shop/manage_addDTMLMethod"}, unchanged},
+        {"adding a Page Template", addNew("Page Template"),
+         "/shop/manage_addProduct/PageTemplates/manage_addPageTemplate", [] { Trigger("Add_object"); },
+         {"POST /shop/manage_addProduct/PageTemplates/manage_addPageTemplate"},
+         [&] {
+             unchanged();
+             EXPECT_EQ(MainForm->PanelText(4), "The Page Template /shop/new was not made: the request was stopped.");
          }},
         {"a move", nullptr, "/shop/manage_cutObjects", [this] { Drop("/shop/m1", "/c", mrMove); },
          {"POST /shop/manage_cutObjects"},
