@@ -305,12 +305,16 @@ TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
     out.Listing = found.Result == xrOk ? std::move(found) : List(rootPath);
     if (Stopped())
         return cancelled();
-    if (out.Listing.Result == xrOk && installed && !LoginHolds(rootPath)) {
+    if (out.Listing.Result == xrOk && installed) {
+        // A check the user stopped said nothing of the login.
+        const bool holds = LoginHolds(rootPath);
         if (Stopped())
             return cancelled();
-        out.Listing = TListing();
-        out.Problem = "Login refused";
-        return out;
+        if (!holds) {
+            out.Listing = TListing();
+            out.Problem = "Login refused";
+            return out;
+        }
     }
     if (out.Listing.Result != xrOk)
         out.Problem = ConnectionProblem(rpcStatus, Refusals != refusalsBefore, rpcOff);

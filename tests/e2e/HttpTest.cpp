@@ -459,6 +459,21 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
         EXPECT_FALSE(Zope().Object("/shop/new").has_value());
         EXPECT_EQ(Captions(Node("/shop")), (std::vector<std::string>{"m1", "m2"}));
     };
+    // A stopped connection shows no tree and says so; the question whether
+    // the server speaks XML-RPC came first.  The next connection lists.
+    const auto cancelled = [this](std::vector<std::string> listed) {
+        return [this, listed] {
+            EXPECT_EQ(MainForm->TreeView->topLevelItemCount(), 0);
+            EXPECT_EQ(MainForm->PanelText(4), "Cancelled");
+            EXPECT_EQ(XmlRpcPosts(Zope()), std::vector<std::string>{"POST /"});
+            Zope().ResetLog();
+            Connect();
+            EXPECT_EQ(Zope().Source("/QuilletProbe"), ProbeText());
+            EXPECT_EQ(Captions(Node("/")), listed);
+            EXPECT_EQ(MainForm->PanelText(4), kOverHttp);
+            Zope().ResetLog();
+        };
+    };
     struct Case {
         const char *name;
         std::function<void()> prepare;   // before the request that hangs
@@ -544,23 +559,18 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
              EXPECT_EQ(Captions(Node("/c")), std::vector<std::string>{"m2"});
              EXPECT_EQ(Captions(Node("/shop")), std::vector<std::string>{"m1"});
          }},
-        // Connecting to a server without the probe: stopped while the
-        // folder's form makes it.
-        {"connecting", [this] { Zope().Load(Root({Folder("shop")})); }, "/manage_addDTMLDocument",
-         [] { MainForm->ConnectToServer(); },
+        // Stopped while the probe's source tells whether the login holds.
+        {"connecting, at the login's check", nullptr, "/QuilletProbe/manage_DAVget", [] { MainForm->ConnectToServer(); },
+         {"POST /", "GET //QuilletProbe", "GET //QuilletProbe/manage_DAVget"},
+         cancelled({"c", "page", "QuilletProbe", "shop", "style.css"})},
+        // To a server without the probe: stopped while the folder's form
+        // makes it.
+        {"connecting, at the probe's install", [this] { Zope().Load(Root({Folder("shop")})); },
+         "/manage_addDTMLDocument", [] { MainForm->ConnectToServer(); },
          {"POST /", "GET //QuilletProbe", "POST /manage_addDTMLDocument"},
-         [this] {
-             EXPECT_EQ(MainForm->TreeView->topLevelItemCount(), 0);
-             EXPECT_EQ(MainForm->PanelText(4), "Cancelled");
+         [&] {
              EXPECT_FALSE(Zope().Object("/QuilletProbe").has_value());
-             // The question whether the server speaks XML-RPC came first.
-             EXPECT_EQ(XmlRpcPosts(Zope()), std::vector<std::string>{"POST /"});
-             Zope().ResetLog();
-             Connect();
-             EXPECT_EQ(Zope().Source("/QuilletProbe"), ProbeText());
-             EXPECT_EQ(Captions(Node("/")), (std::vector<std::string>{"QuilletProbe", "shop"}));
-             EXPECT_EQ(MainForm->PanelText(4), kOverHttp);
-             Zope().ResetLog();
+             cancelled({"QuilletProbe", "shop"})();
          }},
     };
     for (const Case &c : cases) {
