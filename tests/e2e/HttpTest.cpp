@@ -529,6 +529,18 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
              EXPECT_EQ(MainForm->Editors.back()->SourceText(), "a { }\n");
              EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
          }},
+        {"handing a source to an outside editor",
+         [this] {
+             Settings->EditByTheEditor->setChecked(false);
+             UseOutsideEditor("true");
+             SelectPath("/shop/m1");
+         },
+         "/shop/m1/manage_DAVget", [] { Trigger("Edit"); }, {"GET /shop/m1/manage_DAVget"},
+         [this] {
+             EXPECT_EQ(Record("/shop/m1")->EditFile, "");
+             EXPECT_EQ(Record("/shop/m1")->LastOpened, 0.0);
+             EXPECT_EQ(MainForm->PanelText(4), "The source of /shop/m1 was not read: the request was stopped.");
+         }},
         {"adding a DTML Method", addNew("DTML Method"), "/shop/manage_addDTMLMethod", [] { Trigger("Add_object"); },
          {"POST /shop/manage_addDTMLMethod"}, unchanged},
         {"adding a Page Template", addNew("Page Template"),
