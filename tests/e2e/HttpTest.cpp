@@ -252,14 +252,15 @@ TEST_F(HttpTest, EveryTextKindGoesBothWaysByteForByteAndAColleaguesChangeIsAsked
             EXPECT_EQ(QuilletRequests(Zope()), sent);
             EXPECT_FALSE(Zope().Object(path)->contains(QStringLiteral("locked_by")));
             EXPECT_EQ(Zope().Field(path, "title"), c.title);
-            if (w)
-                EXPECT_FALSE(w->Modified);
-            // What the server made of it is no change to send again.
-            NewLog();
-            if (!w)
-                MainForm->WatchTimerTick();
-            EXPECT_TRUE(QuilletRequests(Zope()).empty());
             EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
+            if (w) {
+                EXPECT_FALSE(w->Modified);
+            } else {
+                // What the server made of it is no change to send again.
+                NewLog();
+                MainForm->WatchTimerTick();
+                EXPECT_TRUE(QuilletRequests(Zope()).empty());
+            }
 
             // A colleague's change: Keep mine sends nothing; Overwrite theirs
             // stores.
