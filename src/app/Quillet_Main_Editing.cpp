@@ -92,6 +92,11 @@ bool TMainForm::EditableNode(QTreeWidgetItem *node, bool tell) {
     const std::string path = record->Path;
     if (record->ContentType.empty()) {
         const std::string type = Session.FileContentType(path);
+        // Stopped by the user: no type was read, so none is kept or told.
+        if (Session.Stopped()) {
+            SetPanelText(4, "The source of " + path + " was not read: " + TransferFaultText(TTransferFault::Cancelled));
+            return false;
+        }
         if (!(record = Session.Records.Find(serial)))
             return false;
         record->ContentType = type;

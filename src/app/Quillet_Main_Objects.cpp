@@ -128,12 +128,17 @@ void TMainForm::AddTextKind(const std::string &kind) {
         made = CreateScript(Session, input->FolderPath, input->Id, input->Title, text);
     else
         made = CreateFile(Session, input->FolderPath, input->Id, input->Title, text, input->File);
-    if (!made.Stored())
-        Prompts().Message(this, TMessageRequest{"The " + kind + " " + ChildPath(input->FolderPath, input->Id) +
-                                                    (made.Created ? " was made, but its text was not stored: "
-                                                                  : " was not made: ") +
-                                                    made.Why,
-                                                TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
+    if (!made.Stored()) {
+        const std::string said = "The " + kind + " " + ChildPath(input->FolderPath, input->Id) +
+                                 (made.Created ? " was made, but its text was not stored: " : " was not made: ") +
+                                 made.Why;
+        // Stopped by the user, who knows: the status bar keeps the note.
+        if (Session.Stopped()) {
+            SetPanelText(4, said);
+            return;
+        }
+        Prompts().Message(this, TMessageRequest{said, TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
+    }
     if (Session.Stopped())
         return;
     if (QTreeWidgetItem *node = NodeOf(input->FolderSerial))

@@ -168,6 +168,9 @@ std::string FormFailure(int status, const std::string &body, TTransferFault faul
     return why.Why.empty() ? "the server answered " + IntToText(status) + "." : why.Why;
 }
 
+// How the last panel names a server that refuses XML-RPC.
+const char kXmlRpcOff[] = "XML-RPC is off on the server (enable-xmlrpc)";
+
 // Faults that every further request would meet as well.
 bool Unanswered(TTransferFault fault) {
     return fault == TTransferFault::Unreachable || fault == TTransferFault::TimedOut ||
@@ -283,8 +286,16 @@ TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
     // chose plain HTTP.
     const bool rpcOff = Server().Protocol != TProtocol::Http &&
                         XmlRpc.Response.find("Unsupported request type") != std::string::npos;
+    // XML-RPC chosen where the server has it off: the probe's listing is a
+    // plain GET and would come, but nothing after it would work.  Nothing
+    // is listed, and the last panel says why.
+    if (rpcOff && !Plain) {
+        out.Listing = TListing();
+        out.Problem = kXmlRpcOff;
+        return out;
+    }
     if (Plain && Server().Protocol == TProtocol::Auto)
-        out.Note = "XML-RPC is off on the server (enable-xmlrpc): Quillet works over HTTP";
+        out.Note = std::string(kXmlRpcOff) + ": Quillet works over HTTP";
     if (!installed)
         InstallProbe(rootPath);
     if (Stopped())
@@ -294,12 +305,16 @@ TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
     out.Listing = found.Result == xrOk ? std::move(found) : List(rootPath);
     if (Stopped())
         return cancelled();
-    if (out.Listing.Result == xrOk && installed && !LoginHolds(rootPath)) {
+    if (out.Listing.Result == xrOk && installed) {
+        // A check the user stopped said nothing of the login.
+        const bool holds = LoginHolds(rootPath);
         if (Stopped())
             return cancelled();
-        out.Listing = TListing();
-        out.Problem = "Login refused";
-        return out;
+        if (!holds) {
+            out.Listing = TListing();
+            out.Problem = "Login refused";
+            return out;
+        }
     }
     if (out.Listing.Result != xrOk)
         out.Problem = ConnectionProblem(rpcStatus, Refusals != refusalsBefore, rpcOff);
@@ -339,7 +354,7 @@ std::string TZopeSession::ConnectionProblem(int rpcStatus, bool refused, bool rp
     if (refused)
         return "Login refused";
     if (rpcOff)
-        return "XML-RPC is off on the server (enable-xmlrpc)";
+        return kXmlRpcOff;
     return "The probe could not be installed";
 }
 

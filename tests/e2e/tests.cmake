@@ -10,3 +10,8 @@ foreach(t StartupTest ConnectTest BrowseTest EditTest WatcherTest ReliabilityTes
     target_link_libraries(e2e_${t} PRIVATE quillet_e2e_session)
   endif()
 endforeach()
+
+# Over plain HTTP against a double with XML-RPC off; a real Zope's front
+# builds its fixtures over XML-RPC.
+quillet_add_test(e2e_HttpTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/HttpTest.cpp GUI)
+target_link_libraries(e2e_HttpTest PRIVATE quillet_e2e_session)
