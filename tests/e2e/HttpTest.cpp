@@ -31,13 +31,6 @@ std::vector<std::string> XmlRpcPosts(ZopeDouble &zope) {
 }
 
 // A text of at least n bytes, in lines.
-std::string CssOfSize(size_t n) {
-    std::string text;
-    for (int line = 0; text.size() < n; ++line)
-        text += "p.l" + std::to_string(line) + " { margin: 0 }\n";
-    return text;
-}
-
 void StopSoon() {
     // Past the half second after which a request is shown as running.
     QTimer::singleShot(800, MainForm, [] { Trigger("MenuItem_Stop"); });
