@@ -6,10 +6,10 @@ from a real Zope 5.13 (and the ones measured on it beside them, marked
 """
 
 import html
-import re
 import xmlrpc.client as xmlrpclib
 
-from .errors import ServerFault, bad_request
+from .converters import CONVERTERS
+from .errors import bad_request
 from .methods import REQUIRED
 
 # Kinds that are property managers of their own.  A DTML Method is not
@@ -66,61 +66,6 @@ def set_value(node, p, value):
         setattr(node, p['id'], value)
     else:
         p['value'] = value
-
-
-def _date(v):
-    # As ZPublisher/Converters.py field2date: DateTime(v), marshalled as
-    # dateTime.iso8601 (real server: "2024/05/06 10:20:30 UTC" gave
-    # 2024-05-06T10:20:30+00:00, "2024-05-08" gave 2024-05-08T00:00:00).
-    # The double reads those two forms and ISO 8601; DateTime's other forms
-    # are not copied, and anything else is its SyntaxError, a 500.
-    v = str(v).strip()
-    m = re.match(r'^(\d{4})[/-](\d{2})[/-](\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2}))?)?'
-                 r'(?:\s*(UTC|GMT|Z|[+-]00:?00))?$', v)
-    if not m:
-        raise ServerFault('Invalid DateTime')
-    y, mo, d, h, mi, s, zone = m.groups()
-    text = '%s-%s-%sT%s:%s:%s' % (y, mo, d, h or '00', mi or '00', s or '00')
-    return text + ('+00:00' if zone else '')
-
-
-def _int(v):
-    if isinstance(v, bool) or isinstance(v, int):
-        return int(v)
-    try:
-        return int(str(v))
-    except ValueError:
-        raise ServerFault('An integer was expected')   # ValueError reaches waitress: 500
-
-
-def _float(v):
-    try:
-        return float(v)
-    except ValueError:
-        raise ServerFault('A floating-point number was expected')
-
-
-def _lines(v):
-    if isinstance(v, (list, tuple)):
-        return [str(x) for x in v]
-    return str(v).splitlines()
-
-
-def _boolean(v):
-    # As field2boolean: only the text 'False' and empty values are false.
-    if v == 'False':
-        return False
-    return bool(v)
-
-
-# As ZPublisher/Converters.py type_converters (the part the double knows).
-CONVERTERS = {
-    'string': str, 'ustring': str, 'text': lambda v: str(v).replace('\r\n', '\n'),
-    'utext': lambda v: str(v).replace('\r\n', '\n'),
-    'int': _int, 'long': _int, 'float': _float, 'boolean': _boolean, 'date': _date,
-    'lines': _lines, 'ulines': _lines, 'tokens': lambda v: str(v).split(),
-    'utokens': lambda v: str(v).split(),
-}
 
 
 def wire(value, type):
@@ -183,8 +128,14 @@ def m_add_property(c, id, value, type, REQUEST=None):
 def m_change_properties(c, REQUEST=None, **kw):
     """Change existing object properties."""
     # A struct as the first parameter is REQUEST as a dict; unknown keys
-    # are ignored silently (ZOPE-KINDS.md g).
-    props = dict(REQUEST) if isinstance(REQUEST, dict) else {}
+    # are ignored silently (ZOPE-KINDS.md g).  A form post's REQUEST is
+    # the request: its form, the typed names converted already.
+    if isinstance(REQUEST, dict):
+        props = dict(REQUEST)
+    elif not c.request.xmlrpc_method:
+        props = dict(c.request.form)
+    else:
+        props = {}
     node = c.z.node
     by_id = {p['id']: p for p in sheet(node)}
     changed = []
@@ -214,7 +165,10 @@ def m_del_properties(c, ids=None, REQUEST=None):
     node = c.z.node
     props = sheet(node)
     by_id = {p['id']: p for p in props}
-    for id in ([ids] if isinstance(ids, str) else list(ids)):
+    # A plain string is a sequence of one-letter ids (real server, Zope 6.2,
+    # measured 2026-12: ids=cnt gave "The property <em>c</em> does not
+    # exist").
+    for id in ids:
         p = by_id.get(id)
         if p is None:
             # Real server: "The property <em>nope</em> does not exist".
