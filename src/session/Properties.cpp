@@ -3,9 +3,12 @@
 #include "lib/StringLib.h"
 #include "net/Reasons.h"
 #include "net/RpcValue.h"
+#include "session/RecordTable.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -30,16 +33,20 @@ std::string ValueText(const TRpcValue &value) {
 bool IsString(const TRpcValue *v) { return v && v->Kind == TRpcValue::TKind::String; }
 
 // Why an answer to a change is no success; empty when the server took it.
-std::string ChangeFailure(const TZopeSession &session, const std::string &answer) {
-    const int status = session.XmlRpc.Status;
-    if (status == 401 && session.XmlRpc.Fault == TTransferFault::None)
+// Over plain HTTP the server took it when it answered with a page (200:
+// the properties form again); over XML-RPC when the answer is one
+// without a fault.
+std::string ChangeFailure(int status, TTransferFault fault, const std::string &answer, bool overHttp) {
+    if (status == 401 && fault == TTransferFault::None)
         return "this login may not change the object's properties (401 Unauthorized).";
     // The 500 page says nothing (the traceback goes to the server's log);
     // a converter's ValueError or SyntaxError is what ends there.
-    if (status == 500 && session.XmlRpc.Fault == TTransferFault::None)
+    if (status == 500 && fault == TTransferFault::None)
         return "the server could not take it (500 Internal Server Error), as when a value does not fit the "
                "property's type.";
-    return AnswerFailure(answer, status, session.XmlRpc.Fault);
+    if (overHttp && fault == TTransferFault::None && (status == 200 || status == 204))
+        return {};
+    return AnswerFailure(answer, status, fault);
 }
 
 // Whether a text is a number as Python's int() or float() reads it, which
@@ -71,23 +78,414 @@ std::string NumberProblem(const std::string &type, const std::string &value) {
     return {};
 }
 
-// The value as it goes out: a boolean as a boolean, since the server's
-// converter reads any non-empty text but "False" as true; everything else
-// as text for the server to convert.
+// Whether a boolean's text means true: the server's converter reads any
+// non-empty text but "False" as true, so the decision is made here.
+bool TrueText(const std::string &value) {
+    const std::string t = Trim(value);
+    return !(t.empty() || t == "0" || SameText(t, "false"));
+}
+
+// The value as it goes out over XML-RPC: a boolean as a boolean,
+// everything else as text for the server to convert.
 TRpcValue WireValue(const std::string &type, const std::string &value) {
-    if (type == "boolean") {
-        const std::string t = Trim(value);
-        return TRpcValue::Boolean(!(t.empty() || t == "0" || SameText(t, "false")));
-    }
+    if (type == "boolean")
+        return TRpcValue::Boolean(TrueText(value));
     return TRpcValue::String(value);
 }
 
-// Property types come over XML-RPC alone (PROPFIND gives values without
-// them): said, rather than shown without their types, on a connection
-// over plain HTTP.
-const char kNotOverHttp[] =
-    "This server has XML-RPC off, and Quillet reads and changes properties only over XML-RPC so far; "
-    "the ZMI's Properties tab changes them.";
+// ---------------------------------------------------------------------------
+// Over plain HTTP
+//
+// Zope publishes no call that gives properties with their types other
+// than through docstrings (propertyMap, propertyItems: they go once
+// docstring publication does).  Its Properties form, manage_propertiesForm
+// (OFS/dtml/properties.dtml, the same in Zope 5 and 6), is declared: one
+// table row a property, with a delete box named "_ids:...:list" when the
+// mode holds 'd', the value as an input named "<id>:UTF-8:<type>" (int,
+// long and boolean without the charset) when it holds 'w' (a textarea for
+// lines and text, a <select> for selections, a checkbox for a boolean),
+// and the type in the last cell.  A property shown without an input (one
+// that may not be written, or of a type the form does not know) has its
+// value read from the default sheet of a PROPFIND.
+//
+// Changes are the form posts the ZMI makes: manage_changeProperties with
+// the typed name, so that the server converts the text to the type (a
+// boolean from the text "on" or nothing), manage_addProperty (id, value,
+// type) and manage_delProperties (ids:list).
+
+const char kFormType[] = "application/x-www-form-urlencoded";
+
+// The value of an attribute of a start tag, entities decoded; false when
+// the tag has none.  Zope's forms quote every value with '"'.
+bool Attribute(std::string_view tag, std::string_view name, std::string &value) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        const size_t after = at + name.size();
+        if (at == 0 || (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n' && tag[at - 1] != '\r'))
+            continue;
+        if (after < tag.size() && tag[after] == '=' && after + 1 < tag.size() && tag[after + 1] == '"') {
+            const size_t end = tag.find('"', after + 2);
+            if (end == std::string_view::npos)
+                return false;
+            value = UnescapeMarkup(std::string(tag.substr(after + 2, end - after - 2)));
+            return true;
+        }
+        // A name without a value (checked, selected, multiple).
+        if (after == tag.size() || tag[after] == ' ' || tag[after] == '/' || tag[after] == '>' ||
+            tag[after] == '\n' || tag[after] == '\t' || tag[after] == '\r') {
+            value.clear();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The start tag beginning at from ("<input ... >"); empty when none.
+std::string_view StartTag(std::string_view html, size_t from) {
+    const size_t end = html.find('>', from);
+    return end == std::string_view::npos ? std::string_view() : html.substr(from, end + 1 - from);
+}
+
+// The cells of a table row, between <td...> and </td>.
+std::vector<std::string_view> Cells(std::string_view row) {
+    std::vector<std::string_view> cells;
+    for (size_t at = row.find("<td"); at != std::string_view::npos; at = row.find("<td", at)) {
+        const size_t open = row.find('>', at);
+        const size_t close = open == std::string_view::npos ? open : row.find("</td>", open);
+        if (close == std::string_view::npos)
+            break;
+        cells.push_back(row.substr(open + 1, close - open - 1));
+        at = close + 5;
+    }
+    return cells;
+}
+
+// The template's own line breaks and tabs around a value (an option's
+// text, a cell's text) go; the value's blanks stay.
+std::string_view WithoutLayout(std::string_view text) {
+    const auto layout = [](char c) { return c == '\n' || c == '\r' || c == '\t'; };
+    while (!text.empty() && layout(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && layout(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The suffix of a value input's name after the id, as the form writes it.
+std::string NameSuffix(const std::string &type) {
+    if (type == "selection")
+        return "text";
+    if (type == "multiple selection")
+        return "list:string";
+    return type;
+}
+
+// The id in an input's name: the name without ":<suffix>" and the charset
+// tag before it.
+std::string IdFromName(std::string name, const std::string &type) {
+    const std::string suffix = ":" + NameSuffix(type);
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        name.erase(name.size() - suffix.size());
+    else if (const size_t colon = name.find(':'); colon != std::string::npos)
+        name.erase(colon);
+    static const std::string charset = ":UTF-8";
+    if (name.size() > charset.size() && name.compare(name.size() - charset.size(), charset.size(), charset) == 0)
+        name.erase(name.size() - charset.size());
+    return name;
+}
+
+bool ReadTwoDigits(std::string_view text, size_t at, int &value) {
+    if (at + 2 > text.size() || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' || text[at + 1] > '9')
+        return false;
+    value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+    return true;
+}
+
+// The offset of a zone as DateTime names a fixed one ("UTC", "GMT",
+// "GMT+2", "GMT-5", "GMT+0530"), as its ISO8601() writes it ("+02:00");
+// false for a region ("US/Eastern"), whose offset depends on the date.
+bool ZoneOffset(std::string_view zone, std::string &offset) {
+    if (zone == "UTC" || zone == "GMT" || zone == "Universal" || zone == "Zulu" || zone == "UCT") {
+        offset = "+00:00";
+        return true;
+    }
+    if (zone.size() < 5 || zone.substr(0, 3) != "GMT" || (zone[3] != '+' && zone[3] != '-'))
+        return false;
+    const std::string digits(zone.substr(4));
+    if (digits.empty() || digits.size() > 4 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const int hours = std::atoi(digits.substr(0, digits.size() <= 2 ? digits.size() : digits.size() - 2).c_str());
+    const int minutes = digits.size() <= 2 ? 0 : std::atoi(digits.substr(digits.size() - 2).c_str());
+    const int total = (hours * 60 + minutes) * (zone[3] == '-' ? -1 : 1);
+    // As DateTime's "%+03d:%02d" % divmod(minutes, 60), which rounds the
+    // hours down: GMT-0330 comes as "-04:30" over XML-RPC too.
+    const int h = total >= 0 ? total / 60 : -((-total + 59) / 60);
+    char text[16];
+    std::snprintf(text, sizeof text, "%+03d:%02d", h, total - h * 60);
+    offset = text;
+    return true;
+}
+
+// A date as the form and PROPFIND write it, str() of Zope's DateTime
+// ("2024/05/06 10:20:30 UTC", "2024/01/02 03:04:5.500000 GMT+2", without
+// the zone for a date made without one), as XML-RPC gives it, its
+// ISO8601(): "2024-05-06T10:20:30+00:00", whole seconds, no offset for a
+// date without a zone.  A date in a region's zone stays as the server
+// wrote it: its offset is the zone database's.
+std::string IsoDate(const std::string &text) {
+    const std::string t = Trim(text);
+    if (t.find(' ') != 10 || t.size() < 19 || t[4] != '/' || t[7] != '/' || t[13] != ':' || t[16] != ':')
+        return t;
+    int month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!std::all_of(t.begin(), t.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }) ||
+        !ReadTwoDigits(t, 5, month) || !ReadTwoDigits(t, 8, day) || !ReadTwoDigits(t, 11, hour) ||
+        !ReadTwoDigits(t, 14, minute))
+        return t;
+    // Seconds: "05", or "5.500000" when they have a fraction (which
+    // ISO8601() leaves out).
+    const size_t end = t.find(' ', 17);
+    const std::string seconds = t.substr(17, end == std::string::npos ? std::string::npos : end - 17);
+    const size_t point = seconds.find('.');
+    const std::string whole = seconds.substr(0, point);
+    const auto digits = [](const std::string &d) {
+        return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || whole.size() > 2 || !digits(whole) ||
+        (point != std::string::npos && (point + 1 == seconds.size() || !digits(seconds.substr(point + 1)))))
+        return t;
+    second = std::atoi(whole.c_str());
+    std::string offset;
+    if (end != std::string::npos && !ZoneOffset(std::string_view(t).substr(end + 1), offset))
+        return t;
+    char iso[32];
+    std::snprintf(iso, sizeof iso, "%s-%02d-%02dT%02d:%02d:%02d", t.substr(0, 4).c_str(), month, day, hour, minute,
+                  second);
+    return iso + offset;
+}
+
+// A value as the server writes it as text (str() of it, with lines one
+// to a line and tokens between blanks), as XML-RPC gives it: a boolean
+// "1" or "0", a date in ISO 8601, tokens one to a line.
+std::string ShownValue(const std::string &type, const std::string &text) {
+    if (type == "date")
+        return IsoDate(text);
+    if (type == "tokens" || type == "utokens") {
+        std::vector<std::string> tokens;
+        size_t i = 0;
+        while (i < text.size()) {
+            const size_t start = text.find_first_not_of(" \t\r\n\f\v", i);
+            if (start == std::string::npos)
+                break;
+            const size_t stop = text.find_first_of(" \t\r\n\f\v", start);
+            tokens.push_back(text.substr(start, stop == std::string::npos ? std::string::npos : stop - start));
+            i = stop == std::string::npos ? text.size() : stop;
+        }
+        return JoinLinesWith(tokens, "\n");
+    }
+    if (type == "boolean" && (text == "True" || text == "False"))
+        return text == "True" ? "1" : "0";
+    return text;
+}
+
+// One row of the form: the property, and whether its value was there.
+struct TFormRow {
+    TProperty Property;
+    bool Valued = false;
+};
+
+// The value cell of a row: the property's value from its input, and
+// whether the property may be written.
+bool ReadValueCell(std::string_view cell, TFormRow &row) {
+    TProperty &p = row.Property;
+    std::string name;
+    const size_t input = cell.find("<input"), area = cell.find("<textarea"), select = cell.find("<select");
+    const size_t first = std::min({input, area, select});
+    if (first == std::string_view::npos) {
+        // Nothing to write into: the value as text, or (a type the form
+        // does not know, a selection without its variable) not at all.
+        return cell.find("Unknown property type") != std::string_view::npos ||
+               cell.find("No value for") != std::string_view::npos;
+    }
+    const std::string_view tag = StartTag(cell, first);
+    if (tag.empty() || !Attribute(tag, "name", name))
+        return false;
+    p.Id = IdFromName(name, p.Type);
+    std::string value;
+    if (first == input) {
+        std::string type;
+        if (Attribute(tag, "type", type) && type == "checkbox")
+            p.Value = Attribute(tag, "checked", value) ? "1" : "0";
+        else if (Attribute(tag, "value", value))
+            p.Value = ShownValue(p.Type, value);
+        else
+            return false;
+    } else if (first == area) {
+        const size_t close = cell.find("</textarea>", first + tag.size());
+        if (close == std::string_view::npos)
+            return false;
+        p.Value = UnescapeMarkup(std::string(cell.substr(first + tag.size(), close - first - tag.size())));
+    } else {
+        // The chosen options, one to a line.
+        std::vector<std::string> chosen;
+        const size_t end = cell.find("</select>", first);
+        for (size_t at = cell.find("<option", first); at < end; at = cell.find("<option", at + 1)) {
+            const std::string_view option = StartTag(cell, at);
+            const size_t close = cell.find("</option>", at);
+            if (option.empty() || close == std::string_view::npos)
+                return false;
+            if (Attribute(option, "selected", value))
+                chosen.push_back(UnescapeMarkup(
+                    std::string(WithoutLayout(cell.substr(at + option.size(), close - at - option.size())))));
+        }
+        p.Value = JoinLinesWith(chosen, "\n");
+    }
+    row.Valued = true;
+    return true;
+}
+
+// The rows of the Properties form, in the server's order; false when the
+// page is not that form.
+bool ReadForm(const std::string &page, std::vector<TFormRow> &rows) {
+    rows.clear();
+    if (!IsHtmlPage(page))
+        return false;
+    const size_t body = page.find("<tbody>");
+    if (body == std::string::npos) {
+        // An object without properties has no table.
+        return page.find("manage_addProperty") != std::string::npos ||
+               page.find("no properties defined") != std::string::npos;
+    }
+    const size_t bodyEnd = page.find("</tbody>", body);
+    if (bodyEnd == std::string::npos)
+        return false;
+    const std::string_view table = std::string_view(page).substr(body, bodyEnd - body);
+    for (size_t at = table.find("<tr"); at != std::string_view::npos;) {
+        const size_t end = table.find("</tr>", at);
+        if (end == std::string_view::npos)
+            return false;
+        const std::vector<std::string_view> cells = Cells(table.substr(at, end - at));
+        at = table.find("<tr", end);
+        if (cells.size() < 4)
+            return false;
+        TFormRow row;
+        TProperty &p = row.Property;
+        // The type: its cell's text before any mark ("deprecated").
+        const std::string_view typeCell = cells[3];
+        p.Type = UnescapeMarkup(Trim(typeCell.substr(0, typeCell.find('<'))));
+        // A delete box (mode 'd') holds the id as its value.
+        std::string boxName, boxValue;
+        const size_t box = cells[0].find("<input");
+        const std::string_view boxTag = box == std::string_view::npos ? std::string_view() : StartTag(cells[0], box);
+        const bool deletable = !boxTag.empty() && Attribute(boxTag, "name", boxName) &&
+                               boxName.rfind("_ids:", 0) == 0 && Attribute(boxTag, "value", boxValue);
+        const bool writable = ReadValueCell(cells[2], row);
+        if (p.Id.empty())
+            p.Id = deletable ? boxValue : PlainText(std::string(cells[1]));
+        if (p.Id.empty() || p.Type.empty())
+            return false;
+        p.Mode = std::string(writable ? "w" : "") + (deletable ? "d" : "");
+        rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+const char kPropfindAll[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<d:propfind xmlns:d=\"DAV:\"><d:allprop/></d:propfind>";
+const char kDefaultSheet[] = "xmlns:n=\"http://www.zope.org/propsets/default\"";
+
+// The values the form did not show, from the object's default property
+// sheet (webdav/PropertySheets.py: str() of each value, lines joined by
+// line breaks, tokens by blanks, &, < and > escaped); false when the
+// answer has none.
+bool ReadMissingValues(TZopeSession &session, const std::string &path, std::vector<TFormRow> &rows) {
+    const std::string answer = session.Send("PROPFIND", path, kPropfindAll, "text/xml; charset=\"utf-8\"",
+                                            {"Depth: 0"}, "Reading the properties of " + path);
+    if (session.Http.Status != 207)
+        return false;
+    const size_t sheet = answer.find(kDefaultSheet);
+    const size_t end = answer.find("</d:propstat>", sheet);
+    if (sheet == std::string::npos || end == std::string::npos)
+        return false;
+    const std::string_view props = std::string_view(answer).substr(sheet, end - sheet);
+    for (TFormRow &row : rows) {
+        if (row.Valued)
+            continue;
+        const std::string open = "<n:" + row.Property.Id;
+        for (size_t at = props.find(open); at != std::string_view::npos; at = props.find(open, at + 1)) {
+            const size_t after = at + open.size();
+            if (after < props.size() && props[after] == '/') {
+                row.Property.Value.clear();
+                row.Valued = true;
+                break;
+            }
+            if (after >= props.size() || props[after] != '>')
+                continue;
+            const size_t close = props.find("</n:" + row.Property.Id + ">", after);
+            if (close == std::string_view::npos)
+                return false;
+            row.Property.Value = ShownValue(
+                row.Property.Type, UnescapeMarkup(std::string(props.substr(after + 1, close - after - 1))));
+            row.Valued = true;
+            break;
+        }
+    }
+    return std::all_of(rows.begin(), rows.end(), [](const TFormRow &r) { return r.Valued; });
+}
+
+TPropertySheet ReadOverHttp(TZopeSession &session, const std::string &path, TPropertySheet sheet) {
+    const std::string form = "manage_propertiesForm";
+    const auto unreadable = [&](const std::string &method, std::string why) {
+        sheet.State = TSheetState::Unreadable;
+        sheet.Why = "The properties could not be read: " + method + ": " + why;
+        sheet.Properties.clear();
+        return sheet;
+    };
+    TZopeSession::TOperation operation(session);
+    const std::string page = session.Get(ChildPath(path, form), "Reading the properties of " + path);
+    const int status = session.Http.Status;
+    const TTransferFault fault = session.Http.Fault;
+    if (status == 401 && fault == TTransferFault::None)
+        return unreadable(form, "this login may not open the object's Properties form, the one place where Zope "
+                                "names the properties' types over plain HTTP (401 Unauthorized).");
+    std::vector<TFormRow> rows;
+    if (status != 200 || fault != TTransferFault::None || !ReadForm(page, rows)) {
+        std::string why = status == 200 && fault == TTransferFault::None ? std::string()
+                                                                          : AnswerFailure(page, status, fault);
+        return unreadable(form, why.empty() ? "the server's answer was not the Properties form." : why);
+    }
+    if (!std::all_of(rows.begin(), rows.end(), [](const TFormRow &r) { return r.Valued; }) &&
+        !ReadMissingValues(session, path, rows)) {
+        std::string why = AnswerFailure({}, session.Http.Status, session.Http.Fault);
+        return unreadable("PROPFIND", session.Http.Status == 207 && session.Http.Fault == TTransferFault::None
+                                          ? "the answer lacks values the Properties form does not show."
+                                          : why);
+    }
+    for (TFormRow &row : rows)
+        sheet.Properties.push_back(std::move(row.Property));
+    sheet.State = TSheetState::Shown;
+    return sheet;
+}
+
+// A form post of fields to path/method; why it was no success, or empty.
+std::string PostOverHttp(TZopeSession &session, const std::string &path, const std::string &method,
+                         const std::vector<std::pair<std::string, std::string>> &fields, const std::string &what) {
+    const std::string answer = session.Send("POST", ChildPath(path, method), FormEncode(fields), kFormType, {}, what);
+    return ChangeFailure(session.Http.Status, session.Http.Fault, answer, true);
+}
+
+// A value as a form field takes it: a boolean "on" or nothing (the
+// server's converter reads any other text but "False" as true).
+std::string FieldValue(const std::string &type, const std::string &value) {
+    if (type == "boolean")
+        return TrueText(value) ? "on" : "";
+    return value;
+}
+
+std::string CallOverRpc(TZopeSession &session, const std::string &path, const std::string &method,
+                        const std::vector<TRpcValue> &params) {
+    const std::string answer = session.Call(path, BuildTypedCall(method, params));
+    return ChangeFailure(session.XmlRpc.Status, session.XmlRpc.Fault, answer, false);
+}
 
 }  // namespace
 
@@ -111,11 +509,8 @@ TPropertySheet ReadProperties(TZopeSession &session, const std::string &path, co
         sheet.State = TSheetState::NotOwn;
         return sheet;
     }
-    if (session.OverHttp()) {
-        sheet.State = TSheetState::Unreadable;
-        sheet.Why = kNotOverHttp;
-        return sheet;
-    }
+    if (session.OverHttp())
+        return ReadOverHttp(session, path, std::move(sheet));
     auto unreadable = [&](const std::string &answer, const char *method) {
         std::string why = AnswerFailure(answer, session.XmlRpc.Status, session.XmlRpc.Fault);
         if (why.empty())
@@ -163,45 +558,49 @@ TPropertySheet ReadProperties(TZopeSession &session, const std::string &path, co
 TStoreOutcome ChangeProperty(TZopeSession &session, const std::string &path, const TProperty &property,
                              const std::string &value) {
     TStoreOutcome out;
-    if (session.OverHttp())
-        out.Why = kNotOverHttp;
-    else if ((out.Why = NumberProblem(property.Type, value)).empty()) {
-        // A struct as the first parameter is taken as REQUEST, a dict of
-        // the new values; ids the object lacks are ignored silently.
-        const std::string answer = session.Call(
-            path, BuildTypedCall("manage_changeProperties",
-                                 {TRpcValue::Struct({{property.Id, WireValue(property.Type, value)}})}));
-        out.Why = ChangeFailure(session, answer);
+    if (!(out.Why = NumberProblem(property.Type, value)).empty())
+        return out;
+    if (session.OverHttp()) {
+        // The typed name converts the text as the property's type; ids the
+        // object lacks are ignored silently.
+        out.Why = PostOverHttp(session, path, "manage_changeProperties",
+                               {{property.Id + ":" + property.Type, FieldValue(property.Type, value)}},
+                               "Changing the property " + property.Id + " of " + path);
+        return out;
     }
+    // A struct as the first parameter is taken as REQUEST, a dict of the
+    // new values; ids the object lacks are ignored silently.
+    out.Why = CallOverRpc(session, path, "manage_changeProperties",
+                          {TRpcValue::Struct({{property.Id, WireValue(property.Type, value)}})});
     return out;
 }
 
 TStoreOutcome AddProperty(TZopeSession &session, const std::string &path, const std::string &id,
                           const std::string &type, const std::string &value) {
     TStoreOutcome out;
-    if (session.OverHttp())
-        out.Why = kNotOverHttp;
-    else if (Trim(id).empty())
+    if (Trim(id).empty())
         out.Why = "a new property needs an id.";
     else
         out.Why = NumberProblem(type, value);
     if (!out.Why.empty())
         return out;
-    const std::string answer = session.Call(
-        path, BuildTypedCall("manage_addProperty", {TRpcValue::String(id), WireValue(type, value),
-                                                    TRpcValue::String(type)}));
-    out.Why = ChangeFailure(session, answer);
+    if (session.OverHttp())
+        out.Why = PostOverHttp(session, path, "manage_addProperty",
+                               {{"id", id}, {"value", FieldValue(type, value)}, {"type", type}},
+                               "Adding the property " + id + " to " + path);
+    else
+        out.Why = CallOverRpc(session, path, "manage_addProperty",
+                              {TRpcValue::String(id), WireValue(type, value), TRpcValue::String(type)});
     return out;
 }
 
 TStoreOutcome DeleteProperty(TZopeSession &session, const std::string &path, const std::string &id) {
     TStoreOutcome out;
-    if (session.OverHttp()) {
-        out.Why = kNotOverHttp;
-        return out;
-    }
-    const std::string answer =
-        session.Call(path, BuildTypedCall("manage_delProperties", {TRpcValue::Array({TRpcValue::String(id)})}));
-    out.Why = ChangeFailure(session, answer);
+    // A plain "ids" would be taken as a sequence of one-letter ids.
+    if (session.OverHttp())
+        out.Why = PostOverHttp(session, path, "manage_delProperties", {{"ids:list", id}},
+                               "Deleting the property " + id + " of " + path);
+    else
+        out.Why = CallOverRpc(session, path, "manage_delProperties", {TRpcValue::Array({TRpcValue::String(id)})});
     return out;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // An object's properties through Zope's property manager (OFS/PropertyManager.py):
-// reading them (propertyMap, propertyItems), changing a value
-// (manage_changeProperties), adding one (manage_addProperty) and deleting one
-// (manage_delProperties), all over XML-RPC.
+// reading them, changing a value (manage_changeProperties), adding one
+// (manage_addProperty) and deleting one (manage_delProperties).  Over
+// XML-RPC they are read with propertyMap and propertyItems; over plain
+// HTTP from the object's Properties form (manage_propertiesForm), which a
+// login needs the right to manage properties for, and the changes go as
+// the form posts of the ZMI.  Either way the sheet and the outcomes are
+// the same.
 //
 // Not every object is a property manager.  A DTML Method is not: the names
 // it is asked for are acquired, so it would answer with its folder's

@@ -7,7 +7,6 @@
 
 #include "lib/ProbeLib.h"
 #include "session/Kinds.h"
-#include "session/Properties.h"
 
 #include <QJsonArray>
 
@@ -168,16 +167,4 @@ TEST_F(HttpCoreTest, ObjectsAreMadeDeletedCopiedAndMovedByTheZmisForms) {
     EXPECT_FALSE(Zope().Object("/a/new").has_value());
     EXPECT_FALSE(Session.DeleteObject("/a", "new").Done());
     EXPECT_TRUE(XmlRpcPosts(Zope()).empty());
-}
-
-TEST_F(HttpCoreTest, PropertiesSayTheyNeedXmlRpcAndNothingIsSent) {
-    Zope().Load(Root({WithProperties(Folder("f"), {Property("count", "int", 3)})}));
-    ASSERT_EQ(ConnectOverHttp().Listing.Result, xrOk);
-    Zope().ResetLog();
-    const TPropertySheet sheet = ReadProperties(Session, "/f", "Folder");
-    EXPECT_EQ(sheet.State, TSheetState::Unreadable);
-    EXPECT_NE(sheet.Why.find("XML-RPC off"), std::string::npos) << sheet.Why;
-    EXPECT_FALSE(AddProperty(Session, "/f", "x", "string", "y").Stored());
-    EXPECT_FALSE(DeleteProperty(Session, "/f", "count").Stored());
-    EXPECT_TRUE(QuilletRequests(Zope()).empty());
 }

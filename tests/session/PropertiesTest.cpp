@@ -1,5 +1,6 @@
 // An object's properties through the property manager's calls, against the
-// Zope test double.
+// Zope test double: every case over XML-RPC and over plain HTTP (the
+// Properties form and its posts), with the same outcomes.
 
 #include "session/Properties.h"
 
@@ -7,8 +8,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrlQuery>
 
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,25 +27,79 @@ std::vector<std::string> Lines(const TPropertySheet &sheet) {
 }
 
 QJsonObject Tree() {
-    return Root({WithProperties(Folder("a", {Method("m", "src", "M"), Document("d", "", "D"),
-                                             Other("pt", "Page Template", 10), Other("ps", "Script (Python)", 5)},
-                                       "A é"),
-                                {Property("s", "string", QStringLiteral("x <&> é")), Property("n", "int", 42),
-                                 Property("f", "float", 2.5), Property("b", "boolean", true),
-                                 Property("dt", "date", QStringLiteral("2024-05-06T10:20:30+00:00")),
-                                 Property("l", "lines", QJsonArray{QStringLiteral("a"), QStringLiteral("b")}),
-                                 Property("t", "text", QStringLiteral("one\ntwo")),
-                                 Property("k", "tokens", QJsonArray{QStringLiteral("x"), QStringLiteral("y")}),
-                                 Property("e", "lines", QJsonArray{})})});
+    return Root({WithProperties(
+        Folder("a", {Method("m", "src", "M"), Document("d", "", "D"), Other("pt", "Page Template", 10),
+                     Other("ps", "Script (Python)", 5)},
+               "A é"),
+        {Property("s", "string", QStringLiteral("x <&> é \"q\" 'a'")), Property("n", "int", 42),
+         Property("f", "float", 2.5), Property("b", "boolean", true),
+         Property("dt", "date", QStringLiteral("2024-05-06T10:20:30+00:00")),
+         Property("dz", "date", QStringLiteral("2024-05-08T01:02:03+02:00")),
+         Property("dn", "date", QStringLiteral("2024-05-09T00:00:00")),
+         Property("l", "lines", QJsonArray{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral(" c ")}),
+         Property("t", "text", QStringLiteral("one\n\n two ")),
+         Property("k", "tokens", QJsonArray{QStringLiteral("x"), QStringLiteral("y")}),
+         Property("e", "lines", QJsonArray{}),
+         // A type Zope takes but its form does not know: the form shows
+         // no value, which then comes from PROPFIND.
+         Property("odd", "bogus", QStringLiteral("v & w"))})});
+}
+
+// A form post's fields, decoded: "name=value&name=value".
+std::string FormFields(const QString &body) {
+    std::string out;
+    for (const auto &[name, value] : QUrlQuery(body).queryItems(QUrl::FullyDecoded))
+        out += (out.empty() ? "" : "&") + name.toStdString() + "=" + value.toStdString();
+    return out;
 }
 
 }  // namespace
 
-class PropertiesTest : public CoreTest {};
+// The protocol in the names gtest gives the cases.
+void PrintTo(TProtocol protocol, std::ostream *out) { *out << (protocol == TProtocol::Http ? "Http" : "XmlRpc"); }
 
-TEST_F(PropertiesTest, ReadsOwnPropertiesAndNamesWhyOthersHaveNone) {
+// Each case runs over XML-RPC and over plain HTTP, the protocol chosen as
+// a user can; the double then answers as a server with XML-RPC off, so
+// nothing goes as XML-RPC.  A real Zope answers plain HTTP whether it has
+// XML-RPC on or off.
+class PropertiesTest : public CoreTest, public ::testing::WithParamInterface<TProtocol> {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        ZopeDouble::Options options;
+        options.XmlRpc = !Http() || ZopeDouble::RunsOnRealZope();
+        Zope(options);
+    }
+    bool Http() const { return GetParam() == TProtocol::Http; }
+    // A new connection with the protocol of the case, its root listed.
+    void Connect(TServer server) {
+        server.Protocol = GetParam();
+        Session.Begin(server);
+        Session.Connect("/");
+        ASSERT_EQ(Session.OverHttp(), Http());
+    }
+    void Connect() { Connect(ServerFor(Zope())); }
+};
+
+INSTANTIATE_TEST_SUITE_P(, PropertiesTest, ::testing::Values(TProtocol::XmlRpc, TProtocol::Http),
+                         [](const ::testing::TestParamInfo<TProtocol> &info) {
+                             return ::testing::PrintToString(info.param);
+                         });
+
+TEST_P(PropertiesTest, ReadsOwnPropertiesAndNamesWhyOthersHaveNone) {
     Zope().Load(Tree());
     Connect();
+    // What reading asks: over XML-RPC the two lists, over HTTP the form
+    // (and for a value the form does not show, the default sheet).
+    const auto asked = [&](const std::string &path, bool propfind = false) {
+        if (!Http())
+            return std::vector<std::string>{"POST " + path + " propertyMap", "POST " + path + " propertyItems"};
+        std::vector<std::string> out{"GET " + path + "/manage_propertiesForm"};
+        if (propfind)
+            out.push_back("PROPFIND " + path);
+        return out;
+    };
+    const std::string first = Http() ? "manage_propertiesForm" : "propertyMap";
     struct Case {
         std::string path, metaType;
         TSheetState state;
@@ -51,18 +109,18 @@ TEST_F(PropertiesTest, ReadsOwnPropertiesAndNamesWhyOthersHaveNone) {
     };
     const std::vector<Case> cases = {
         {"/a", "Folder", TSheetState::Shown,
-         {"title string wd = A é", "s string wd = x <&> é", "n int wd = 42", "f float wd = 2.5",
-          "b boolean wd = 1", "dt date wd = 2024-05-06T10:20:30+00:00", "l lines wd = a\nb",
-          "t text wd = one\ntwo", "k tokens wd = x\ny", "e lines wd = "},
+         {"title string wd = A é", "s string wd = x <&> é \"q\" 'a'", "n int wd = 42", "f float wd = 2.5",
+          "b boolean wd = 1", "dt date wd = 2024-05-06T10:20:30+00:00", "dz date wd = 2024-05-08T01:02:03+02:00",
+          "dn date wd = 2024-05-09T00:00:00", "l lines wd = a\nb\n c ", "t text wd = one\n\n two ",
+          "k tokens wd = x\ny", "e lines wd = ", "odd bogus wd = v & w"},
          "",
-         {"POST /a propertyMap", "POST /a propertyItems"}},
-        {"/a/d", "DTML Document", TSheetState::Shown, {"title string wd = D"}, "",
-         {"POST /a/d propertyMap", "POST /a/d propertyItems"}},
+         asked("/a", true)},
+        {"/a/d", "DTML Document", TSheetState::Shown, {"title string wd = D"}, "", asked("/a/d")},
         {"/a/pt", "Page Template", TSheetState::Shown,
          {"title string w = ", "content_type string w = text/html", "output_encoding string w = utf-8",
           "expand boolean w = 0"},
          "",
-         {"POST /a/pt propertyMap", "POST /a/pt propertyItems"}},
+         asked("/a/pt")},
         // The method would answer with the folder's properties, the script
         // would run: neither is asked.
         {"/a/m", "DTML Method", TSheetState::NotOwn, {},
@@ -72,9 +130,10 @@ TEST_F(PropertiesTest, ReadsOwnPropertiesAndNamesWhyOthersHaveNone) {
         {"/a/ext", "External Method", TSheetState::NotOwn, {},
          "Quillet does not know whether a External Method has properties of its own, so it does not ask.", {}},
         {"/gone", "Folder", TSheetState::Unreadable, {},
-         "The properties could not be read: propertyMap: the server answered with an error page (Sorry, the "
-         "requested resource does not exist. Check the URL and try again. Resource: ",
-         {"POST /gone propertyMap"}},
+         "The properties could not be read: " + first +
+             ": the server answered with an error page (Sorry, the requested resource does not exist. Check the "
+             "URL and try again. Resource: ",
+         {Http() ? "GET /gone/manage_propertiesForm" : "POST /gone propertyMap"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
@@ -87,7 +146,7 @@ TEST_F(PropertiesTest, ReadsOwnPropertiesAndNamesWhyOthersHaveNone) {
     }
 }
 
-TEST_F(PropertiesTest, ChangesAddsAndDeletesAsTheServerTakesThem) {
+TEST_P(PropertiesTest, ChangesAddsAndDeletesAsTheServerTakesThem) {
     struct Case {
         const char *name;
         std::string path;
@@ -95,6 +154,7 @@ TEST_F(PropertiesTest, ChangesAddsAndDeletesAsTheServerTakesThem) {
         std::string why;
         std::vector<std::string> after;   // the sheet's lines afterwards; empty: unchanged
         std::string sent;                 // the call's parameters as the double read them
+        std::string posted;               // over HTTP: the form's fields
     };
     auto prop = [](const TPropertySheet &sheet, const std::string &id) {
         for (const TProperty &p : sheet.Properties)
@@ -102,52 +162,62 @@ TEST_F(PropertiesTest, ChangesAddsAndDeletesAsTheServerTakesThem) {
                 return p;
         return TProperty{id, "string", "wd", ""};
     };
+    auto change = [&](const std::string &path, const std::string &id, const std::string &value) {
+        return [=](TZopeSession &s, const TPropertySheet &sh) { return ChangeProperty(s, path, prop(sh, id), value); };
+    };
+    auto add = [](const std::string &path, const std::string &id, const std::string &type, const std::string &value) {
+        return [=](TZopeSession &s, const TPropertySheet &) { return AddProperty(s, path, id, type, value); };
+    };
+    auto del = [](const std::string &path, const std::string &id) {
+        return [=](TZopeSession &s, const TPropertySheet &) { return DeleteProperty(s, path, id); };
+    };
     const std::vector<Case> cases = {
-        {"a text", "/a", [&](TZopeSession &s, const TPropertySheet &sh) { return ChangeProperty(s, "/a", prop(sh, "s"), "y & z"); },
-         "", {"s string wd = y & z"}, R"([{"s":"y & z"}])"},
-        {"the title", "/a", [&](TZopeSession &s, const TPropertySheet &sh) { return ChangeProperty(s, "/a", prop(sh, "title"), "New"); },
-         "", {"title string wd = New"}, R"([{"title":"New"}])"},
-        {"a number the server converts", "/a",
-         [&](TZopeSession &s, const TPropertySheet &sh) { return ChangeProperty(s, "/a", prop(sh, "n"), " 7 "); }, "",
-         {"n int wd = 7"}, R"([{"n":" 7 "}])"},
+        {"a text", "/a", change("/a", "s", "y & z"), "", {"s string wd = y & z"}, R"([{"s":"y & z"}])",
+         "s:string=y & z"},
+        // An empty value goes too (a form post that left it out would
+        // leave the property as it was).
+        {"a text emptied", "/a", change("/a", "s", ""), "", {"s string wd = "}, R"([{"s":""}])", "s:string="},
+        {"the title", "/a", change("/a", "title", "New"), "", {"title string wd = New"}, R"([{"title":"New"}])",
+         "title:string=New"},
+        {"a number the server converts", "/a", change("/a", "n", " 7 "), "", {"n int wd = 7"}, R"([{"n":" 7 "}])",
+         "n:int= 7 "},
         // A boolean goes as a boolean: the server reads the text "0" as true.
-        {"a boolean off", "/a",
-         [&](TZopeSession &s, const TPropertySheet &sh) { return ChangeProperty(s, "/a", prop(sh, "b"), "0"); }, "",
-         {"b boolean wd = 0"}, R"([{"b":false}])"},
-        {"lines", "/a",
-         [&](TZopeSession &s, const TPropertySheet &sh) { return ChangeProperty(s, "/a", prop(sh, "l"), "p\nq\nr"); },
-         "", {"l lines wd = p\nq\nr"}, R"([{"l":"p\nq\nr"}])"},
-        {"not a whole number", "/a",
-         [&](TZopeSession &s, const TPropertySheet &sh) { return ChangeProperty(s, "/a", prop(sh, "n"), "4.5"); },
-         "an int property takes a whole number, not \"4.5\".", {}, ""},
-        {"a date the server cannot read", "/a",
-         [&](TZopeSession &s, const TPropertySheet &sh) { return ChangeProperty(s, "/a", prop(sh, "dt"), "soon"); },
+        {"a boolean off", "/a", change("/a", "b", "0"), "", {"b boolean wd = 0"}, R"([{"b":false}])", "b:boolean="},
+        {"lines", "/a", change("/a", "l", "p\nq\nr"), "", {"l lines wd = p\nq\nr"}, R"([{"l":"p\nq\nr"}])",
+         "l:lines=p\nq\nr"},
+        {"a date", "/a", change("/a", "dt", "2024/06/07 08:09:10 UTC"), "",
+         {"dt date wd = 2024-06-07T08:09:10+00:00"}, R"([{"dt":"2024/06/07 08:09:10 UTC"}])",
+         "dt:date=2024/06/07 08:09:10 UTC"},
+        {"not a whole number", "/a", change("/a", "n", "4.5"), "an int property takes a whole number, not \"4.5\".",
+         {}, "", ""},
+        {"a date the server cannot read", "/a", change("/a", "dt", "soon"),
          "the server could not take it (500 Internal Server Error), as when a value does not fit the property's "
          "type.",
-         {}, R"([{"dt":"soon"}])"},
-        {"add a string", "/a", [](TZopeSession &s, const TPropertySheet &) { return AddProperty(s, "/a", "color", "string", "red"); },
-         "", {"color string wd = red"}, R"(["color","red","string"])"},
-        {"add an int", "/a/d", [](TZopeSession &s, const TPropertySheet &) { return AddProperty(s, "/a/d", "count", "int", "12"); },
-         "", {"count int wd = 12"}, R"(["count","12","int"])"},
-        {"add a boolean", "/a", [](TZopeSession &s, const TPropertySheet &) { return AddProperty(s, "/a", "on", "boolean", "yes"); },
-         "", {"on boolean wd = 1"}, R"(["on",true,"boolean"])"},
-        {"add a date", "/a", [](TZopeSession &s, const TPropertySheet &) { return AddProperty(s, "/a", "when", "date", "2024/05/06 10:20:30 UTC"); },
-         "", {"when date wd = 2024-05-06T10:20:30+00:00"}, R"(["when","2024/05/06 10:20:30 UTC","date"])"},
-        {"add tokens", "/a", [](TZopeSession &s, const TPropertySheet &) { return AddProperty(s, "/a", "tk", "tokens", "u  v w"); },
-         "", {"tk tokens wd = u\nv\nw"}, R"(["tk","u  v w","tokens"])"},
-        {"an id in use", "/a", [](TZopeSession &s, const TPropertySheet &) { return AddProperty(s, "/a", "s", "string", "again"); },
-         "the server answered with an error page (Invalid or duplicate property id).", {}, R"(["s","again","string"])"},
-        {"an id with a blank", "/a", [](TZopeSession &s, const TPropertySheet &) { return AddProperty(s, "/a", "a b", "string", ""); },
-         "the server answered with an error page (Invalid or duplicate property id).", {}, R"(["a b","","string"])"},
-        {"no id", "/a", [](TZopeSession &s, const TPropertySheet &) { return AddProperty(s, "/a", " ", "string", "v"); },
-         "a new property needs an id.", {}, ""},
-        {"delete", "/a", [](TZopeSession &s, const TPropertySheet &) { return DeleteProperty(s, "/a", "k"); },
-         "", {}, R"([["k"]])"},
-        {"delete what a Page Template keeps", "/a/pt",
-         [](TZopeSession &s, const TPropertySheet &) { return DeleteProperty(s, "/a/pt", "title"); },
-         "the server answered with an error page (Cannot delete title).", {}, R"([["title"]])"},
-        {"delete what is gone", "/a", [](TZopeSession &s, const TPropertySheet &) { return DeleteProperty(s, "/a", "nope"); },
-         "the server answered with an error page (The property nope does not exist).", {}, R"([["nope"]])"},
+         {}, R"([{"dt":"soon"}])", "dt:date=soon"},
+        {"add a string", "/a", add("/a", "color", "string", "red"), "", {"color string wd = red"},
+         R"(["color","red","string"])", "id=color&value=red&type=string"},
+        {"add an int", "/a/d", add("/a/d", "count", "int", "12"), "", {"count int wd = 12"},
+         R"(["count","12","int"])", "id=count&value=12&type=int"},
+        {"add a boolean", "/a", add("/a", "on", "boolean", "yes"), "", {"on boolean wd = 1"},
+         R"(["on",true,"boolean"])", "id=on&value=on&type=boolean"},
+        {"add a date", "/a", add("/a", "when", "date", "2024/05/06 10:20:30 UTC"), "",
+         {"when date wd = 2024-05-06T10:20:30+00:00"}, R"(["when","2024/05/06 10:20:30 UTC","date"])",
+         "id=when&value=2024/05/06 10:20:30 UTC&type=date"},
+        {"add tokens", "/a", add("/a", "tk", "tokens", "u  v w"), "", {"tk tokens wd = u\nv\nw"},
+         R"(["tk","u  v w","tokens"])", "id=tk&value=u  v w&type=tokens"},
+        {"an id in use", "/a", add("/a", "s", "string", "again"),
+         "the server answered with an error page (Invalid or duplicate property id).", {},
+         R"(["s","again","string"])", "id=s&value=again&type=string"},
+        {"an id with a blank", "/a", add("/a", "a b", "string", ""),
+         "the server answered with an error page (Invalid or duplicate property id).", {}, R"(["a b","","string"])",
+         "id=a b&value=&type=string"},
+        {"no id", "/a", add("/a", " ", "string", "v"), "a new property needs an id.", {}, "", ""},
+        {"delete", "/a", del("/a", "k"), "", {}, R"([["k"]])", "ids:list=k"},
+        {"delete what a Page Template keeps", "/a/pt", del("/a/pt", "title"),
+         "the server answered with an error page (Cannot delete title).", {}, R"([["title"]])", "ids:list=title"},
+        {"delete what is gone", "/a", del("/a", "nope"),
+         "the server answered with an error page (The property nope does not exist).", {}, R"([["nope"]])",
+         "ids:list=nope"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +225,7 @@ TEST_F(PropertiesTest, ChangesAddsAndDeletesAsTheServerTakesThem) {
         Connect();
         const std::string metaType = c.path == "/a" ? "Folder" : c.path == "/a/d" ? "DTML Document" : "Page Template";
         const TPropertySheet before = ReadProperties(Session, c.path, metaType);
+        ASSERT_EQ(before.State, TSheetState::Shown) << before.Why;
         Zope().ResetLog();
         const TStoreOutcome outcome = c.act(Session, before);
         EXPECT_EQ(outcome.Why, c.why);
@@ -163,10 +234,14 @@ TEST_F(PropertiesTest, ChangesAddsAndDeletesAsTheServerTakesThem) {
             EXPECT_TRUE(log.isEmpty());
         } else {
             ASSERT_EQ(log.size(), 1);
-            EXPECT_EQ(QJsonDocument(log[0].toObject()[QStringLiteral("params")].toArray())
-                          .toJson(QJsonDocument::Compact)
-                          .toStdString(),
-                      c.sent);
+            const QJsonObject request = log[0].toObject();
+            if (Http())
+                EXPECT_EQ(FormFields(request[QStringLiteral("body")].toString()), c.posted);
+            else
+                EXPECT_EQ(QJsonDocument(request[QStringLiteral("params")].toArray())
+                              .toJson(QJsonDocument::Compact)
+                              .toStdString(),
+                          c.sent);
         }
         const std::vector<std::string> afterLines = Lines(ReadProperties(Session, c.path, metaType));
         std::vector<std::string> expected = Lines(before);
@@ -187,19 +262,30 @@ TEST_F(PropertiesTest, ChangesAddsAndDeletesAsTheServerTakesThem) {
     }
 }
 
-TEST_F(PropertiesTest, ALoginWithoutTheManagerRoleReadsButMayNotChange) {
+TEST_P(PropertiesTest, ALoginWithoutTheManagerRoleReadsButMayNotChange) {
     Zope().Load(Tree());
     TServer viewer = ServerFor(Zope());
     viewer.UserName = "viewer";
     viewer.Password = "viewer";
-    Session.Begin(viewer);
+    Connect(viewer);
     const TPropertySheet sheet = ReadProperties(Session, "/a", "Folder");
-    ASSERT_EQ(sheet.State, TSheetState::Shown);
+    if (Http()) {
+        // Only the Properties form names the types, and it is the
+        // managers' page.
+        EXPECT_EQ(sheet.State, TSheetState::Unreadable);
+        EXPECT_EQ(sheet.Why, "The properties could not be read: manage_propertiesForm: this login may not open the "
+                             "object's Properties form, the one place where Zope names the properties' types over "
+                             "plain HTTP (401 Unauthorized).");
+    } else {
+        ASSERT_EQ(sheet.State, TSheetState::Shown);
+    }
+    const std::optional<QJsonObject> held = Zope().Object("/a");
     const std::string refused = "this login may not change the object's properties (401 Unauthorized).";
-    EXPECT_EQ(ChangeProperty(Session, "/a", sheet.Properties[1], "v").Why, refused);
+    EXPECT_EQ(ChangeProperty(Session, "/a", {"s", "string", "wd", ""}, "v").Why, refused);
     EXPECT_EQ(AddProperty(Session, "/a", "c", "string", "v").Why, refused);
     EXPECT_EQ(DeleteProperty(Session, "/a", "s").Why, refused);
     EXPECT_EQ(Lines(ReadProperties(Session, "/a", "Folder")), Lines(sheet));
+    EXPECT_EQ(Zope().Object("/a"), held);
 }
 
 TEST(PropertyRules, ModeAndTypeSayWhatMayChange) {

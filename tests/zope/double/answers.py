@@ -30,10 +30,13 @@ class Request:
         default = ':443' if scheme == 'https' else ':80'
         if self.host.endswith(default):
             self.host = self.host[:-len(default)]
-        self.form = dict(parse_qsl(self.query, keep_blank_values=True))
+        # The fields as they came; publishing marshals them into the form
+        # by their names' types (converters.marshal_form).
+        self.form_pairs = parse_qsl(self.query, keep_blank_values=True)
         if method == 'POST' and headers.get('content-type', '').lower().startswith(
                 'application/x-www-form-urlencoded') and len(body) <= FORM_MEMORY_LIMIT:
-            self.form.update(parse_qsl(body.decode('latin-1'), keep_blank_values=True))
+            self.form_pairs += parse_qsl(body.decode('latin-1'), keep_blank_values=True)
+        self.form = dict(self.form_pairs)
         self.cookies = parse_cookies(headers.get('cookie', ''))
         self.xmlrpc_method = ''
         self.params = []

@@ -187,7 +187,7 @@ class RequestNS:
     def __init__(self, request, other):
         self._request = request
         self.other = other
-        self.form = {k: TaintedStr(v) if '<' in v else v for k, v in request.form.items()}
+        self.form = {k: TaintedStr(v) if isinstance(v, str) and '<' in v else v for k, v in request.form.items()}
         self.cookies = {k: TaintedStr(v) if '<' in v else v for k, v in request.cookies.items()}
 
     def lookup(self, key):

@@ -23,6 +23,7 @@ from .answers import (PDATA_CHUNK, Answer, Streamed, Request, error_page, http_d
                       waitress_500, with_charset, xmlrpc_fault, xmlrpc_text, zope_headers)
 from . import dav
 from .constants import FORM_MEMORY_LIMIT, STATUS_REASONS
+from .converters import marshal_form
 from .dtml_eval import DictNS, ObjNS, TemplateDict
 from .dtml_tags import DTReturn, render_blocks, to_text
 from .dtml_template import Template
@@ -213,6 +214,10 @@ class Double:
                 request.params = list(params)
                 method = method.replace('.', '/')
                 is_xmlrpc = True
+        # Typed field names ("n:int", "ids:list") are converted here, before
+        # traversal and authentication; a value the converter refuses is
+        # the waitress 500 (ZOPE-HTTP.md section 6).
+        request.form = marshal_form(request.form_pairs)
         dav.check_form_body(request)
         role, name = self.authenticate(request)
         env = Env(self, request, role == 'Manager')

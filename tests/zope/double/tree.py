@@ -202,6 +202,9 @@ def node_from_json(d):
             entry = {'id': p['id'], 'type': p['type'], 'value': p.get('value', '')}
             if 'mode' in p:
                 entry['mode'] = p['mode']
+            if 'select_variable' in p:
+                # A selection's: the property that holds its choices.
+                entry['select_variable'] = p['select_variable']
             n.properties.append(entry)
     for c in d.get('children', []) or []:
         child = node_from_json(c)
