@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -33,8 +34,8 @@ size_t Append(char *data, size_t size, size_t count, void *user) {
 }
 
 // One request as Quillet sends it (HTTP/1.0, a fresh connection, Basic),
-// with nothing around it: a POST or a PUT of body with its type; the
-// answer's body and status.
+// with nothing around it: a GET, or a POST or a PUT of body with its type;
+// the answer's body and status.
 struct TPlainAnswer {
     std::string Body;
     long Status = 0;
@@ -58,9 +59,13 @@ TPlainAnswer PlainRequest(const char *verb, int port, const std::string &path, c
     curl_easy_setopt(h, CURLOPT_PASSWORD, "secret");
     curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verb);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+    if (std::string(verb) == "GET") {
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, verb);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+    }
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Append);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer.Body);
     curl_easy_perform(h);
@@ -117,6 +122,48 @@ std::string BenchSourceText(size_t wireBytes) {
     return text;
 }
 
+namespace {
+
+// Times a session's store and fetch of the DTML source at path, each right
+// after the plain request it stands for (plainStore and plainFetch give
+// false when theirs failed), and prints the medians.
+int TimeStoreAndFetch(TZopeSession &session, const std::string &path, const std::string &text, int runs,
+                      const std::function<bool()> &plainStore, const std::function<bool()> &plainFetch) {
+    std::vector<double> plainFetches, quilletFetches, plainStores, quilletStores;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        Pause();
+        t.start();
+        if (!plainStore())
+            return 1;
+        plainStores.push_back(Ms(t));
+        Pause();
+        t.restart();
+        if (!session.StoreText(path, text, "T").Stored())
+            return 1;
+        quilletStores.push_back(Ms(t));
+
+        Pause();
+        t.restart();
+        if (!plainFetch())
+            return 1;
+        plainFetches.push_back(Ms(t));
+        Pause();
+        t.restart();
+        const TSource source = session.FetchSource(path, "DTML Method");
+        quilletFetches.push_back(Ms(t));
+        if (source.Result != xrOk || source.Text != text) {
+            std::fprintf(stderr, "the source did not come back as stored\n");
+            return 1;
+        }
+    }
+    Print("fetch", plainFetches, quilletFetches);
+    Print("store", plainStores, quilletStores);
+    return 0;
+}
+
+}  // namespace
+
 int BenchSources(int port, const std::string &path, const std::string &text, int runs) {
     TZopeSession &session = MainForm->Session;
     // The first fetch learns how the server serves sources.
@@ -129,37 +176,9 @@ int BenchSources(int port, const std::string &path, const std::string &text, int
     std::printf("Fetching and storing a source of %zu bytes (%zu on the wire when stored), %d runs: median "
                 "(min-max)\n",
                 text.size(), storeBody.size(), runs);
-    std::vector<double> plainFetch, quilletFetch, plainStore, quilletStore;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        Pause();
-        t.start();
-        if (PlainPost(port, path, storeBody).empty())
-            return 1;
-        plainStore.push_back(Ms(t));
-        Pause();
-        t.restart();
-        if (!session.StoreText(path, text, "T").Stored())
-            return 1;
-        quilletStore.push_back(Ms(t));
-
-        Pause();
-        t.restart();
-        if (PlainPost(port, path, fetchBody).size() < text.size())
-            return 1;
-        plainFetch.push_back(Ms(t));
-        Pause();
-        t.restart();
-        const TSource source = session.FetchSource(path, "DTML Method");
-        quilletFetch.push_back(Ms(t));
-        if (source.Result != xrOk || source.Text != text) {
-            std::fprintf(stderr, "the source did not come back as stored\n");
-            return 1;
-        }
-    }
-    Print("fetch", plainFetch, quilletFetch);
-    Print("store", plainStore, quilletStore);
-    return 0;
+    return TimeStoreAndFetch(
+        session, path, text, runs, [&] { return !PlainPost(port, path, storeBody).empty(); },
+        [&] { return PlainPost(port, path, fetchBody).size() >= text.size(); });
 }
 
 int BenchHttpSources(int port, const std::string &path, const std::string &text, int runs) {
@@ -172,37 +191,11 @@ int BenchHttpSources(int port, const std::string &path, const std::string &text,
         return 1;
     }
     std::printf("The same over plain HTTP (GET manage_DAVget, PUT), %d runs: median (min-max)\n", runs);
-    std::vector<double> plainFetch, quilletFetch, plainStore, quilletStore;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        Pause();
-        t.start();
-        if (PlainRequest("PUT", port, path, text, "text/html").Status != 204)
-            return 1;
-        plainStore.push_back(Ms(t));
-        Pause();
-        t.restart();
-        if (!session.StoreText(path, text, "T").Stored())
-            return 1;
-        quilletStore.push_back(Ms(t));
-
-        Pause();
-        t.restart();
-        if (PlainRequest("GET", port, path + "/manage_DAVget", {}, "text/plain").Body.size() < text.size())
-            return 1;
-        plainFetch.push_back(Ms(t));
-        Pause();
-        t.restart();
-        const TSource source = session.FetchSource(path, "DTML Method");
-        quilletFetch.push_back(Ms(t));
-        if (source.Result != xrOk || source.Text != text) {
-            std::fprintf(stderr, "the source did not come back as stored over HTTP\n");
-            return 1;
-        }
-    }
-    Print("fetch", plainFetch, quilletFetch);
-    Print("store", plainStore, quilletStore);
-    return 0;
+    return TimeStoreAndFetch(
+        session, path, text, runs, [&] { return PlainRequest("PUT", port, path, text, "text/html").Status == 204; },
+        [&] {
+            return PlainRequest("GET", port, path + "/manage_DAVget", {}, "text/plain").Body.size() >= text.size();
+        });
 }
 
 int BenchLockedStore(int port, const std::string &path, const std::string &text, int runs) {

@@ -2,6 +2,7 @@
 // file changed, which object it belongs to, and what must outlive the run.
 
 #include "CoreFixture.h"
+#include "support/FileClock.h"
 
 #include "lib/StringLib.h"
 
@@ -18,28 +19,6 @@ std::vector<std::string> Names(const std::vector<TDueFile> &due) {
     return out;
 }
 
-long long ChangeTimeNs(const struct stat &st) { return (long long)st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec; }
-
-// Waits until the file system's clock has moved past the file's last
-// change, as it has for a file saved some time before a tick comes.
-void WaitPastChange(const std::string &file) {
-    const std::string probe = file + ".probe";
-    for (int i = 0; i < 2000; ++i) {
-        struct stat probed {}, changed {};
-        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::futimens(fd, nullptr), 0);
-        ASSERT_EQ(::fstat(fd, &probed), 0);
-        ::close(fd);
-        ASSERT_EQ(::lstat(file.c_str(), &changed), 0);
-        if (ChangeTimeNs(probed) > ChangeTimeNs(changed)) {
-            ::unlink(probe.c_str());
-            return;
-        }
-        ::usleep(1000);
-    }
-    FAIL() << "the file system's clock stands still";
-}
 
 // Writes text at the file's beginning and makes it size bytes long; the
 // rest is a hole, which costs neither disk nor time to make.
