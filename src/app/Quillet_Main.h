@@ -29,6 +29,13 @@ class TBrowserView;
 class TBusyWait;
 class TTheEditor;
 
+// What the new-object dialog gave: the folder, the kind chosen, id, title
+// and local file.
+struct TNewObjectInput {
+    uint64_t FolderSerial = 0;
+    std::string FolderPath, Kind, Id, Title, File;
+};
+
 class TMainForm : public QMainWindow, public TEditorHost {
     Q_OBJECT
 public:
@@ -147,9 +154,9 @@ public:
 
     // --- object management ---
     void Add_objectExecute();
-    void AddFolder();
-    void AddDTMLMethod();
-    void AddDTMLDocument();
+    void AddFolder(const TNewObjectInput &input);
+    void AddDTMLMethod(const TNewObjectInput &input);
+    void AddDTMLDocument(const TNewObjectInput &input);
     void Del_objectExecute();
     void DeleteObject(QTreeWidgetItem *node);
     // False when nothing is to be pasted: the server refused, or the user
@@ -171,15 +178,12 @@ private:
     // has just trusted, so that it is worth another.
     bool ConnectOnce();
     void ShowInBrowser(const std::string &address, bool refresh);
-    void AddObject(const std::string &caption, const std::string &addMethod, bool withFile);
-    // What the new-object dialog gave: the folder, id, title and local file.
-    struct TNewObjectInput {
-        uint64_t FolderSerial = 0;
-        std::string FolderPath, Id, Title, File;
-    };
-    std::optional<TNewObjectInput> AskNewObject(const std::string &caption);
+    void AddObject(const TNewObjectInput &input, const std::string &addMethod, bool withFile);
+    // The new-object dialog, its caption naming the kind in its box as the
+    // user changes it; what it gave, the kind chosen among it.
+    std::optional<TNewObjectInput> AskNewObject();
     // A Page Template, Script (Python) or File, through its product.
-    void AddTextKind(const std::string &kind);
+    void AddTextKind(const TNewObjectInput &input);
     // Fills a node with the children a listing gave.
     void FillChildren(QTreeWidgetItem *node, const std::vector<TProbeEntry> &entries);
     // Lists a node's children anew: delete them, list, then expand.

@@ -34,33 +34,52 @@ bool NameExists(const std::string &name) {
 // ---------------------------------------------------------------------------
 // Creating
 
+namespace {
+
+bool KnownKind(const std::string &kind) {
+    return kind == "DTML Method" || kind == "DTML Document" || kind == "Folder" || kind == kPageTemplate ||
+           kind == kPythonScript || kind == kFile;
+}
+
+// The dialog's caption for a kind: a DTML Method is "Method" as it always
+// was, every other kind by its own name.
+std::string NewObjectCaption(const std::string &kind) {
+    if (kind == "DTML Method")
+        return "Give ID and optional TITLE for new Method";
+    if (kind == "DTML Document")
+        return "Give ID and optional TITLE for new Document";
+    return "Give ID and optional TITLE for new " + kind;
+}
+
+}  // namespace
+
 void TMainForm::Add_objectExecute() {
     if (Busy() || !Selected())
         return;
-    // The kind is the one left in the box by the previous use of the dialog;
-    // what is chosen while it is open counts for the next command.
-    const std::string kind = S(NewObject->NewObject->currentText());
-    if (kind == "DTML Method")
-        AddDTMLMethod();
-    else if (kind == "DTML Document")
-        AddDTMLDocument();
-    else if (kind == "Folder")
-        AddFolder();
-    else if (kind == kPageTemplate || kind == kPythonScript || kind == kFile)
-        AddTextKind(kind);
+    // The kind in the box when the dialog opens is the one offered; what
+    // the user chooses in it is what is made.
+    if (!KnownKind(S(NewObject->NewObject->currentText())))
+        return;
+    const auto input = AskNewObject();
+    if (!input)
+        return;
+    if (input->Kind == "DTML Method")
+        AddDTMLMethod(*input);
+    else if (input->Kind == "DTML Document")
+        AddDTMLDocument(*input);
+    else if (input->Kind == "Folder")
+        AddFolder(*input);
+    else if (KnownKind(input->Kind))
+        AddTextKind(*input);
 }
 
-void TMainForm::AddFolder() { AddObject("Give ID and optional TITLE for new Folder", "manage_addFolder", false); }
+void TMainForm::AddFolder(const TNewObjectInput &input) { AddObject(input, "manage_addFolder", false); }
 
-void TMainForm::AddDTMLMethod() {
-    AddObject("Give ID and optional TITLE for new Method", "manage_addDTMLMethod", true);
-}
+void TMainForm::AddDTMLMethod(const TNewObjectInput &input) { AddObject(input, "manage_addDTMLMethod", true); }
 
-void TMainForm::AddDTMLDocument() {
-    AddObject("Give ID and optional TITLE for new Method", "manage_addDTMLDocument", true);
-}
+void TMainForm::AddDTMLDocument(const TNewObjectInput &input) { AddObject(input, "manage_addDTMLDocument", true); }
 
-std::optional<TMainForm::TNewObjectInput> TMainForm::AskNewObject(const std::string &caption) {
+std::optional<TNewObjectInput> TMainForm::AskNewObject() {
     QTreeWidgetItem *node = Selected();
     if (!node)
         return std::nullopt;
@@ -72,10 +91,19 @@ std::optional<TMainForm::TNewObjectInput> TMainForm::AskNewObject(const std::str
     // by its record afterwards.
     TNewObjectInput input;
     input.FolderSerial = RecordOf(node)->Serial;
-    NewObject->setWindowTitle(Q(caption));
+    const auto caption = [] { NewObject->setWindowTitle(Q(NewObjectCaption(S(NewObject->NewObject->currentText())))); };
+    caption();
+    const QMetaObject::Connection following =
+        QObject::connect(NewObject->NewObject, &QComboBox::currentTextChanged, NewObject, caption);
     NewObject->exec();
+    QObject::disconnect(following);
     if (NewObject->Cancelled)
         return std::nullopt;
+    input.Kind = S(NewObject->NewObject->currentText());
+    if (!KnownKind(input.Kind)) {
+        ShowMessage("Quillet does not make objects of the kind '" + input.Kind + "'.");
+        return std::nullopt;
+    }
     input.Id = S(NewObject->Id->text());
     input.Title = S(NewObject->Title->text());
     input.File = S(NewObject->Filename->text());
@@ -86,10 +114,8 @@ std::optional<TMainForm::TNewObjectInput> TMainForm::AskNewObject(const std::str
     return input;
 }
 
-void TMainForm::AddObject(const std::string &caption, const std::string &addMethod, bool withFile) {
-    const auto input = AskNewObject(caption);
-    if (!input)
-        return;
+void TMainForm::AddObject(const TNewObjectInput &chosen, const std::string &addMethod, bool withFile) {
+    const TNewObjectInput *input = &chosen;
     Session.AddObject(input->FolderPath, addMethod, input->Id, input->Title);
     // Stopped by the user: nothing more goes to the server.
     if (Session.Stopped())
@@ -108,10 +134,9 @@ void TMainForm::AddObject(const std::string &caption, const std::string &addMeth
         Refresh(node, true);
 }
 
-void TMainForm::AddTextKind(const std::string &kind) {
-    const auto input = AskNewObject("Give ID and optional TITLE for new " + kind);
-    if (!input)
-        return;
+void TMainForm::AddTextKind(const TNewObjectInput &chosen) {
+    const TNewObjectInput *input = &chosen;
+    const std::string &kind = chosen.Kind;
     // A local file, when one is given, becomes the object's text.
     std::string text;
     if (!input->File.empty()) {

@@ -106,6 +106,7 @@ void FillAndOk(const TNewAnswer &a) {
 
 const std::string kMethodCaption = "Give ID and optional TITLE for new Method";
 const std::string kFolderCaption = "Give ID and optional TITLE for new Folder";
+const std::string kDocumentCaption = "Give ID and optional TITLE for new Document";
 
 }  // namespace
 
@@ -191,13 +192,13 @@ TEST_F(ObjectsTest, EachKindIsCreatedWithItsFileAndTheFolderListedAnew) {
          "&lt;dtml-var title_or_id&gt;\r\n&lt;p&gt;a &amp;amp; b &amp; c&lt;/p&gt;\r\n",
          {"POST /a manage_addDTMLMethod", "POST /a/m2 manage_edit", "GET /a/QuilletProbe"}},
         {"document without a final line break", "DTML Document", "d1", "", false, std::string("one\r\ntwo"),
-         kMethodCaption, "DTML Document", "one\ntwo\n", "one\r\ntwo\r\n",
+         kDocumentCaption, "DTML Document", "one\ntwo\n", "one\r\ntwo\r\n",
          {"POST /a manage_addDTMLDocument", "POST /a/d1 manage_edit", "GET /a/QuilletProbe"}},
         {"document from a file picked with Browse", "DTML Document", "d0", "", true, std::string("<b>x</b>\r\n"),
-         kMethodCaption, "DTML Document", "<b>x</b>\n", "&lt;b&gt;x&lt;/b&gt;\r\n",
+         kDocumentCaption, "DTML Document", "<b>x</b>\n", "&lt;b&gt;x&lt;/b&gt;\r\n",
          {"POST /a manage_addDTMLDocument", "POST /a/d0 manage_edit", "GET /a/QuilletProbe"}},
         {"document with bare line feeds and a lone CR", "DTML Document", "d2", "T", false, std::string("a\nb\n\nc\rd\n"),
-         kMethodCaption, "DTML Document", "a\nb\n\nc\nd\n", "a\r\nb\r\n\r\nc\r\nd\r\n",
+         kDocumentCaption, "DTML Document", "a\nb\n\nc\nd\n", "a\r\nb\r\n\r\nc\r\nd\r\n",
          {"POST /a manage_addDTMLDocument", "POST /a/d2 manage_edit", "GET /a/QuilletProbe"}},
         {"a zero byte ends the text", "DTML Method", "m3", "", false, std::string("ab\ncd\0ef\n", 9), kMethodCaption,
          "DTML Method", "ab\ncd\n", "ab\r\ncd\r\n",
@@ -250,27 +251,42 @@ TEST_F(ObjectsTest, EachKindIsCreatedWithItsFileAndTheFolderListedAnew) {
     }
 }
 
-TEST_F(ObjectsTest, TheKindIsTheOneLeftInTheBoxByThePreviousUse) {
+TEST_F(ObjectsTest, TheKindChosenInTheDialogIsTheKindMadeAndTheCaptionNamesIt) {
     Start(Root({}));
     EXPECT_EQ(NewObject->NewObject->currentText(), QStringLiteral("DTML Method"));
+    struct Case {
+        std::string id, choose, metaType, caption;
+    };
+    // Each kind chosen while the dialog is open, after another was used.
+    const std::vector<Case> cases = {
+        {"first", "Page Template", "Page Template", "Give ID and optional TITLE for new Page Template"},
+        {"second", "Script (Python)", "Script (Python)", "Give ID and optional TITLE for new Script (Python)"},
+        {"third", "Folder", "Folder", kFolderCaption},
+        {"fourth", "DTML Document", "DTML Document", "Give ID and optional TITLE for new Document"},
+        {"fifth", "DTML Method", "DTML Method", kMethodCaption},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string captionAtOk;
+        SelectPath("/");
+        TDialogAnswer dialog(NewObject, [&](QDialog *d) {
+            NewObject->NewObject->setCurrentText(QString::fromStdString(c.choose));
+            captionAtOk = d->windowTitle().toStdString();
+            FillAndOk({c.id, "", "", ""});
+        });
+        Trigger("Add_object");
+        EXPECT_EQ(dialog.Shown, 1);
+        EXPECT_EQ(captionAtOk, c.caption);
+        ASSERT_TRUE(Zope().Object("/" + c.id).has_value());
+        EXPECT_EQ(Text(*Zope().Object("/" + c.id), "meta_type"), c.metaType);
+    }
 
-    // The first use creates a DTML Method whatever is chosen meanwhile.
-    const TShowing first = AddWith("/", {"first", "", "", "Folder"});
-    EXPECT_EQ(first.Caption, kMethodCaption);
-    ASSERT_TRUE(Zope().Object("/first").has_value());
-    EXPECT_EQ(Text(*Zope().Object("/first"), "meta_type"), "DTML Method");
-
-    // The choice counts for the next command; "folder" in lower case is none.
-    const TShowing second = AddWith("/", {"second", "", "", "folder"});
-    EXPECT_EQ(second.Caption, kFolderCaption);
-    ASSERT_TRUE(Zope().Object("/second").has_value());
-    EXPECT_EQ(Text(*Zope().Object("/second"), "meta_type"), "Folder");
-
+    // A kind Quillet does not make ("folder" in lower case) opens nothing.
+    NewObject->NewObject->setCurrentText(QStringLiteral("folder"));
     Zope().ResetLog();
-    const TShowing third = AddWith("/", {"third", "", "", ""});
-    EXPECT_EQ(third.Shown, 0);
+    const TShowing none = AddWith("/", {"none", "", "", ""});
+    EXPECT_EQ(none.Shown, 0);
     EXPECT_TRUE(QuilletRequests(Zope()).empty());
-    EXPECT_EQ(NewObject->NewObject->currentText(), QStringLiteral("folder"));
     EXPECT_TRUE(Answers->Messages.empty());
 }
 
