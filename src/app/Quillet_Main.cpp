@@ -9,6 +9,7 @@
 #include "forms/Prompts.h"
 #include "forms/Quillet_NewObject.h"
 #include "forms/Quillet_ObjectInfo.h"
+#include "lib/ObjectKinds.h"
 #include "forms/Quillet_Settings.h"
 #include "forms/Quillet_TextFiles.h"
 #include "lib/StringLib.h"
@@ -526,6 +527,12 @@ std::string TMainForm::ManageAddress(const std::string &path) const {
 }
 
 void TMainForm::ViewInBrowser(QTreeWidgetItem *node, bool refresh) {
+    // Viewing a Script (Python) would run it (one that sends mail would
+    // send it): its management page shows its source instead.
+    if (SourceKindOf(RecordOf(node)->MetaType) == TSourceKind::Script) {
+        ManageInBrowser(node, refresh);
+        return;
+    }
     ShowInBrowser(ViewAddress(NodePath(node)), refresh);
 }
 

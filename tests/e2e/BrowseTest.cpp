@@ -110,6 +110,37 @@ TEST_F(SessionTest, TheBrowserViewLogsInWithTheConnectionsCredentials) {
     EXPECT_EQ(Answers->LoginRequests[0].Host, "localhost:" + std::to_string(Zope().Port()));
 }
 
+TEST_F(SessionTest, SelectingAScriptShowsItsManagementPageAndDoesNotRunIt) {
+    Zope().Load(Root({PythonScript("send", "return 'sent'\n", "", "Sends mail"), Method("page", "p")}));
+    Connect();
+    bool loaded = false;
+    QObject::connect(MainForm->Browser, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+    for (const char *how : {"click", "double click"}) {
+        SCOPED_TRACE(how);
+        Zope().ResetLog();
+        loaded = false;
+        SelectPath("/send");
+        if (std::string(how) == "click")
+            MainForm->TreeViewClick();
+        else
+            MainForm->TreeViewDblClick();
+        ASSERT_TRUE(WaitFor([&] { return loaded; }, 30000));
+        // manage_main, which a real Zope sends on to the script's edit form.
+        EXPECT_TRUE(MainForm->Browser->url().toString().contains(QStringLiteral("/send/")))
+            << MainForm->Browser->url().toString().toStdString();
+        for (const auto &v : Zope().Requests()) {
+            const std::string path = v.toObject()[QStringLiteral("path")].toString().toStdString();
+            EXPECT_FALSE(path == "/send" || (path.size() > 5 && path.compare(path.size() - 5, 5, "/send") == 0))
+                << "the script ran: " << path;
+        }
+    }
+    // Any other object is viewed as before.
+    SelectPath("/page");
+    MainForm->TreeViewClick();
+    EXPECT_TRUE(MainForm->Browser->url().toString().endsWith(QStringLiteral("/page")))
+        << MainForm->Browser->url().toString().toStdString();
+}
+
 TEST_F(SessionTest, RealClicksAndKeysReachTheTreeCommands) {
     Zope().Load(Root({Document("QuilletProbe", ProbeText()), Folder("a", {Folder("b")}), Folder("z")}));
     Connect();
