@@ -73,17 +73,11 @@ void TZopeSession::RunRequest(TCallKind kind, THttpClient &client, const std::st
         }
         client.Progress = nullptr;
     });
-    struct TRunningGuard {
-        TTransferJob *&Slot;
-        ~TRunningGuard() { Slot = nullptr; }
-    } running{Running};
-    Running = &job;
     // The window shows that a request runs while it already goes out.
-    if (Hooks.Starting)
-        Hooks.Starting(kind);
-    if (Hooks.Wait)
-        Hooks.Wait(job);
-    job.Wait();
+    AwaitJob(job, [&] {
+        if (Hooks.Starting)
+            Hooks.Starting(kind);
+    });
     job.Rethrow();
     LastStopped = client.Fault == TTransferFault::Cancelled;
     if (LastStopped)
@@ -97,6 +91,19 @@ void TZopeSession::RunRequest(TCallKind kind, THttpClient &client, const std::st
         ++Refusals;
     if (Hooks.Finished)
         Hooks.Finished(kind, client);
+}
+
+void TZopeSession::AwaitJob(TTransferJob &job, const std::function<void()> &started) {
+    struct TRunningGuard {
+        TTransferJob *&Slot;
+        ~TRunningGuard() { Slot = nullptr; }
+    } running{Running};
+    Running = &job;
+    if (started)
+        started();
+    if (Hooks.Wait)
+        Hooks.Wait(job);
+    job.Wait();
 }
 
 void TZopeSession::StopCall() {

@@ -417,6 +417,9 @@ private:
     // thread, filling Bytes, Digest, Stamp and Settled of those read; a
     // file not read keeps an empty Digest.
     void ReadWorkFiles(std::vector<TDueFile> &due, const std::vector<long long> &maxBytes);
+    // Waits for job as the running call, through the hooks, until it ended;
+    // started runs once it is the running one.  Rethrows nothing.
+    void AwaitJob(TTransferJob &job, const std::function<void()> &started = {});
     long long WorkFileReadCount = 0;
     // Ends a request of an operation that may not send it any more
     // (stopped, or out of time) as the transport would have; false when it

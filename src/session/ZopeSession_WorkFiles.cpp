@@ -182,14 +182,7 @@ void TZopeSession::ReadWorkFiles(std::vector<TDueFile> &due, const std::vector<l
         }
     });
     // No call begins while the files are read, as while a request runs.
-    struct TRunningGuard {
-        TTransferJob *&Slot;
-        ~TRunningGuard() { Slot = nullptr; }
-    } running{Running};
-    Running = &job;
-    if (Hooks.Wait)
-        Hooks.Wait(job);
-    job.Wait();
+    AwaitJob(job);
     WorkFileReadCount += reads;
     job.Rethrow();
 }

@@ -9,8 +9,6 @@
 set -u
 build=$1
 version=$2
-id=io.github.quillet.Quillet
-sizes="16 22 24 32 48 64 128 256"
 for tool in dpkg-deb lintian; do
     if ! command -v "$tool" >/dev/null; then
         echo "$tool is missing (scripts/deps.sh --tests installs it): skipped"
@@ -40,14 +38,7 @@ fi
 
 # The files: exactly these, the program executable, the others not.
 {
-    echo usr/bin/quillet
-    echo "usr/share/applications/$id.desktop"
-    for size in $sizes; do
-        echo "usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
-    done
-    echo "usr/share/icons/hicolor/scalable/apps/$id.svg"
-    echo "usr/share/metainfo/$id.metainfo.xml"
-    echo usr/share/man/man1/quillet.1.gz
+    sh "$(dirname "$0")/installed_files.sh"
     echo usr/share/doc/quillet/copyright
     echo usr/share/doc/quillet/changelog.gz
 } | LC_ALL=C sort >"$work/expected"

@@ -23,16 +23,7 @@ if ! DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$work/install.log
     exit 1
 fi
 
-{
-    echo usr/bin/quillet
-    echo "usr/share/applications/$id.desktop"
-    for size in $sizes; do
-        echo "usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
-    done
-    echo "usr/share/icons/hicolor/scalable/apps/$id.svg"
-    echo "usr/share/metainfo/$id.metainfo.xml"
-    echo usr/share/man/man1/quillet.1.gz
-} | LC_ALL=C sort >"$work/expected"
+sh "$(dirname "$0")/installed_files.sh" | LC_ALL=C sort >"$work/expected"
 (cd "$stage" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$work/installed"
 echo "installed:"
 sed 's/^/  /' "$work/installed"
