@@ -122,6 +122,7 @@ void CreateWindows(const std::string &settingsPath) {
     SettingsFile = new TSettingsFile(settingsPath);
     MainForm = new TMainForm;
     Settings = new TSettings(MainForm);
+    MainForm->Bench.Settings = Settings->Value();
     FormObject = new TFormObject(MainForm);
     FormObject->SetPropertyHost(std::make_unique<TSessionPropertyHost>(MainForm->Session));
     FormObject->show();

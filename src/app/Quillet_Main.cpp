@@ -250,7 +250,7 @@ void TMainForm::FormActivate() {
     WatchTimer->start();
     if (Settings && !Settings->PasswordNote.empty())
         SetPanelText(4, Settings->PasswordNote);
-    if (Settings && Settings->exec() == mrConnect)
+    if (Settings && EditSettings() == mrConnect)
         ConnectToServer();
     if (FormObject) {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -277,8 +277,17 @@ void TMainForm::ShowHelpPage() {
 void TMainForm::MenuItem_PrefsClick() {
     if (Busy())
         return;
-    if (Settings->exec() == mrConnect)
+    if (EditSettings() == mrConnect)
         ConnectToServer();
+}
+
+int TMainForm::EditSettings() {
+    Settings->ShowValue(Bench.Settings);
+    const int result = Settings->exec();
+    // Whichever way it closed, what it shows is what the user set, as
+    // before: only Save writes it to the file.
+    Bench.Settings = Settings->Value();
+    return result;
 }
 
 void TMainForm::MenuItem_AboutClick() { ShowHelpPage(); }
@@ -517,13 +526,13 @@ void TMainForm::Refresh(QTreeWidgetItem *node, bool expand) {
 }
 
 std::string TMainForm::ViewAddress(const std::string &path) const {
-    return ::ViewAddress(Settings->UseHttps->isChecked(), S(Settings->Hostname->text()), S(Settings->Port->text()),
-                         path);
+    const TSettingsValue &s = Bench.Settings;
+    return ::ViewAddress(s.UseHttps, s.Hostname, s.Port, path);
 }
 
 std::string TMainForm::ManageAddress(const std::string &path) const {
-    return ::ManageAddress(Settings->UseHttps->isChecked(), S(Settings->Hostname->text()),
-                           S(Settings->Port->text()), path);
+    const TSettingsValue &s = Bench.Settings;
+    return ::ManageAddress(s.UseHttps, s.Hostname, s.Port, path);
 }
 
 void TMainForm::ViewInBrowser(QTreeWidgetItem *node, bool refresh) {

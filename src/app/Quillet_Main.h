@@ -8,6 +8,7 @@
 #include "app/TreeNodes.h"
 #include "forms/Quillet_TheEditor.h"
 #include "session/ZopeSession.h"
+#include "workbench/Workbench.h"
 
 #include <QIcon>
 #include <QUrl>
@@ -59,7 +60,8 @@ public:
             *RebuildObject = nullptr;
 
     // --- fields ---
-    TZopeSession Session;
+    TWorkbench Bench;
+    TZopeSession &Session = Bench.Session;
     TXMLRPC &XmlRpc = Session.XmlRpc;
     THTTP &Http = Session.Http;
     QTimer *WatchTimer = nullptr;
@@ -81,6 +83,9 @@ public:
     void FormActivate();
     void ShowHelpPage();
     void MenuItem_PrefsClick();
+    // The settings window, showing the settings in use; what it gives back
+    // is used from then on.  Its modal result.
+    int EditSettings();
     void MenuItem_AboutClick();
     void MenuItem_ExitClick();
     // Where the help page is written.

@@ -78,18 +78,13 @@ bool TMainForm::ConnectOnce() {
         return false;
     TFlagGuard connecting(Connecting);
 
-    TServer server;
-    server.Host = S(Settings->Hostname->text());
-    server.Port = TextToInt(S(Settings->Port->text()));
-    server.Https = Settings->UseHttps->isChecked();
-    server.Protocol = Settings->ChosenProtocol();
-    server.UserName = S(Settings->Username->text());
-    server.Password = S(Settings->Password->text());
+    const TSettingsValue settings = Bench.Settings;
+    TServer server = settings.Server();
     server.TrustedKey = TrustedFingerprint(SettingsFile, server);
 
     BeginConnection(server);
 
-    const std::string rootName = S(Settings->TheObject->text());
+    const std::string rootName = settings.TheObject;
     QTreeWidgetItem *root = AddObjectNode(nullptr, rootName);
     const uint64_t rootSerial = RecordOf(root)->Serial;
     RecordOf(root)->Listed = true;
@@ -115,8 +110,7 @@ bool TMainForm::ConnectOnce() {
         return false;
     root->setExpanded(true);
     TreeView->setEnabled(true);
-    SetPanelText(0, SchemePrefix(server.Https) + S(Settings->Hostname->text()) + ":" + S(Settings->Port->text()) +
-                        rootName);
+    SetPanelText(0, SchemePrefix(server.Https) + settings.Hostname + ":" + settings.Port + rootName);
     return outcome.Untrusted &&
            TrustOnAsking(this, SettingsFile, server, outcome.CertificateReason, outcome.Fingerprint);
 }

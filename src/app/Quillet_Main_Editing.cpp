@@ -39,7 +39,8 @@ int32_t TMainForm::EditSource(QTreeWidgetItem *node) { return EditSourceSaying(n
 int32_t TMainForm::EditSourceSaying(QTreeWidgetItem *node, bool *explained) {
     if (!node)
         return xrNoAnswer;
-    if (Settings->EditByTheEditor->isChecked())
+    const TSettingsValue &settings = Bench.Settings;
+    if (settings.EditBy == TEditBy::TheEditor)
         return OpenInTheEditor(node, explained);
 
     const uint64_t serial = RecordOf(node)->Serial;
@@ -72,11 +73,11 @@ int32_t TMainForm::EditSourceSaying(QTreeWidgetItem *node, bool *explained) {
     const bool ownExtension = SourceKindOf(r->MetaType) != TSourceKind::Dtml && !IdExtension(r->Id).empty();
     const std::string extension =
         ownExtension ? std::string()
-                     : WorkFileExtension(r->Id, r->MetaType, r->ContentType, {S(Settings->DefaultExtension->text())});
+                     : WorkFileExtension(r->Id, r->MetaType, r->ContentType, {settings.DefaultExtension});
     const std::string file = Session.HandOut(serial, TreeView->AbsoluteIndex(node), source.Text, extension);
-    if (Settings->EditByExe->isChecked())
-        RunProgram(S(Settings->EditorExecutable->text()), file);
-    else if (Settings->EditByExtension->isChecked())
+    if (settings.EditBy == TEditBy::Exe)
+        RunProgram(settings.EditorExecutable, file);
+    else if (settings.EditBy == TEditBy::Extension)
         ShellOpen(file);
     return xrOk;
 }
@@ -295,7 +296,7 @@ void TMainForm::ReportStoreFailure(const std::string &path, const TStoreOutcome 
 }
 
 void TMainForm::DisplayAfterStore(uint64_t serial, bool refresh) {
-    if (!Settings->DisplayAfterEdit->isChecked())
+    if (!Bench.Settings.DisplayAfterEdit)
         return;
     if (QTreeWidgetItem *node = NodeOf(serial)) {
         Select(node);
@@ -363,13 +364,14 @@ TTheEditor *TMainForm::EditorOf(const TItem &record) const {
 }
 
 void TMainForm::ApplyEditorLook(TTheEditor *w) {
-    QFont font(Q(S(Settings->EditorFontName->text())));
-    const int32_t size = TextToInt(S(Settings->EditorFontSize->text()));
+    const TSettingsValue &settings = Bench.Settings;
+    QFont font(Q(settings.EditorFontName));
+    const int32_t size = TextToInt(settings.EditorFontSize);
     if (size > 0)
         font.setPointSize(size);
     w->Memo->setFont(font);
-    w->SetEditorColors(ColorFromValue(TextToInt(S(Settings->EditorFontColor->text()))),
-                       ColorFromValue(TextToInt(S(Settings->EditorBackgroundColor->text()))));
+    w->SetEditorColors(ColorFromValue(TextToInt(settings.EditorFontColor)),
+                       ColorFromValue(TextToInt(settings.EditorBackgroundColor)));
 }
 
 bool TMainForm::EditorSave(TTheEditor *window) {
@@ -406,7 +408,7 @@ bool TMainForm::EditorSave(TTheEditor *window) {
             window->ShowStoredText(outcome.StoredText);
         ShowDiagnostic(path, outcome.Diagnostic, window);
     }
-    if (Settings->DisplayAfterEdit->isChecked()) {
+    if (Bench.Settings.DisplayAfterEdit) {
         if (QTreeWidgetItem *node = NodeOf(serial)) {
             Select(node);
             ViewInBrowser(node, false);

@@ -3,7 +3,6 @@
 #include "forms/Colors.h"
 #include "forms/Prompts.h"
 #include "forms/QtText.h"
-#include "forms/SettingsForm.h"
 #include "lib/StringLib.h"
 #include "lib/inifilelib.h"
 #include "net/Server.h"
@@ -42,18 +41,34 @@ QLineEdit *HiddenBox(QWidget *parent, const char *text) {
     return box;
 }
 
-// The items of Protocol, in the order shown: the value the settings file
-// keeps for each, and what it says.  The first is the default.
+// The items of Protocol, in the order shown, and what each says.  The
+// first is the default.
 struct TProtocolItem {
     TProtocol Protocol;
-    const char *Value;
     const char *Caption;
 };
 const TProtocolItem kProtocolItems[] = {
-    {TProtocol::Auto, "auto", "Automatic (XML-RPC where the server answers it)"},
-    {TProtocol::XmlRpc, "xmlrpc", "XML-RPC"},
-    {TProtocol::Http, "http", "HTTP only (no XML-RPC)"},
+    {TProtocol::Auto, "Automatic (XML-RPC where the server answers it)"},
+    {TProtocol::XmlRpc, "XML-RPC"},
+    {TProtocol::Http, "HTTP only (no XML-RPC)"},
 };
+
+// Sets a radio button the way the desktop does when it is set from code:
+// selecting one clears the others of its group, clearing the selected one
+// leaves the group without a selection.
+void SetRadio(QRadioButton *radio, bool checked) {
+    if (checked || !radio->isChecked()) {
+        radio->setChecked(checked);
+        return;
+    }
+    QButtonGroup *group = radio->group();
+    const bool exclusive = group && group->exclusive();
+    if (group)
+        group->setExclusive(false);
+    radio->setChecked(false);
+    if (group)
+        group->setExclusive(exclusive);
+}
 
 // A focus change that merely follows the window (another window activated,
 // a menu popped up) is not the user leaving the box.
@@ -113,7 +128,7 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
     Label6 = new QLabel(QStringLiteral("Protocol"), TabSheet1);
     Protocol = new QComboBox(TabSheet1);
     for (const TProtocolItem &item : kProtocolItems)
-        Protocol->addItem(Q(item.Caption), Q(item.Value));
+        Protocol->addItem(Q(item.Caption), Q(ProtocolValue(item.Protocol)));
     Protocol->setCurrentIndex(0);
     Protocol->setAccessibleName(QStringLiteral("Protocol"));
     Protocol->setToolTip(
@@ -224,12 +239,8 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
         window->addWidget(PageControl, 1);
         window->addLayout(buttons);
     }
-    // The server page's later controls: their keys follow those of the
-    // first versions, in the order they came; files written before Use
-    // HTTPS existed mean plain http, those without Protocol (its first
-    // item) finding out on connecting.
+    // The server page's later controls, in the order they came.
     named(UseHttps, "UseHttps");
-    UseHttps->setProperty("AddedLater", true);
     named(PasswordWarning, "PasswordWarning");
     named(Label6, "Label6");
     named(Protocol, "Protocol");
@@ -279,8 +290,59 @@ TProtocol TSettings::ChosenProtocol() const {
 
 void TSettings::FormCreate() {
     PageControl->setCurrentWidget(TabSheet1);
+    TSettingsValue value;
     if (SettingsFile)
-        PasswordNote = LoadForm(*SettingsFile, this);
+        PasswordNote = LoadSettings(*SettingsFile, value);
+    ShowValue(value);
+}
+
+void TSettings::ShowValue(const TSettingsValue &value) {
+    Hostname->setText(Q(value.Hostname));
+    Port->setText(Q(value.Port));
+    TheObject->setText(Q(value.TheObject));
+    Username->setText(Q(value.Username));
+    Password->setText(Q(value.Password));
+    PasswordUnread = value.PasswordUnread;
+    SavePassword->setChecked(value.SavePassword);
+    UseHttps->setChecked(value.UseHttps);
+    for (int i = 0; i < static_cast<int>(std::size(kProtocolItems)); ++i)
+        if (kProtocolItems[i].Protocol == value.Protocol)
+            Protocol->setCurrentIndex(i);
+    DisplayAfterEdit->setChecked(value.DisplayAfterEdit);
+    EditorExecutable->setText(Q(value.EditorExecutable));
+    SetRadio(EditByExe, value.EditBy == TEditBy::Exe);
+    SetRadio(EditByExtension, value.EditBy == TEditBy::Extension);
+    SetRadio(EditByTheEditor, value.EditBy == TEditBy::TheEditor);
+    DefaultExtension->setText(Q(value.DefaultExtension));
+    EditorFontName->setText(Q(value.EditorFontName));
+    EditorFontSize->setText(Q(value.EditorFontSize));
+    EditorFontColor->setText(Q(value.EditorFontColor));
+    EditorBackgroundColor->setText(Q(value.EditorBackgroundColor));
+}
+
+TSettingsValue TSettings::Value() const {
+    TSettingsValue value;
+    value.Hostname = S(Hostname->text());
+    value.Port = S(Port->text());
+    value.TheObject = S(TheObject->text());
+    value.Username = S(Username->text());
+    value.Password = S(Password->text());
+    value.PasswordUnread = PasswordUnread && !Password->isModified();
+    value.SavePassword = SavePassword->isChecked();
+    value.UseHttps = UseHttps->isChecked();
+    value.Protocol = ChosenProtocol();
+    value.DisplayAfterEdit = DisplayAfterEdit->isChecked();
+    value.EditorExecutable = S(EditorExecutable->text());
+    value.EditBy = EditByExe->isChecked()         ? TEditBy::Exe
+                   : EditByExtension->isChecked() ? TEditBy::Extension
+                   : EditByTheEditor->isChecked() ? TEditBy::TheEditor
+                                                  : TEditBy::None;
+    value.DefaultExtension = S(DefaultExtension->text());
+    value.EditorFontName = S(EditorFontName->text());
+    value.EditorFontSize = S(EditorFontSize->text());
+    value.EditorFontColor = S(EditorFontColor->text());
+    value.EditorBackgroundColor = S(EditorBackgroundColor->text());
+    return value;
 }
 
 void TSettings::ExitClick() { done(mrOk); }
@@ -290,7 +352,6 @@ void TSettings::ConnectClick() { done(mrConnect); }
 void TSettings::reject() { done(mrCancel); }
 
 void TSettings::SaveClick() {
-    Password->setProperty("Tag", SavePassword->isChecked() ? 0 : 1);
     if (!SettingsFile)
         return;
     // What the file's writes had to do on their own (make it private) is
@@ -300,7 +361,7 @@ void TSettings::SaveClick() {
             Prompts().Message(this, TMessageRequest{notice, TMsgIcon::Information, {mrOk}, mrOk, mrOk});
     };
     try {
-        SaveForm(*SettingsFile, this);
+        SaveSettings(*SettingsFile, Value());
     } catch (...) {
         tell();
         throw;

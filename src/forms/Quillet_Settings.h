@@ -1,6 +1,9 @@
 #pragma once
-// TSettings: the settings window.  Its controls are the settings: other
-// parts of the program read them by name at the moment of use.
+// TSettings: the settings window.  It shows a settings value
+// (session/SettingsValue) in its controls and gives back what the user made
+// of it; the program keeps the value, not the window.
+
+#include "session/SettingsValue.h"
 
 #include <QDialog>
 #include <string>
@@ -18,15 +21,13 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
-enum class TProtocol;
 
 class TSettings : public QDialog {
     Q_OBJECT
 public:
     explicit TSettings(QWidget *parent = nullptr);
 
-    // Controls, in the window's component order (the settings file visits
-    // them in this order).
+    // Controls, in the window's component order.
     QTabWidget *PageControl = nullptr;
     QWidget *TabSheet1 = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
@@ -69,6 +70,10 @@ public:
     // it in its status bar.
     std::string PasswordNote;
 
+    // The controls show value.
+    void ShowValue(const TSettingsValue &value);
+    // The value the controls show now.
+    TSettingsValue Value() const;
     // The protocol the user chose in Protocol.
     TProtocol ChosenProtocol() const;
 
@@ -97,6 +102,9 @@ protected:
 
 private:
     std::vector<QObject *> ComponentList;
+    // Whether the password shown is one the keyring did not give back
+    // (see TSettingsValue::PasswordUnread), as last shown.
+    bool PasswordUnread = false;
 };
 
 // The one settings window; made after the main window.

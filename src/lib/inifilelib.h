@@ -3,8 +3,8 @@
 // names matched without case, a key written again replaced where it stands,
 // new keys appended to their section, new sections to the file, every read
 // and write going to the file at once.  It knows names and values only,
-// and which key keeps the password; the settings window maps its controls
-// to them (forms/SettingsForm).
+// and which key keeps the password; the settings value maps the settings
+// to them (session/SettingsValue).
 
 #include <memory>
 #include <string>

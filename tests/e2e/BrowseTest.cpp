@@ -25,7 +25,7 @@ TEST_F(SessionTest, CallsShowTheirDurationAndAPortOutOfRangeLeavesWaiting) {
     EXPECT_TRUE(LooksLikeDuration(MainForm->PanelText(3))) << MainForm->PanelText(3);
     EXPECT_EQ(MainForm->cursor().shape(), Qt::ArrowCursor);
 
-    Settings->Port->setText(QStringLiteral("70000"));
+    MainForm->Bench.Settings.Port = "70000";
     EXPECT_THROW(MainForm->ConnectToServer(), ERangeError);
     EXPECT_EQ(MainForm->PanelText(3), "waiting");
     EXPECT_EQ(MainForm->cursor().shape(), Qt::WaitCursor);
@@ -34,7 +34,7 @@ TEST_F(SessionTest, CallsShowTheirDurationAndAPortOutOfRangeLeavesWaiting) {
     ASSERT_EQ(MainForm->TreeView->topLevelItemCount(), 1);
     EXPECT_EQ(MainForm->TreeView->topLevelItem(0)->childCount(), 0);
 
-    Settings->Port->setText(QString::number(Zope().Port()));
+    MainForm->Bench.Settings.Port = std::to_string(Zope().Port());
     MainForm->ConnectToServer();
     EXPECT_TRUE(LooksLikeDuration(MainForm->PanelText(3)));
     EXPECT_EQ(MainForm->cursor().shape(), Qt::ArrowCursor);
@@ -101,7 +101,7 @@ TEST_F(SessionTest, TheBrowserViewLogsInWithTheConnectionsCredentials) {
 
     // Another host name for the same server is another server to the view:
     // the user is asked.
-    Settings->Hostname->setText(QStringLiteral("localhost"));
+    MainForm->Bench.Settings.Hostname = "localhost";
     Answers->LoginAnswers.push_back(TLoginAnswer{"admin", Zope().Opts().Password});
     loaded = false;
     Trigger("Manage_browser");

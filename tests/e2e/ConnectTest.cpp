@@ -103,7 +103,7 @@ TEST_F(SessionTest, FailedConnectionsLeaveTheRootAloneAndSayWhyInPanelFour) {
         ASSERT_NE(root, nullptr) << c.name;
         EXPECT_EQ(root->childCount(), 0) << c.name;
         EXPECT_TRUE(MainForm->TreeView->isEnabled()) << c.name;
-        EXPECT_EQ(MainForm->PanelText(0), "http://127.0.0.1:" + Settings->Port->text().toStdString() + "/") << c.name;
+        EXPECT_EQ(MainForm->PanelText(0), "http://127.0.0.1:" + MainForm->Bench.Settings.Port + "/") << c.name;
         EXPECT_EQ(MainForm->PanelText(4).rfind(c.panel4, 0), 0u) << c.name << ": " << MainForm->PanelText(4);
         EXPECT_TRUE(Answers->Messages.empty()) << c.name;
     }
@@ -243,9 +243,9 @@ TEST_F(SessionTest, BrowserAddressesFollowTheSettingsWindow) {
         {"::1", "8443", "/", "https://[::1]:8443/", "https://[::1]:8443///manage_workspace", true},
     };
     for (const Case &c : cases) {
-        Settings->UseHttps->setChecked(c.https);
-        Settings->Hostname->setText(QString::fromStdString(c.host));
-        Settings->Port->setText(QString::fromStdString(c.port));
+        MainForm->Bench.Settings.UseHttps = c.https;
+        MainForm->Bench.Settings.Hostname = c.host;
+        MainForm->Bench.Settings.Port = c.port;
         EXPECT_EQ(MainForm->ViewAddress(c.path), c.view);
         EXPECT_EQ(MainForm->ManageAddress(c.path), c.manage);
     }

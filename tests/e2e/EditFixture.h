@@ -110,8 +110,8 @@ protected:
     }
 
     void UseOutsideEditor(const std::string &program) {
-        Settings->EditByExe->setChecked(true);
-        Settings->EditorExecutable->setText(QString::fromStdString(program));
+        MainForm->Bench.Settings.EditBy = TEditBy::Exe;
+        MainForm->Bench.Settings.EditorExecutable = program;
     }
 
     std::string WorkFile(uint64_t serial) const {

@@ -58,10 +58,10 @@ TEST_F(EditTest, TheEditorStoresExactlyWhatItsBoxHolds) {
 TEST_F(EditTest, TheEditorTakesItsLookFromTheSettingsAndComesForwardAgain) {
     Zope().Load(Served({Method("m", "text\n")}));
     Connect();
-    Settings->EditorFontName->setText(QStringLiteral("DejaVu Sans Mono"));
-    Settings->EditorFontSize->setText(QStringLiteral("13"));
-    Settings->EditorFontColor->setText(QStringLiteral("16711680"));            // blue
-    Settings->EditorBackgroundColor->setText(QStringLiteral("-2147483643"));   // the window colour
+    MainForm->Bench.Settings.EditorFontName = "DejaVu Sans Mono";
+    MainForm->Bench.Settings.EditorFontSize = "13";
+    MainForm->Bench.Settings.EditorFontColor = "16711680";            // blue
+    MainForm->Bench.Settings.EditorBackgroundColor = "-2147483643";   // the window colour
     TTheEditor *w = OpenInWindow("/m");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Memo->font().family(), QStringLiteral("DejaVu Sans Mono"));
@@ -240,9 +240,9 @@ TEST_F(EditTest, SourcesComeThroughManageDAVgetOnNewServersAndDocumentSrcOnOldOn
                                          ? kNoSource
                                          : "/f.txt is a File of the type image/png, not text: Quillet opens no "
                                            "source for it.";
-            for (QRadioButton *mode : {Settings->EditByTheEditor, Settings->EditByExe}) {
-                mode->setChecked(true);
-                Settings->EditorExecutable->setText(QStringLiteral("true"));
+            for (TEditBy mode : {TEditBy::TheEditor, TEditBy::Exe}) {
+                MainForm->Bench.Settings.EditBy = mode;
+                MainForm->Bench.Settings.EditorExecutable = "true";
                 Answers->Messages.clear();
                 SelectPath(path);
                 Trigger("Edit");
@@ -255,7 +255,7 @@ TEST_F(EditTest, SourcesComeThroughManageDAVgetOnNewServersAndDocumentSrcOnOldOn
         for (const std::string &r : QuilletRequests(Zope()))
             EXPECT_EQ(r.find("manage_DAVget"), std::string::npos) << r;
         EXPECT_TRUE(QDir(QString::fromStdString(MainForm->WorkDir)).entryList(QDir::Files).isEmpty());
-        Settings->EditByTheEditor->setChecked(true);
+        MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
     }
 }
 

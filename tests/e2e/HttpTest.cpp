@@ -132,7 +132,7 @@ TEST_F(HttpTest, ConnectingFindsXmlRpcOffInstallsTheProbeByteForByteAndListsTheT
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Settings->Protocol->setCurrentIndex(Settings->Protocol->findData(QString::fromLatin1(c.protocol)));
+        MainForm->Bench.Settings.Protocol = ProtocolNamed(c.protocol);
         Zope().ResetLog();
         PointSettingsAt(Zope().Port(), Zope().Opts().User, c.password);
         MainForm->ConnectToServer();
@@ -207,7 +207,7 @@ TEST_F(HttpTest, EveryTextKindGoesBothWaysByteForByteAndAColleaguesChangeIsAsked
             std::function<void(const std::string &, double)> save;
             TTheEditor *w = nullptr;
             if (builtIn) {
-                Settings->EditByTheEditor->setChecked(true);
+                MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
                 w = OpenInWindow(path);
                 ASSERT_NE(w, nullptr);
                 // Exactly the server's bytes: an unchanged save stores them.
@@ -220,7 +220,7 @@ TEST_F(HttpTest, EveryTextKindGoesBothWaysByteForByteAndAColleaguesChangeIsAsked
                     w->Save->trigger();
                 };
             } else {
-                Settings->EditByTheEditor->setChecked(false);
+                MainForm->Bench.Settings.EditBy = TEditBy::Exe;
                 UseOutsideEditor("true");
                 const uint64_t serial = OpenOutside(path);
                 const std::string file = WorkFile(serial);
@@ -486,7 +486,7 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
         // Stopped in the check under the lock: the lock is given back.
         {"a save in TheEditor",
          [&] {
-             Settings->EditByTheEditor->setChecked(true);
+             MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
              w = OpenInWindow("/page");
              ASSERT_NE(w, nullptr);
              Type(w, "mine\n");
@@ -507,7 +507,7 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
         // nothing the user did not know.
         {"opening a File",
          [this] {
-             Settings->EditByTheEditor->setChecked(true);
+             MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
              SelectPath("/style.css");
          },
          "/style.css", [] { Trigger("Edit"); }, {"PROPFIND /style.css"},
@@ -525,7 +525,7 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
          }},
         {"handing a source to an outside editor",
          [this] {
-             Settings->EditByTheEditor->setChecked(false);
+             MainForm->Bench.Settings.EditBy = TEditBy::Exe;
              UseOutsideEditor("true");
              SelectPath("/shop/m1");
          },

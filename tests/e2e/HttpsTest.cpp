@@ -28,7 +28,7 @@ protected:
 
     // Connects as the user does, with "Use HTTPS" ticked.
     void ConnectOverHttps() {
-        Settings->UseHttps->setChecked(true);
+        MainForm->Bench.Settings.UseHttps = true;
         Connect();
     }
 
@@ -114,7 +114,8 @@ TEST_F(HttpsTest, ACertificateThatDoesNotVerifyIsTrustedOnlyOnTheUsersWord) {
 
 TEST_F(HttpsTest, AReplacedCertificateIsAskedAboutAgain_andTheTrustFollowsTheKeys) {
     Serve(Certs.SelfSigned);
-    Settings->UseHttps->setChecked(true);
+    MainForm->Bench.Settings.UseHttps = true;
+    Settings->ShowValue(MainForm->Bench.Settings);
     Settings->SaveClick();
     Answers->Answers = {mrTrust};
     ConnectOverHttps();
@@ -161,7 +162,7 @@ TEST_F(HttpsTest, TheBrowserViewTakesTheTrustedCertificateOnlyFromTheTrustedServ
     // The view remembers a certificate it took for a host, so the refusals
     // come first.
     PointSettingsAt(Zope().Port());
-    Settings->UseHttps->setChecked(true);
+    MainForm->Bench.Settings.UseHttps = true;
     EXPECT_FALSE(Loads([] { MainForm->Browser->ShowAddress(MainForm->ViewAddress("/"), false); }))
         << "before any trust";
     Answers->Answers = {mrTrust};

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(KindsTest, EachKindOpensAndSavesInTheEditorWindow) {
     Start();
-    Settings->EditByTheEditor->setChecked(true);
+    MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
     struct Case {
         std::string path, typed, stored;
     };
@@ -101,7 +101,7 @@ TEST_F(KindsTest, EachKindGoesThroughAnOutsideEditorUnderItsOwnExtension) {
 
 TEST_F(KindsTest, ZopesDiagnosticsAndRefusalsAreShown) {
     Start();
-    Settings->EditByTheEditor->setChecked(true);
+    MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
     TTheEditor *w = OpenInWindow("/ps");
     ASSERT_NE(w, nullptr);
     Type(w, "return (a\n");
@@ -116,7 +116,7 @@ TEST_F(KindsTest, ZopesDiagnosticsAndRefusalsAreShown) {
     EXPECT_EQ(w->StatusBar1->currentMessage().toStdString(), "");
 
     // An outside editor's broken script: the main window's last panel.
-    Settings->EditByTheEditor->setChecked(false);
+    MainForm->Bench.Settings.EditBy = TEditBy::Exe;
     UseOutsideEditor("true");
     Answers->Answers = {mrYes};
     const std::string file = WorkFile(OpenOutside("/ps"));
@@ -126,7 +126,7 @@ TEST_F(KindsTest, ZopesDiagnosticsAndRefusalsAreShown) {
 
     // Locked by a colleague's external editor: refused, named, kept.
     Zope().LockAs("/pt");
-    Settings->EditByTheEditor->setChecked(true);
+    MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
     Answers->Messages.clear();
     TTheEditor *pt = OpenInWindow("/pt");
     ASSERT_NE(pt, nullptr);

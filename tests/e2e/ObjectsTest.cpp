@@ -645,7 +645,7 @@ TEST_F(ObjectsTest, DropsThatEndInNothingSendNothing) {
 TEST_F(ObjectsTest, AMovedMethodKeepsItsEditorWindowUnlessItsNewNameIsUncertain) {
     Start(Root({Folder("a", {Method("m", "old\n")}), Folder("c"), Folder("d", {Method("m", "another's\n")})}),
           {"/a", "/c"});
-    Settings->EditByTheEditor->setChecked(true);
+    MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
     SelectPath("/a/m");
     Trigger("Edit");
     ASSERT_EQ(MainForm->Editors.size(), 1u);

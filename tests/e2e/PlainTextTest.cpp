@@ -94,7 +94,7 @@ TEST_F(PlainTextTest, AFolderOfTheServersNamingShowsAsItStands_DoubleOnly) {
 TEST_F(PlainTextTest, TheLastPanelsTooltipShowsTheConnectionsProblemAsItStands) {
     // The problem names the host as the settings hold it.
     PointSettingsAt(Zope().Port());
-    Settings->Hostname->setText(QStringLiteral("<b>127.0.0.1"));
+    MainForm->Bench.Settings.Hostname = "<b>127.0.0.1";
     MainForm->ConnectToServer();
     const std::string panel = MainForm->PanelText(4);
     EXPECT_NE(panel.find("<b>127.0.0.1"), std::string::npos) << panel;

@@ -31,7 +31,7 @@ protected:
     // Reads one source first, so the server is known to serve them by
     // manage_DAVget and a crafted answer meets the request it is meant for.
     void LearnTheServer() {
-        Settings->EditByTheEditor->setChecked(false);
+        MainForm->Bench.Settings.EditBy = TEditBy::Exe;
         UseOutsideEditor("true");
         OpenOutside("/first");
     }
@@ -51,7 +51,7 @@ TEST_F(ReliabilityTest, ASourceThatBrokeOffOpensNothingAndSaysWhy_DoubleOnly) {
     const std::string cut = StringAnswer(source).substr(0, 500);
     for (bool builtIn : {true, false}) {
         SCOPED_TRACE(builtIn ? "TheEditor" : "outside editor");
-        Settings->EditByTheEditor->setChecked(builtIn);
+        MainForm->Bench.Settings.EditBy = builtIn ? TEditBy::TheEditor : TEditBy::Exe;
         Answers->Messages.clear();
         Zope().Craft("/m", cut);
         SelectPath("/m");
@@ -71,7 +71,7 @@ TEST_F(ReliabilityTest, TheEditorStoresTheFetchedBytesAndShowsOthersReadOnly_Dou
     Zope().Load(Served({Method("first", "1"), Method("m", "a\nb"), Method("latin", "kept")}));
     Connect();
     LearnTheServer();
-    Settings->EditByTheEditor->setChecked(true);
+    MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
 
     // No line break added: an unchanged save stores the bytes fetched.
     TTheEditor *w = OpenInWindow("/m");
@@ -101,7 +101,7 @@ TEST_F(ReliabilityTest, AChangeMadeOnTheServerIsOverwrittenOnlyWhenTheUserSaysSo
     Zope().Load(Served({Method("first", "1"), Method("m", "original", "T")}));
     Connect();
     LearnTheServer();
-    Settings->EditByTheEditor->setChecked(true);
+    MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
     TTheEditor *w = OpenInWindow("/m");
     ASSERT_NE(w, nullptr);
     Type(w, "mine");
@@ -203,7 +203,7 @@ TEST_F(ReliabilityTest, AnotherServersConnectionSaysOnceWhatNoLongerGoesBackAndK
     Connect();
     UseOutsideEditor("true");
     const std::string file = WorkFile(OpenOutside("/m"));
-    Settings->EditByTheEditor->setChecked(true);
+    MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
     TTheEditor *w = OpenInWindow("/n");
     ASSERT_NE(w, nullptr);
 
@@ -286,7 +286,7 @@ TEST_F(ReliabilityTest, NoEditIsLostInASessionOfRefusalsRedirectsCutAnswersColle
                         PythonScript("ps", "return 1\n", "", "PS"), FileObject("big", big, "text/css")}));
     Connect();
     LearnTheServer();
-    Settings->EditByTheEditor->setChecked(true);
+    MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
     TZopeSession colleague;
     colleague.Begin(MainForm->Session.Server());
     const auto said = [this](const std::string &part) {
@@ -343,7 +343,7 @@ TEST_F(ReliabilityTest, NoEditIsLostInASessionOfRefusalsRedirectsCutAnswersColle
     EXPECT_EQ(Zope().Source("/ps"), "return 1\n");
 
     // An answer cut short opens nothing; the next try opens the source.
-    Settings->EditByTheEditor->setChecked(false);
+    MainForm->Bench.Settings.EditBy = TEditBy::Exe;
     UseOutsideEditor("true");
     const std::string answer = StringAnswer("dtml");
     Zope().Craft("POST", "/m", answer.substr(0, answer.size() - 40), ZopeDouble::TCraft::Close, 1);

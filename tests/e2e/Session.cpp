@@ -50,12 +50,12 @@ ZopeDouble &SessionTest::Zope(const ZopeDouble::Options &options) {
 }
 
 void SessionTest::PointSettingsAt(int port, const std::string &user, const std::string &password) {
-    Settings->Hostname->setText(QStringLiteral("127.0.0.1"));
-    Settings->Port->setText(QString::number(port));
-    Settings->TheObject->setText(QStringLiteral("/"));
-    Settings->Username->setText(QString::fromStdString(user));
+    MainForm->Bench.Settings.Hostname = "127.0.0.1";
+    MainForm->Bench.Settings.Port = std::to_string(port);
+    MainForm->Bench.Settings.TheObject = "/";
+    MainForm->Bench.Settings.Username = user;
     const std::string pass = !password.empty() ? password : Server ? Server->Opts().Password : "secret";
-    Settings->Password->setText(QString::fromStdString(pass));
+    MainForm->Bench.Settings.Password = pass;
 }
 
 void SessionTest::Connect() {

@@ -114,7 +114,7 @@ TEST_F(StopTest, TheWatcherWaitsForARunningRequestAndAStoppedStoreGoesAgainOnlyA
     Zope().Load(Served({Folder("shop", {Method("m1")}), Method("page", "old\n")}));
     Connect();
     ExpandFolder("/shop");
-    Settings->EditByTheEditor->setChecked(false);
+    MainForm->Bench.Settings.EditBy = TEditBy::Exe;
     UseOutsideEditor("true");
     const uint64_t serial = OpenOutside("/page");
     const std::string file = WorkFile(serial);

@@ -67,8 +67,8 @@ TEST_F(EditTest, TheDesktopOpensTheWorkingFileInTheExtensionMode) {
     WriteScript(bin + "/xdg-open", "for a in \"$@\"; do printf '%s\\n' \"$a\" >> " + log + "; done\n");
     const std::string path = GetEnvVar("PATH");
     setenv("PATH", (bin + ":" + path).c_str(), 1);
-    Settings->EditByExtension->setChecked(true);
-    Settings->DefaultExtension->setText(QStringLiteral(".txt"));
+    MainForm->Bench.Settings.EditBy = TEditBy::Extension;
+    MainForm->Bench.Settings.DefaultExtension = ".txt";
     EXPECT_EQ(MainForm->EditSource(Node("/m")), 0);
     setenv("PATH", path.c_str(), 1);
     const std::string file = MainForm->WorkDir + "/" + Record("/m")->EditFile;
@@ -200,16 +200,16 @@ TEST_F(EditTest, TheWatcherSendsEachChangeOnceWhateverItsTime) {
     EXPECT_TRUE(Answers->Messages.empty());
 
     // Files handed out are watched whatever the extension set now.
-    Settings->DefaultExtension->setText(QStringLiteral(".dtml"));
+    MainForm->Bench.Settings.DefaultExtension = ".dtml";
     SaveFile(file, "watched still");
     Zope().ResetLog();
     MainForm->WatchTimerTick();
     EXPECT_EQ(EditedPaths(Zope()), std::vector<std::string>{"/m"});
-    Settings->DefaultExtension->setText(QStringLiteral(".html"));
+    MainForm->Bench.Settings.DefaultExtension = ".html";
 
     // With DisplayAfterEdit the stored object is selected and shown.
     for (bool display : {false, true}) {
-        Settings->DisplayAfterEdit->setChecked(display);
+        MainForm->Bench.Settings.DisplayAfterEdit = display;
         MainForm->Select(Node("/"));
         HandedOutAt(m);
         SaveFile(file, display ? "shown" : "not shown");

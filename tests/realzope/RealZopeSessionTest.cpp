@@ -42,7 +42,7 @@ TEST_F(RealSession, EditsInTheEditorAndAnOutsideEditorReachTheServer) {
     ASSERT_NE(Node(m), nullptr);
     EXPECT_EQ(MainForm->PanelText(4), " ");
 
-    Settings->EditByTheEditor->setChecked(true);
+    MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
     TTheEditor *w = OpenInWindow(m);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Memo->toPlainText(), QStringLiteral("<p>start</p>\n"));
@@ -52,7 +52,7 @@ TEST_F(RealSession, EditsInTheEditorAndAnOutsideEditorReachTheServer) {
     EXPECT_EQ(Source(m), "<p>from TheEditor & co</p>");
     w->close();
 
-    Settings->EditByTheEditor->setChecked(false);
+    MainForm->Bench.Settings.EditBy = TEditBy::Exe;
     UseOutsideEditor("true");
     const std::string file = WorkFile(OpenOutside(m));
     EXPECT_EQ(FileText(file), "<p>from TheEditor & co</p>");

@@ -1,0 +1,76 @@
+#pragma once
+// TSettingsValue: every setting of the program as a plain value, and its
+// reading from and writing to settings.ini.
+//
+// The file keeps the keys of the first versions in the order the settings
+// window had its controls, each later key after them in the order it came:
+// Hostname, Port, TheObject, Username, Password, SavePassword,
+// DisplayAfterEdit, EditorExecutable, EditByExe, EditByExtension,
+// DefaultExtension, EditByTheEditor, EditorFontName, EditorFontSize,
+// EditorFontColor, EditorBackgroundColor, UseHttps, Protocol.  Texts are
+// kept as they stand, booleans as 0 or 1.  The password is kept only when
+// asked for, and then in the desktop's keyring (the file holds the
+// keyring's mark) or sealed (lib/Protect); never in the clear.
+
+#include "net/Server.h"
+
+#include <string>
+
+class TSettingsFile;
+
+// How a source is edited: by a program the user names, by the desktop's
+// handler for the working file's extension, or in the built-in editor.
+// None: a file that ticks none of the three.
+enum class TEditBy { Exe, Extension, TheEditor, None };
+
+struct TSettingsValue {
+    // --- the server ---
+    std::string Hostname = "127.0.0.1";
+    std::string Port = "8080";
+    std::string TheObject = "/";
+    std::string Username = "username";
+    std::string Password;
+    bool SavePassword = false;
+    bool UseHttps = false;
+    TProtocol Protocol = TProtocol::Auto;
+
+    // --- editing ---
+    bool DisplayAfterEdit = false;
+    std::string EditorExecutable = "notepad.exe";
+    TEditBy EditBy = TEditBy::TheEditor;
+    std::string DefaultExtension = ".html";
+
+    // --- the built-in editor's look, as the desktop's colour numbers ---
+    std::string EditorFontName = "MS Sans Serif";
+    std::string EditorFontSize = "8";
+    std::string EditorFontColor = "-2147483640";
+    std::string EditorBackgroundColor = "16777215";
+
+    // Not kept in the file: the file keeps a password in the keyring that
+    // the keyring did not give back on reading (locked, say), and the
+    // password has not been typed anew since.  Saving then leaves the
+    // keyring's entry for a later start.
+    bool PasswordUnread = false;
+
+    // The server these settings name (its trusted key is the file's, see
+    // CertificateTrust).
+    TServer Server() const;
+};
+
+// The value a protocol has in the file ("auto", "xmlrpc", "http"), and the
+// protocol a value names, without case; Auto for a value that names none.
+const char *ProtocolValue(TProtocol protocol);
+TProtocol ProtocolNamed(const std::string &value);
+
+// Reads the settings the file holds into value.  A file that holds none
+// of the settings' keys (none at all, or only others' such as a trusted
+// certificate) leaves value as it is.  A missing text key reads as empty,
+// a missing boolean as ticked (UseHttps, which came later, keeps value's),
+// a missing or unknown protocol as Auto.  Returns why the saved password
+// was not read (the keyring could not give it), otherwise nothing.
+std::string LoadSettings(const TSettingsFile &file, TSettingsValue &value);
+
+// Writes every setting in the file's order, replacing keys where they
+// stand.  Throws as TSettingsFile's writes do; the keys written before a
+// failed write stay written.
+void SaveSettings(TSettingsFile &file, const TSettingsValue &value);
