@@ -13,9 +13,6 @@ inline const char *const kEditorTag = "TheEditor_";
 
 inline bool IsEditorTag(const std::string &editFile) { return editFile.rfind(kEditorTag, 0) == 0; }
 
-// Whether a reason given for a failed call is that the user stopped it.
-inline bool WasStopped(const std::string &why) { return why == TransferFaultText(TTransferFault::Cancelled); }
-
 // Sets a flag for as long as it lives, also when an exception ends the scope.
 struct TFlagGuard {
     bool &Flag;

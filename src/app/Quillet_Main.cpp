@@ -171,6 +171,7 @@ void TMainForm::FormCreate() {
         Icons.emplace_back(p);
     Editors.clear();
     CutParent = nullptr;
+    Bench.SetHost(this);
     Session.Hooks.Starting = [this](TCallKind) {
         setCursor(Qt::WaitCursor);
         SetPanelText(3, "waiting");

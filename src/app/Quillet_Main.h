@@ -37,7 +37,7 @@ struct TNewObjectInput {
     std::string FolderPath, Kind, Id, Title, File;
 };
 
-class TMainForm : public QMainWindow, public TEditorHost {
+class TMainForm : public QMainWindow, public TEditorHost, private TWorkbenchHost {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget *parent = nullptr);
@@ -194,26 +194,19 @@ private:
     // Lists a node's children anew: delete them, list, then expand.
     void Refresh(QTreeWidgetItem *node, bool expand);
     bool StoreSourceAt(const std::string &path, const std::string &title, const std::string &text);
-    enum class TStoreResult { Stored, NotStored, Stopped };
-    // A store as every editor makes it: bytes an XML document cannot carry
-    // stop it, the server's current source is compared with the one last
-    // fetched or stored (the user decides when someone changed it), and the
-    // title the server holds now goes with it.  Failures are told.
-    // The kinds stored by PUT hold a WebDAV lock from the check to the
-    // store.
-    TStoreResult StoreChecked(const std::string &path, const std::string &metaType, const std::string &text,
-                              const std::string &contentType = "", TStoreOutcome *stored = nullptr);
-    // The check, the question and the store, under lock.
-    TStoreResult StoreCheckedUnder(const TStoreLock &lock, const std::string &path, const std::string &metaType,
-                                   const std::string &text, const std::string &contentType, TStoreOutcome *stored);
     // Whether the node's object has a text source Quillet edits: DTML,
     // Page Templates, Scripts, and Files of a text type (whose type is
     // read when not yet known).  tell: say so of a File that is no text.
     bool EditableNode(QTreeWidgetItem *node, bool tell);
     // Zope's complaint about a text just stored, where the user looks.
     void ShowDiagnostic(const std::string &path, const std::string &diagnostic, TTheEditor *window);
+    // What the workbench asks of the window (TWorkbenchHost).
+    TConflictAnswer AskOverwrite(const std::string &path) override;
     // The server's text in a read-only editor window beside the user's.
-    void ShowTheirs(const std::string &path, const std::string &text);
+    void ShowTheirs(const std::string &path, const std::string &text) override;
+    void Warn(const std::string &text) override;
+    void Note(const std::string &text) override;
+    void WorkFileStored(uint64_t serial, const std::string &path, const std::string &diagnostic) override;
     // EditSource, saying through explained whether the user was told why
     // nothing opened.
     int32_t EditSourceSaying(QTreeWidgetItem *node, bool *explained);
@@ -222,7 +215,6 @@ private:
     TSource FetchSourceTelling(QTreeWidgetItem *node, bool *explained);
     TTheEditor *EditorOf(const TItem &record) const;
     void ApplyEditorLook(TTheEditor *window);
-    void ReportStoreFailure(const std::string &path, const TStoreOutcome &outcome);
     // A refusal of the server's, in a warning box.
     void ReportRefusal(const std::string &text);
     // Clears the tree and starts the session anew for server.
@@ -241,8 +233,6 @@ private:
     int Nodes = 0;
     int ListingDepth = 0;
     bool Connecting = false;
-    bool InWatcherTick = false;
-    bool WatchDeferred = false;   // a tick came while a request ran: it runs once the request ended
     bool FirstShowDone = false;
     int32_t NextEditorNumber = 0;
     QLabel *Panels[5] = {};

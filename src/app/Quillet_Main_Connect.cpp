@@ -42,15 +42,8 @@ using namespace mainform;
 
 void TMainForm::WaitForCall(TTransferJob &job) {
     BusyWait->Wait(job);
-    // A watcher's tick that came meanwhile runs now that the request ended
-    // (and waits again when the next one of the same command runs).
-    if (WatchDeferred)
-        QTimer::singleShot(0, this, [this] {
-            if (!WatchDeferred)
-                return;
-            WatchDeferred = false;
-            WatchTimerTick();
-        });
+    // A watcher's round that came meanwhile runs now that the request ended.
+    Bench.CallEnded();
 }
 
 void TMainForm::CallXmlRpc(const std::string &path, const std::string &request, std::string &answer) {

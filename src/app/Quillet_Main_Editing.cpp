@@ -156,105 +156,7 @@ void TMainForm::EditExecute() {
         ShowMessage("no source available or error executing the editor");
 }
 
-void TMainForm::WatchTimerTick() {
-    // A tick that begins inside another tick's server call would find the
-    // same file still changed and store it twice.
-    if (InWatcherTick)
-        return;
-    // Nor does it begin inside another command's request: it comes back
-    // once that request ended.
-    if (Session.CallRunning()) {
-        WatchDeferred = true;
-        return;
-    }
-    TFlagGuard inTick(InWatcherTick);
-
-    for (const TDueFile &due : Session.DueWorkFiles()) {
-        // Refused before anything is sent (the file is larger than the
-        // server takes): told once, and the file keeps the bytes.
-        if (!due.Refused.empty()) {
-            ReportStoreFailure(due.Path, TStoreOutcome{due.Refused});
-            Session.HoldWorkFile(due);
-            continue;
-        }
-        const TItem *record = Session.Records.Find(due.Serial);
-        const std::string contentType = record ? record->ContentType : std::string();
-        TStoreOutcome stored;
-        const TStoreResult result = StoreChecked(due.Path, due.MetaType, due.Bytes, contentType, &stored);
-        // What was not stored waits for the file's next change, as does what
-        // was: either way it is not sent again as it is.
-        if (result == TStoreResult::Stored) {
-            Session.WorkFileSent(due);
-            ShowDiagnostic(due.Path, stored.Diagnostic, nullptr);
-            DisplayAfterStore(due.Serial, true);
-        } else {
-            Session.HoldWorkFile(due);
-            // Stopped by the user: the other files wait for the next tick.
-            if (result == TStoreResult::Stopped)
-                break;
-        }
-    }
-}
-
-TMainForm::TStoreResult TMainForm::StoreChecked(const std::string &path, const std::string &metaType,
-                                                const std::string &text, const std::string &contentType,
-                                                TStoreOutcome *stored) {
-    // Copies: the callers may pass a record's fields, and the record can go
-    // while a call lets other handlers run.
-    const std::string where = path, type = metaType, content = contentType;
-    // Refused before the server is asked anything.
-    if (std::string why = UnsendableWhy(text, type); !why.empty()) {
-        ReportStoreFailure(where, TStoreOutcome{std::move(why)});
-        return TStoreResult::NotStored;
-    }
-    // From the check to the store, no colleague's store can come between
-    // where the server gives a lock.
-    const TStoreLock lock = Session.LockForStore(where, type);
-    if (lock.Refused()) {
-        ReportStoreFailure(where, TStoreOutcome{lock.Why});
-        return WasStopped(lock.Why) ? TStoreResult::Stopped : TStoreResult::NotStored;
-    }
-    const TStoreResult result = StoreCheckedUnder(lock, where, type, text, content, stored);
-    const TChangeOutcome unlocked = Session.UnlockAfterStore(where, lock);
-    if (!unlocked.Done())
-        SetPanelText(4, "The lock Quillet took on " + where + " for the store was not released: " + unlocked.Why +
-                            " It ends by itself within ten minutes.");
-    return result;
-}
-
-TMainForm::TStoreResult TMainForm::StoreCheckedUnder(const TStoreLock &lock, const std::string &where,
-                                                     const std::string &type, const std::string &text,
-                                                     const std::string &content, TStoreOutcome *stored) {
-    const TServerCheck check = Session.CheckServer(where, type);
-    if (!check.Read) {
-        ReportStoreFailure(where, TStoreOutcome{check.Why});
-        return WasStopped(check.Why) ? TStoreResult::Stopped : TStoreResult::NotStored;
-    }
-    if (check.Changed) {
-        TMessageRequest question;
-        question.Text = "The source of " + where +
-                        " was changed on the server since Quillet last fetched or stored it. Storing now "
-                        "would overwrite that change.";
-        question.Icon = TMsgIcon::Warning;
-        question.Buttons = {mrOverwriteTheirs, mrKeepMine, mrShowTheirs};
-        question.Captions = {"Overwrite theirs", "Keep mine, do not send", "Show theirs"};
-        question.DefaultButton = mrKeepMine;
-        question.EscapeButton = mrKeepMine;
-        const int answer = Prompts().Message(this, question);
-        if (answer == mrShowTheirs)
-            ShowTheirs(where, check.Theirs);
-        if (answer != mrOverwriteTheirs)
-            return TStoreResult::NotStored;
-    }
-    const TStoreOutcome outcome = Session.StoreText(where, text, check.Title, type, content, lock);
-    if (stored)
-        *stored = outcome;
-    if (!outcome.Stored()) {
-        ReportStoreFailure(where, outcome);
-        return WasStopped(outcome.Why) ? TStoreResult::Stopped : TStoreResult::NotStored;
-    }
-    return TStoreResult::Stored;
-}
+void TMainForm::WatchTimerTick() { Bench.WatchRound(); }
 
 void TMainForm::ShowTheirs(const std::string &path, const std::string &text) {
     auto *w = new TTheEditor(this, this);
@@ -277,22 +179,12 @@ bool TMainForm::StoreSourceAt(const std::string &path, const std::string &title,
     const std::string where = path;
     const TStoreOutcome outcome = Session.StoreSource(where, std::string(title), text);
     if (!outcome.Stored())
-        ReportStoreFailure(where, outcome);
+        Bench.ReportStoreFailure(where, outcome);
     return outcome.Stored();
 }
 
 void TMainForm::ReportRefusal(const std::string &text) {
     Prompts().Message(this, TMessageRequest{text, TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
-}
-
-void TMainForm::ReportStoreFailure(const std::string &path, const TStoreOutcome &outcome) {
-    // The user stopped it and knows; the status bar keeps the note.
-    if (WasStopped(outcome.Why)) {
-        SetPanelText(4, "The source of " + path + " was not stored: " + outcome.Why);
-        return;
-    }
-    Prompts().Message(this, TMessageRequest{"The source of " + path + " was not stored: " + outcome.Why,
-                                            TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
 }
 
 void TMainForm::DisplayAfterStore(uint64_t serial, bool refresh) {
@@ -375,47 +267,56 @@ void TMainForm::ApplyEditorLook(TTheEditor *w) {
 }
 
 bool TMainForm::EditorSave(TTheEditor *window) {
-    if (window->TheirsOnly || window->ReadOnlySource) {
-        Prompts().Message(this, TMessageRequest{"The source of " + window->ObjectPath +
-                                                    " was not stored: this window shows it read-only.",
-                                                TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
+    TDocumentRef document{window->NodeSerial, window->ObjectPath, window->MetaType, window->ContentType,
+                          window->Orphaned, window->TheirsOnly || window->ReadOnlySource};
+    const TDocumentSave save = Bench.SaveDocument(document, window->SourceText());
+    window->NodeSerial = save.Serial;
+    if (!save.Sent)
         return false;
-    }
-    // A window of another server's connection has nothing to store into;
-    // one of this server's, connected anew, goes on storing to its object
-    // by path (serial 0 until the object's record is found again).
-    if (window->NodeSerial == 0 && !window->Orphaned)
-        if (const TItem *found = Session.Records.FindPath(window->ObjectPath))
-            window->NodeSerial = found->Serial;
-    const TItem *record = Session.Records.Find(window->NodeSerial);
-    if (window->Orphaned || (!record && window->NodeSerial != 0)) {
-        Prompts().Message(this, TMessageRequest{"The source of " + window->ObjectPath +
-                                                    " was not stored: the object is no longer known "
-                                                    "(it was deleted, or Quillet connected to another server).",
-                                                TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
-        return false;
-    }
-    const std::string path = record ? record->Path : window->ObjectPath;
-    const std::string type = record ? record->MetaType : window->MetaType;
-    const uint64_t serial = window->NodeSerial;
-    const std::string text = window->SourceText();
-    TStoreOutcome outcome;
-    const bool stored = StoreChecked(path, type, text, window->ContentType, &outcome) == TStoreResult::Stored;
-    if (stored) {
-        // The server's truth: what Zope made of the text is what the box
-        // shows from now on, where the user was.
-        if (outcome.ReadBack && outcome.StoredText != text)
-            window->ShowStoredText(outcome.StoredText);
-        ShowDiagnostic(path, outcome.Diagnostic, window);
+    if (save.Stored) {
+        // What Zope made of the text is what the box shows from now on,
+        // where the user was.
+        if (save.TextChanged)
+            window->ShowStoredText(save.StoredText);
+        ShowDiagnostic(save.Path, save.Diagnostic, window);
     }
     if (Bench.Settings.DisplayAfterEdit) {
-        if (QTreeWidgetItem *node = NodeOf(serial)) {
+        if (QTreeWidgetItem *node = NodeOf(save.Serial)) {
             Select(node);
             ViewInBrowser(node, false);
             Browser->reload();
         }
     }
-    return stored;
+    return save.Stored;
+}
+
+// ---------------------------------------------------------------------------
+// What the workbench asks of the window
+
+TConflictAnswer TMainForm::AskOverwrite(const std::string &path) {
+    TMessageRequest question;
+    question.Text = "The source of " + path +
+                    " was changed on the server since Quillet last fetched or stored it. Storing now "
+                    "would overwrite that change.";
+    question.Icon = TMsgIcon::Warning;
+    question.Buttons = {mrOverwriteTheirs, mrKeepMine, mrShowTheirs};
+    question.Captions = {"Overwrite theirs", "Keep mine, do not send", "Show theirs"};
+    question.DefaultButton = mrKeepMine;
+    question.EscapeButton = mrKeepMine;
+    switch (Prompts().Message(this, question)) {
+    case mrOverwriteTheirs: return TConflictAnswer::OverwriteTheirs;
+    case mrShowTheirs: return TConflictAnswer::ShowTheirs;
+    default: return TConflictAnswer::KeepMine;
+    }
+}
+
+void TMainForm::Warn(const std::string &text) { ReportRefusal(text); }
+
+void TMainForm::Note(const std::string &text) { SetPanelText(4, text); }
+
+void TMainForm::WorkFileStored(uint64_t serial, const std::string &path, const std::string &diagnostic) {
+    ShowDiagnostic(path, diagnostic, nullptr);
+    DisplayAfterStore(serial, true);
 }
 
 void TMainForm::EditorClosed(TTheEditor *window) {

@@ -1,1 +1,167 @@
 #include "workbench/Workbench.h"
+
+#include <QTimer>
+
+namespace {
+
+// Sets a flag for as long as it lives, also when an exception ends the scope.
+struct TFlagGuard {
+    bool &Flag;
+    explicit TFlagGuard(bool &flag) : Flag(flag) { Flag = true; }
+    ~TFlagGuard() { Flag = false; }
+};
+
+}  // namespace
+
+bool WasStopped(const std::string &why) { return why == TransferFaultText(TTransferFault::Cancelled); }
+
+// ---------------------------------------------------------------------------
+// Storing
+
+TWorkbench::TStoreResult TWorkbench::StoreChecked(const std::string &path, const std::string &metaType,
+                                                  const std::string &text, const std::string &contentType,
+                                                  TStoreOutcome *stored) {
+    // Copies: the callers may pass a record's fields, and the record can go
+    // while a call lets other handlers run.
+    const std::string where = path, type = metaType, content = contentType;
+    // Refused before the server is asked anything.
+    if (std::string why = UnsendableWhy(text, type); !why.empty()) {
+        ReportStoreFailure(where, TStoreOutcome{std::move(why)});
+        return TStoreResult::NotStored;
+    }
+    // From the check to the store, no colleague's store can come between
+    // where the server gives a lock.
+    const TStoreLock lock = Session.LockForStore(where, type);
+    if (lock.Refused()) {
+        ReportStoreFailure(where, TStoreOutcome{lock.Why});
+        return WasStopped(lock.Why) ? TStoreResult::Stopped : TStoreResult::NotStored;
+    }
+    const TStoreResult result = StoreCheckedUnder(lock, where, type, text, content, stored);
+    const TChangeOutcome unlocked = Session.UnlockAfterStore(where, lock);
+    if (!unlocked.Done())
+        Host->Note("The lock Quillet took on " + where + " for the store was not released: " + unlocked.Why +
+                   " It ends by itself within ten minutes.");
+    return result;
+}
+
+TWorkbench::TStoreResult TWorkbench::StoreCheckedUnder(const TStoreLock &lock, const std::string &where,
+                                                       const std::string &type, const std::string &text,
+                                                       const std::string &content, TStoreOutcome *stored) {
+    const TServerCheck check = Session.CheckServer(where, type);
+    if (!check.Read) {
+        ReportStoreFailure(where, TStoreOutcome{check.Why});
+        return WasStopped(check.Why) ? TStoreResult::Stopped : TStoreResult::NotStored;
+    }
+    if (check.Changed) {
+        const TConflictAnswer answer = Host->AskOverwrite(where);
+        if (answer == TConflictAnswer::ShowTheirs)
+            Host->ShowTheirs(where, check.Theirs);
+        if (answer != TConflictAnswer::OverwriteTheirs)
+            return TStoreResult::NotStored;
+    }
+    const TStoreOutcome outcome = Session.StoreText(where, text, check.Title, type, content, lock);
+    if (stored)
+        *stored = outcome;
+    if (!outcome.Stored()) {
+        ReportStoreFailure(where, outcome);
+        return WasStopped(outcome.Why) ? TStoreResult::Stopped : TStoreResult::NotStored;
+    }
+    return TStoreResult::Stored;
+}
+
+TDocumentSave TWorkbench::SaveDocument(const TDocumentRef &document, const std::string &text) {
+    TDocumentSave save;
+    save.Serial = document.Serial;
+    if (document.ReadOnly) {
+        Host->Warn("The source of " + document.Path + " was not stored: this window shows it read-only.");
+        return save;
+    }
+    // A window of another server's connection has nothing to store into;
+    // one of this server's, connected anew, goes on storing to its object
+    // by path (serial 0 until the object's record is found again).
+    if (save.Serial == 0 && !document.Orphaned)
+        if (const TItem *found = Session.Records.FindPath(document.Path))
+            save.Serial = found->Serial;
+    const TItem *record = Session.Records.Find(save.Serial);
+    if (document.Orphaned || (!record && save.Serial != 0)) {
+        Host->Warn("The source of " + document.Path +
+                   " was not stored: the object is no longer known (it was deleted, or Quillet connected to "
+                   "another server).");
+        return save;
+    }
+    const std::string path = record ? record->Path : document.Path;
+    const std::string type = record ? record->MetaType : document.MetaType;
+    TStoreOutcome outcome;
+    save.Sent = true;
+    save.Path = path;
+    save.Stored = StoreChecked(path, type, text, document.ContentType, &outcome) == TStoreResult::Stored;
+    if (save.Stored) {
+        // The server's truth: what Zope made of the text is what the
+        // window shows from now on.
+        save.TextChanged = outcome.ReadBack && outcome.StoredText != text;
+        if (save.TextChanged)
+            save.StoredText = outcome.StoredText;
+        save.Diagnostic = outcome.Diagnostic;
+    }
+    return save;
+}
+
+void TWorkbench::ReportStoreFailure(const std::string &path, const TStoreOutcome &outcome) {
+    // The user stopped it and knows; the status bar keeps the note.
+    if (WasStopped(outcome.Why))
+        Host->Note("The source of " + path + " was not stored: " + outcome.Why);
+    else
+        Host->Warn("The source of " + path + " was not stored: " + outcome.Why);
+}
+
+// ---------------------------------------------------------------------------
+// The change watcher
+
+void TWorkbench::WatchRound() {
+    // A round that begins inside another round's server call would find the
+    // same file still changed and store it twice.
+    if (InRound)
+        return;
+    if (Session.CallRunning()) {
+        RoundDeferred = true;
+        return;
+    }
+    TFlagGuard inRound(InRound);
+
+    for (const TDueFile &due : Session.DueWorkFiles()) {
+        // Refused before anything is sent (the file is larger than the
+        // server takes): told once, and the file keeps the bytes.
+        if (!due.Refused.empty()) {
+            ReportStoreFailure(due.Path, TStoreOutcome{due.Refused});
+            Session.HoldWorkFile(due);
+            continue;
+        }
+        const TItem *record = Session.Records.Find(due.Serial);
+        const std::string contentType = record ? record->ContentType : std::string();
+        TStoreOutcome stored;
+        const TStoreResult result = StoreChecked(due.Path, due.MetaType, due.Bytes, contentType, &stored);
+        // What was not stored waits for the file's next change, as does what
+        // was: either way it is not sent again as it is.
+        if (result == TStoreResult::Stored) {
+            Session.WorkFileSent(due);
+            Host->WorkFileStored(due.Serial, due.Path, stored.Diagnostic);
+        } else {
+            Session.HoldWorkFile(due);
+            // Stopped by the user: the other files wait for the next round.
+            if (result == TStoreResult::Stopped)
+                break;
+        }
+    }
+}
+
+void TWorkbench::CallEnded() {
+    // The round runs once the handler that made the request has gone on
+    // (and waits again when the next request of the same command runs).
+    if (RoundDeferred)
+        QTimer::singleShot(0, this, [this] {
+            if (!RoundDeferred)
+                return;
+            RoundDeferred = false;
+            WatchRound();
+        });
+}

@@ -1,15 +1,108 @@
 #pragma once
 // TWorkbench: what the program works on, without any window: the
-// connection (session/ZopeSession) and the settings in use.  The windows
-// show it and hand it what the user chose.
+// connection (session/ZopeSession), the settings in use, and the
+// decisions around storing a source: the checks before a store, the
+// question when the server's copy changed meanwhile, the store under the
+// server's lock, what is told afterwards, and the change watcher's round
+// over the working files.  The windows show it and hand it what the user
+// chose; what it needs of them (a question, a warning, a note) goes
+// through TWorkbenchHost.
 
 #include "session/SettingsValue.h"
 #include "session/ZopeSession.h"
 
-class TWorkbench {
+#include <QObject>
+
+#include <cstdint>
+#include <string>
+
+// What the user answers when a store would overwrite a change made on the
+// server since Quillet last fetched or stored the source.
+enum class TConflictAnswer { OverwriteTheirs, KeepMine, ShowTheirs };
+
+// What the workbench needs of the windows.
+class TWorkbenchHost {
+public:
+    virtual ~TWorkbenchHost() = default;
+    virtual TConflictAnswer AskOverwrite(const std::string &path) = 0;
+    // The server's text beside the user's, never to be stored.
+    virtual void ShowTheirs(const std::string &path, const std::string &text) = 0;
+    // A failure the user must see before going on (a warning box).
+    virtual void Warn(const std::string &text) = 0;
+    // A line where the user looks without being stopped (the status bar).
+    virtual void Note(const std::string &text) = 0;
+    // A working file reached its object: Zope's complaint about the text,
+    // when it has one, and the object's page when the settings ask for it.
+    virtual void WorkFileStored(uint64_t serial, const std::string &path, const std::string &diagnostic) = 0;
+};
+
+// An open source as its editor window knows it: the object (its record's
+// serial; 0 once a new connection to the same server has not found it
+// again), its path and kinds, and whether it may go to the server at all.
+struct TDocumentRef {
+    uint64_t Serial = 0;
+    std::string Path;
+    std::string MetaType;
+    std::string ContentType;
+    bool Orphaned = false;   // its connection was replaced by one to another server
+    bool ReadOnly = false;   // shown read-only: the server's text, or bytes that are no UTF-8
+};
+
+// A document's save: whether the server took it, and the text as the
+// server holds it now where that differs from what was sent (Zope may
+// change it), for the window to show.
+struct TDocumentSave {
+    bool Sent = false;     // the store was tried (the document was one to store)
+    bool Stored = false;
+    std::string Path;      // where it went: its object's path now
+    bool TextChanged = false;
+    std::string StoredText;
+    std::string Diagnostic;
+    uint64_t Serial = 0;   // the document's record, found again by its path when it had none
+};
+
+class TWorkbench : public QObject {
+    Q_OBJECT
 public:
     TZopeSession Session;
     // The settings in use: the settings window edits a copy, and what it
     // gives back replaces them.
     TSettingsValue Settings;
+
+    void SetHost(TWorkbenchHost *host) { Host = host; }
+
+    enum class TStoreResult { Stored, NotStored, Stopped };
+    // A store as every editor makes it: bytes the object's kind cannot
+    // carry stop it, the server's current source is compared with the one
+    // last fetched or stored (the user decides when someone changed it),
+    // and the title the server holds now goes with it.  The kinds stored
+    // by PUT hold a WebDAV lock from the check to the store.  Failures are
+    // told through the host; a store the user stopped is only noted.
+    TStoreResult StoreChecked(const std::string &path, const std::string &metaType, const std::string &text,
+                              const std::string &contentType = "", TStoreOutcome *stored = nullptr);
+    // The text of an editor window's document, stored as StoreChecked
+    // stores; a document that cannot be stored (read-only, of another
+    // connection, its object gone) is refused with the reason told.
+    TDocumentSave SaveDocument(const TDocumentRef &document, const std::string &text);
+    // Tells why a source was not stored.
+    void ReportStoreFailure(const std::string &path, const TStoreOutcome &outcome);
+
+    // --- the change watcher ---
+    // One round over the working files: each changed one is stored as
+    // StoreChecked stores it.  A round never begins inside another round,
+    // nor inside another command's request: it comes back once that
+    // request ended (CallEnded).
+    void WatchRound();
+    // Says that a request ended; a round that had to wait runs soon after.
+    void CallEnded();
+
+private:
+    TStoreResult StoreCheckedUnder(const TStoreLock &lock, const std::string &path, const std::string &metaType,
+                                   const std::string &text, const std::string &contentType, TStoreOutcome *stored);
+    TWorkbenchHost *Host = nullptr;
+    bool InRound = false;
+    bool RoundDeferred = false;   // a round came while a request ran
 };
+
+// Whether a reason given for a failed call is that the user stopped it.
+bool WasStopped(const std::string &why);
