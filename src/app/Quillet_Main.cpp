@@ -170,7 +170,6 @@ void TMainForm::FormCreate() {
     for (const QPixmap &p : ImageList1)
         Icons.emplace_back(p);
     Editors.clear();
-    CutParent = nullptr;
     Bench.SetHost(this);
     Session.Hooks.Starting = [this](TCallKind) {
         setCursor(Qt::WaitCursor);
@@ -354,8 +353,6 @@ void TMainForm::TreeViewDeletion(QTreeWidgetItem *node) {
         Session.Records.SetShown(serial, false);
     }
     --Nodes;
-    if (node == CutParent)
-        CutParent = nullptr;
 }
 
 void TMainForm::DeleteNode(QTreeWidgetItem *node) {

@@ -71,7 +71,6 @@ public:
     std::vector<std::string> Scratch;
     std::string &WorkDir = Session.WorkDir;
     std::vector<TTheEditor *> Editors;
-    QTreeWidgetItem *CutParent = nullptr;
 
     // --- status bar ---
     std::string PanelText(int panel) const;
@@ -207,6 +206,9 @@ private:
     void Warn(const std::string &text) override;
     void Note(const std::string &text) override;
     void WorkFileStored(uint64_t serial, const std::string &path, const std::string &diagnostic) override;
+    bool Relist(uint64_t folderSerial, bool expand, bool select) override;
+    // What a cut or copy of the node's object needs to know.
+    TTakeRequest TakeRequest(QTreeWidgetItem *node, bool move) const;
     // EditSource, saying through explained whether the user was told why
     // nothing opened.
     int32_t EditSourceSaying(QTreeWidgetItem *node, bool *explained);

@@ -125,7 +125,6 @@ void TMainForm::BeginConnection(const TServer &server) {
         }
     }
     NodesBySerial.clear();
-    CutParent = nullptr;
     Browser->NewConnection();
     if (!orphaned.empty() || !windows.empty())
         TellOrphaned(orphaned, windows);

@@ -220,75 +220,31 @@ void TMainForm::TreeViewDragDrop(const QPoint &position) {
     const int result = MoveCopyDialog->exec();
     if (result != mrCopy && result != mrMove)
         return;
-    if (!(source = NodeOf(sourceSerial)) || !(target = NodeOf(targetSerial)) || !source->parent())
+    if (!(source = NodeOf(sourceSerial)) || !NodeOf(targetSerial) || !source->parent())
         return;
-    const bool taken = result == mrCopy ? CopyObject(source) : CutObject(source);
-    // A cut or copy the user stopped, or the server refused, is not pasted.
-    if (taken && !Session.Stopped() && (target = NodeOf(targetSerial)))
-        PasteObjects(target);
+    Bench.MoveOrCopy(TakeRequest(source, result == mrMove), targetSerial);
 }
 
-bool TMainForm::CutObject(QTreeWidgetItem *node) {
-    QTreeWidgetItem *parent = node->parent();
-    if (!parent)
-        return false;
-    const uint64_t parentSerial = RecordOf(parent)->Serial;
+TTakeRequest TMainForm::TakeRequest(QTreeWidgetItem *node, bool move) const {
+    const TItem *folder = RecordOf(node->parent());
     const TItem *record = RecordOf(node);
-    const std::string path = record->Path;
-    const TChangeOutcome cut = Session.CutObject(NodePath(parent), path, std::string(record->Id));
-    if (!cut.Done()) {
-        CutParent = nullptr;
-        if (!Session.Stopped())
-            ReportRefusal("The object " + path + " was not moved: " + cut.Why);
-        return false;
-    }
-    CutParent = NodeOf(parentSerial);
-    return true;
+    return TTakeRequest{move, folder->Serial, folder->Path, record->Path, record->Id};
 }
+
+bool TMainForm::CutObject(QTreeWidgetItem *node) { return node->parent() && Bench.Take(TakeRequest(node, true)); }
 
 bool TMainForm::CopyObject(QTreeWidgetItem *node) {
-    QTreeWidgetItem *parent = node->parent();
-    if (!parent)
-        return false;
-    const std::string path = RecordOf(node)->Path;
-    const TChangeOutcome copied = Session.CopyObject(NodePath(parent), RecordOf(node)->Id);
-    if (!copied.Done() && !Session.Stopped())
-        ReportRefusal("The object " + path + " was not copied: " + copied.Why);
-    return copied.Done();
+    return node->parent() && Bench.Take(TakeRequest(node, false));
 }
 
-void TMainForm::PasteObjects(QTreeWidgetItem *target) {
-    const uint64_t targetSerial = RecordOf(target)->Serial;
-    const std::string targetPath = NodePath(target);
-    // A moved object's records (working file, editor window) may follow it
-    // only while its folder's node is there to be listed again.
-    TMovePlan plan = Session.PasteObjects(targetPath, CutParent && RecordOf(target)->Listed);
-    if (Session.Stopped()) {
-        CutParent = nullptr;
-        return;
-    }
-    // A refused paste moved and copied nothing: the tree stays as it is.
-    if (!plan.Done()) {
-        CutParent = nullptr;
-        ReportRefusal("Nothing was pasted into " + (targetPath.empty() ? std::string("/") : targetPath) + ": " +
-                      plan.Why);
-        return;
-    }
-    if (CutParent) {
-        QTreeWidgetItem *source = CutParent;
-        CutParent = nullptr;
-        const uint64_t sourceSerial = RecordOf(source)->Serial;
-        Refresh(source, false);
-        // The records move before the target is listed, so that its new
-        // node takes them up by their path.
-        if (NodeOf(sourceSerial))
-            Session.FollowMove(plan);
-    }
-    // Listing the source folder may have made a new node for the target;
-    // its record, found by the target's path, leads to it.
-    if ((target = NodeOf(targetSerial))) {
-        Select(target);
-        Refresh(target, true);
-    }
-    Session.ConfirmMove(plan);
+void TMainForm::PasteObjects(QTreeWidgetItem *target) { Bench.Paste(RecordOf(target)->Serial); }
+
+bool TMainForm::Relist(uint64_t folderSerial, bool expand, bool select) {
+    QTreeWidgetItem *node = NodeOf(folderSerial);
+    if (!node)
+        return false;
+    if (select)
+        Select(node);
+    Refresh(node, expand);
+    return NodeOf(folderSerial) != nullptr;
 }

@@ -115,6 +115,58 @@ void TWorkbench::ReportStoreFailure(const std::string &path, const TStoreOutcome
 }
 
 // ---------------------------------------------------------------------------
+// Moving and copying
+
+bool TWorkbench::Take(const TTakeRequest &request) {
+    CutFolder = 0;
+    const TChangeOutcome taken = request.Move ? Session.CutObject(request.FolderPath, request.Path, request.Id)
+                                              : Session.CopyObject(request.FolderPath, request.Id);
+    if (!taken.Done()) {
+        if (!Session.Stopped())
+            Host->Warn("The object " + request.Path + (request.Move ? " was not moved: " : " was not copied: ") +
+                       taken.Why);
+        return false;
+    }
+    if (request.Move)
+        CutFolder = request.FolderSerial;
+    return true;
+}
+
+void TWorkbench::Paste(uint64_t targetSerial) {
+    const TItem *target = Session.Records.Find(targetSerial);
+    if (!target)
+        return;
+    const std::string targetPath = target->Path;
+    // A moved object's records (working file, editor window) may follow it
+    // only while its folder is shown, to be listed again.
+    const uint64_t source = Session.Records.Shown(CutFolder) ? CutFolder : 0;
+    CutFolder = 0;
+    TMovePlan plan = Session.PasteObjects(targetPath, source != 0 && target->Listed);
+    if (Session.Stopped())
+        return;
+    // A refused paste moved and copied nothing: the tree stays as it is.
+    if (!plan.Done()) {
+        Host->Warn("Nothing was pasted into " + (targetPath.empty() ? std::string("/") : targetPath) + ": " +
+                   plan.Why);
+        return;
+    }
+    // The records move before the target is listed, so that its new node
+    // takes them up by their path.
+    if (source != 0 && Host->Relist(source, false, false))
+        Session.FollowMove(plan);
+    // Listing the source folder may have made a new node for the target;
+    // its record leads to it.
+    Host->Relist(targetSerial, true, true);
+    Session.ConfirmMove(plan);
+}
+
+void TWorkbench::MoveOrCopy(const TTakeRequest &request, uint64_t targetSerial) {
+    // A cut or copy the user stopped, or the server refused, is not pasted.
+    if (Take(request) && !Session.Stopped() && Session.Records.Shown(targetSerial))
+        Paste(targetSerial);
+}
+
+// ---------------------------------------------------------------------------
 // The change watcher
 
 void TWorkbench::WatchRound() {

@@ -34,6 +34,19 @@ public:
     // A working file reached its object: Zope's complaint about the text,
     // when it has one, and the object's page when the settings ask for it.
     virtual void WorkFileStored(uint64_t serial, const std::string &path, const std::string &diagnostic) = 0;
+    // Lists the folder of the record anew where the tree shows it (and
+    // selects it first, when asked); false when the tree does not show it
+    // (any more).
+    virtual bool Relist(uint64_t folderSerial, bool expand, bool select) = 0;
+};
+
+// An object to be cut (moved) or copied: its folder and itself.
+struct TTakeRequest {
+    bool Move = false;
+    uint64_t FolderSerial = 0;
+    std::string FolderPath;
+    std::string Path;
+    std::string Id;
 };
 
 // An open source as its editor window knows it: the object (its record's
@@ -87,6 +100,19 @@ public:
     // Tells why a source was not stored.
     void ReportStoreFailure(const std::string &path, const TStoreOutcome &outcome);
 
+    // --- moving and copying ---
+    // Cuts or copies the object on the server; false (the refusal told)
+    // when there is nothing to paste.
+    bool Take(const TTakeRequest &request);
+    // Pastes what was taken into the folder of the record: the source's
+    // folder and then the target are listed anew, and the records of a
+    // moved object (working file, editor window) follow it where it
+    // arrived; a refusal is told and changes nothing.
+    void Paste(uint64_t targetSerial);
+    // A drag and drop: the object taken and pasted as one command; nothing
+    // is pasted after a cut or copy that was refused or stopped.
+    void MoveOrCopy(const TTakeRequest &request, uint64_t targetSerial);
+
     // --- the change watcher ---
     // One round over the working files: each changed one is stored as
     // StoreChecked stores it.  A round never begins inside another round,
@@ -100,6 +126,7 @@ private:
     TStoreResult StoreCheckedUnder(const TStoreLock &lock, const std::string &path, const std::string &metaType,
                                    const std::string &text, const std::string &contentType, TStoreOutcome *stored);
     TWorkbenchHost *Host = nullptr;
+    uint64_t CutFolder = 0;   // the folder a pending move takes its object from
     bool InRound = false;
     bool RoundDeferred = false;   // a round came while a request ran
 };

@@ -24,6 +24,8 @@ public:
     void Warn(const std::string &text) override { Warnings.push_back(text); }
     void Note(const std::string &text) override { Notes.push_back(text); }
     void WorkFileStored(uint64_t, const std::string &, const std::string &) override {}
+    // No tree here: nothing is shown to be listed again.
+    bool Relist(uint64_t, bool, bool) override { return false; }
 };
 
 class WorkbenchTest : public CoreTest {
