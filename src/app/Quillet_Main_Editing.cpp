@@ -115,7 +115,7 @@ bool TMainForm::EditableNode(QTreeWidgetItem *node, bool tell) {
 }
 
 void TMainForm::ShowDiagnostic(const std::string &path, const std::string &diagnostic, TTheEditor *window) {
-    const std::string id = path.substr(path.rfind('/') + 1);
+    const std::string id = PathId(path);
     const std::string text = diagnostic.empty() ? std::string() : id + ": " + diagnostic;
     if (window)
         window->StatusBar1->showMessage(Q(text));

@@ -12,13 +12,6 @@ bool IsAtOrBelow(const std::string &path, const std::string &top) {
 
 }  // namespace
 
-std::string ChildPath(const std::string &parentPath, const std::string &id) {
-    std::string path = parentPath + "/" + id;
-    if (path.size() >= 2 && path[0] == '/' && path[1] == '/')
-        path.erase(0, 1);
-    return path;
-}
-
 TItem *TRecordTable::RecordFor(const std::string &path, bool &isNew) {
     auto it = SerialByPath.find(path);
     if (it != SerialByPath.end()) {

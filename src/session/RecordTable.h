@@ -43,6 +43,3 @@ private:
     std::unordered_map<std::string, uint64_t> SerialByPath;
     uint64_t NextSerial = 1;
 };
-
-// "/" + id below the parent's path, a leading pair of slashes reduced to one.
-std::string ChildPath(const std::string &parentPath, const std::string &id);

@@ -335,7 +335,7 @@ bool TZopeSession::LoginHolds(const std::string &rootPath) {
     // server knows (any, even one without roles).
     if (Http.Server.UserName.empty())
         return true;
-    const std::string probe = rootPath + "/" + kProbeId;
+    const std::string probe = ProbePathIn(rootPath);
     if (Plain) {
         Get(probe + "/manage_DAVget", "Checking the login at " + probe);
         return Http.Status != 401;
@@ -400,7 +400,7 @@ bool TZopeSession::ProbeInstalled(const std::string &path, TListing *listing) {
 }
 
 void TZopeSession::InstallProbe(const std::string &folderPath) {
-    const std::string probe = folderPath + "/" + kProbeId;
+    const std::string probe = ProbePathIn(folderPath);
     if (Plain) {
         // The form's file field is stored as the source, byte for byte.
         Invoke(folderPath, "manage_addDTMLDocument", {{"id", kProbeId}, {"title", ""}, {"file", ProbeText()}},
@@ -418,7 +418,7 @@ void TZopeSession::InstallProbe(const std::string &folderPath) {
 
 TListing TZopeSession::List(const std::string &path) {
     TListing out;
-    const std::string body = Get(path + "/" + kProbeId, "Listing " + (path.empty() ? std::string("/") : path));
+    const std::string body = Get(ProbePathIn(path), "Listing " + (path.empty() ? std::string("/") : path));
     const int parsed = ParseProbeListing(body, out.Entries);
     out.Result = parsed == 0 ? xrOk : xrNoAnswer;
     if (Http.Fault != TTransferFault::None)
@@ -580,7 +580,7 @@ bool TZopeSession::CurrentTitle(const std::string &path, std::string &title) {
     if (ReadValues(answer, values, Hooks) != xrOk || values.empty())
         return false;
     const std::string both = UnescapeMarkup(values.front());
-    const std::string id = path.substr(path.rfind('/') + 1);
+    const std::string id = PathId(path);
     const std::string tail = " (" + id + ")";
     if (both == id) {
         title.clear();

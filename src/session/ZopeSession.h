@@ -19,6 +19,7 @@
 #include "net/Transfer.h"
 #include "net/httplib.h"
 #include "net/xmlrpclib.h"
+#include "session/ObjectPath.h"
 #include "session/RecordTable.h"
 
 #include <chrono>
