@@ -64,7 +64,7 @@ def say(text):
 
 
 def remove_command():
-    return "sh scripts/run.sh --demo-remove   (or: rm -rf '%s')" % BASE
+    return "sh %s --demo-remove   (or: rm -rf '%s')" % (os.path.join(TOP, 'scripts', 'run.sh'), BASE)
 
 
 def debian_python():
@@ -347,11 +347,14 @@ def run_with(command):
         signal.signal(signum, forward)
     try:
         rc = child.wait()
+        if rc < 0:
+            rc = 128 - rc  # ended by a signal: as a shell reports it
     finally:
         if started:
             stop()
         else:
-            say('its Zope was running before Quillet started, and keeps running (demo.py stop stops it)')
+            say('its Zope was running before Quillet started, and keeps running (python3 %s stop stops it)'
+                % os.path.abspath(__file__))
     return rc
 
 
@@ -386,7 +389,8 @@ def main(argv):
             say('a local Zope with a sample site, all of it in\n  %s' % BASE)
             start()
             say('Quillet connects to it with: quillet --settings %s' % SETTINGS)
-            say('to stop it: python3 scripts/demo.py stop; to remove all of it: ' + remove_command())
+            say('to stop it: python3 %s stop' % os.path.abspath(__file__))
+            say('to remove all of it: ' + remove_command())
         elif command == 'run' and len(argv) > 2:
             say('a local Zope with a sample site, all of it in\n  %s' % BASE)
             return run_with(argv[2:])
