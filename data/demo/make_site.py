@@ -38,7 +38,7 @@ def add_page_template(folder, id, title, name):
     manage_addPageTemplate(folder, id, title=title, text=text(name))
 
 
-def add_script(folder, id, title, name):
+def add_script(folder, id, name):
     # The ##title and ##parameters lines of the source set both.
     manage_addPythonScript(folder, id)
     folder[id].write(text(name))
@@ -63,7 +63,7 @@ add_dtml_method(app, 'index_html', 'Front page', 'index_html.dtml')
 add_dtml_document(app, 'news', 'News', 'news.dtml')
 app.news.manage_addProperty('author', 'The Quillet demo', 'string')
 add_page_template(app, 'about', 'About this site', 'about.pt')
-add_script(app, 'hello', '', 'hello.py')
+add_script(app, 'hello', 'hello.py')
 add_file(app, 'style.css', 'Style sheet', 'style.css', 'text/css')
 add_file(app, 'clock.js', 'Clock', 'clock.js', 'application/javascript')
 add_image(app, 'logo.svg', 'Logo', 'logo.svg', 'image/svg+xml')

@@ -72,6 +72,7 @@ status() {  # LOGIN PATH: the HTTP status of GET PATH with LOGIN (user:password,
     fi
 }
 for case in "$user:$password 200" "$user:wrong 401" "- 401"; do
+    # shellcheck disable=SC2086 # login and status, split
     set -- $case
     got=$(status "$1" /manage_main)
     [ "$got" = "$2" ] || fail "manage_main with login ${1%%:*}: HTTP $got, expected $2"
