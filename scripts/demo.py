@@ -104,7 +104,8 @@ def ensure_venv():
     if os.access(os.path.join(VENV, 'bin', 'runwsgi'), os.X_OK):
         return
     wheels = wheels_dir()
-    source = 'the wheels in ' + wheels + ' (offline)' if wheels else 'the Python package index (pypi.org)'
+    source = ('the wheels in ' + wheels + ' (offline)' if wheels
+              else 'the Python package index (pypi.org; a minute or two)')
     say('installing Zope and Products.PythonScripts from %s into a virtual environment:\n  %s' % (source, VENV))
     shutil.rmtree(VENV, ignore_errors=True)
     venv = [debian_python(), '-m', 'venv']
@@ -407,6 +408,9 @@ def main(argv):
     except DemoError as e:
         sys.stderr.write('quillet demo: %s\n' % e)
         return 1
+    except KeyboardInterrupt:
+        sys.stderr.write('quillet demo: interrupted; what was half made is made again next time\n')
+        return 130
     return 0
 
 
