@@ -23,3 +23,12 @@ target_link_libraries(install_commandline_test PRIVATE quillet)
 add_test(NAME install_debian_package
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/deb_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
 set_tests_properties(install_debian_package PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# The demo Zope of run.sh --demo, set up offline from a folder of wheels (the
+# workplace's, where there is one) into a temporary cache directory; skipped
+# without it.
+set(QUILLET_ZOPE_WHEELS_DIR "${PROJECT_SOURCE_DIR}/../shared/zope/wheels" CACHE PATH
+    "A folder of wheels with Zope and Products.PythonScripts for the demo's offline test")
+add_test(NAME install_demo_zope
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/demo_test.sh ${PROJECT_SOURCE_DIR} ${QUILLET_ZOPE_WHEELS_DIR})
+set_tests_properties(install_demo_zope PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
