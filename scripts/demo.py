@@ -333,9 +333,9 @@ def stop():
 
 def run_with(command):
     started = start()
-    say('starting Quillet with that server: %s --settings %s' % (' '.join(command), SETTINGS))
+    say('starting Quillet with that server: %s --connect --settings %s' % (' '.join(command), SETTINGS))
     say('to remove the demo later: ' + remove_command())
-    child = subprocess.Popen(command + ['--settings', SETTINGS])
+    child = subprocess.Popen(command + ['--connect', '--settings', SETTINGS])
 
     # Ctrl+C, a closed terminal or a kill end Quillet; the server is stopped
     # after it, here, whatever ended it.

@@ -174,6 +174,7 @@ int RunQuillet(int argc, char **argv) {
         DestroyWindows();
         return 1;
     }
+    MainForm->ConnectAtStart = command.Connect;
     MainForm->show();
     int rc = app.exec();
     DestroyWindows();

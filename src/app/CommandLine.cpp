@@ -99,6 +99,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
             c.NoSandbox = true;
             continue;
         }
+        if (arg == "--connect") {
+            c.Connect = true;
+            continue;
+        }
         bool attached = false;
         if (const TQtOption *o = QtOptionOf(arg, attached)) {
             if (o->Value && !attached) {
@@ -122,6 +126,8 @@ std::string HelpText(const std::string &program) {
         "  -v, --version      Displays version information.\n"
         "  --settings <file>  Keeps the settings in <file> instead of settings.ini\n"
         "                     beside the program or in ~/.config/Quillet.\n"
+        "  --connect          Connects to the server the settings name at start,\n"
+        "                     without showing the settings window first.\n"
         "  --no-sandbox       Runs the web view without Chromium's sandbox (as\n"
         "                     root it always does).\n"
         "\n"

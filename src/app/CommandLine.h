@@ -19,12 +19,13 @@ struct TCommandLine {
     TAction Action = Run;
     std::string SettingsFile;  // --settings FILE; empty: the default file
     bool NoSandbox = false;    // --no-sandbox
+    bool Connect = false;      // --connect: connect at start, without the settings window
     std::string Error;         // for Usage: what was wrong
 };
 
 // Reads the arguments after the program name.  Quillet's own options are
-// --help (-h), --version (-v), --settings FILE (or --settings=FILE) and
-// --no-sandbox.  Qt's own GUI options (QtGuiOptions) pass through to the
+// --help (-h), --version (-v), --settings FILE (or --settings=FILE),
+// --connect and --no-sandbox.  Qt's own GUI options (QtGuiOptions) pass through to the
 // QApplication, and everything after --webEngineArgs goes to the web engine
 // unread.  Any other argument beginning with "-" is a usage error; other
 // arguments are ignored.  The first --help or --version decides.

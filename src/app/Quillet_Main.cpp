@@ -250,7 +250,9 @@ void TMainForm::FormActivate() {
     WatchTimer->start();
     if (Settings && !Settings->PasswordNote.empty())
         SetPanelText(4, Settings->PasswordNote);
-    if (Settings && EditSettings() == mrConnect)
+    if (ConnectAtStart)
+        ConnectToServer();
+    else if (Settings && EditSettings() == mrConnect)
         ConnectToServer();
     if (FormObject) {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();

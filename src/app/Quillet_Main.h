@@ -77,6 +77,9 @@ public:
     void SetPanelText(int panel, const std::string &text);
 
     // --- start-up and shutdown ---
+    // Connect to the settings' server at the first activation rather than
+    // show the settings window (--connect).
+    bool ConnectAtStart = false;
     void FormCreate();
     void FormDestroy();
     void FormActivate();

@@ -273,6 +273,22 @@ TEST_F(SessionTest, FirstActivationWithExitStillPlacesTheObjectWindowAndShowsHel
     EXPECT_TRUE(MainForm->TreeView->isEnabled());
 }
 
+TEST_F(SessionTest, FirstActivationConnectsAtOnceWhenStartedToConnect) {
+    Zope().Load(Root({Method("m", "abc")}));
+    PointSettingsAt(Zope().Port());
+    bool asked = false;
+    WhenModal([&asked](QWidget *w) {
+        asked = true;
+        static_cast<QDialog *>(w)->done(1);
+    });
+    MainForm->ConnectAtStart = true;
+    MainForm->FormActivate();
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(MainForm->TreeView->topLevelItemCount(), 1);
+    EXPECT_TRUE(MainForm->TreeView->isEnabled());
+    EXPECT_EQ(Captions(Node("/")), (std::vector<std::string>{"m", "QuilletProbe"}));
+}
+
 TEST_F(SessionTest, ObjectWindowShowsTheClickedRecord) {
     Zope().Load(Root({Method("m", "abc", "The <title>")}));
     Connect();

@@ -21,6 +21,7 @@ using Args = std::vector<std::string>;
 std::string Describe(const TCommandLine &c) {
     static const char *const names[] = {"Run", "Help", "Version", "Usage"};
     return std::string(names[c.Action]) + " settings=" + c.SettingsFile + (c.NoSandbox ? " no-sandbox" : "") +
+           (c.Connect ? " connect" : "") +
            (c.Error.empty() ? "" : " error=" + c.Error);
 }
 
@@ -33,6 +34,7 @@ TEST(CommandLine, readsQuilletsOptions) {
     };
     const std::vector<Row> rows = {
         {{}, "Run settings="},
+        {{"--connect", "--settings", "d.ini"}, "Run settings=d.ini connect"},
         {{"--settings", "/tmp/a.ini"}, "Run settings=/tmp/a.ini"},
         {{"--settings=/tmp/b.ini"}, "Run settings=/tmp/b.ini"},
         {{"--settings", "/tmp/a.ini", "--settings=/tmp/b.ini"}, "Run settings=/tmp/b.ini"},

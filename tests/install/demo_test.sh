@@ -111,15 +111,15 @@ logo.svg|Image
 docs|Folder
 EOF
 
-# Stopped, then run with a stand-in for Quillet: it gets --settings and the
+# Stopped, then run with a stand-in for Quillet: it gets --connect --settings and the
 # server answers it; when it ends, with its exit code, the server stops.
 python3 "$top/scripts/demo.py" stop >/dev/null
 [ "$(status - /)" = 000 ] || fail "the server still answers after demo.py stop"
 cat >"$work/quillet" <<'EOF'
 #!/bin/sh
 echo "$*" >"$WORK/args"
-port=$(sed -n 's/^Port=//p' "$2")
-password=$(sed -n 's/^Password=//p' "$2")
+port=$(sed -n 's/^Port=//p' "$3")
+password=$(sed -n 's/^Password=//p' "$3")
 curl -s -o /dev/null -m 20 -w '%{http_code}' -u "demo:$password" "http://127.0.0.1:$port/manage_main" >"$WORK/answer"
 exit 3
 EOF
@@ -127,7 +127,7 @@ WORK=$work python3 "$top/scripts/demo.py" run sh "$work/quillet" >"$work/run.out
 rc=$?
 cat "$work/run.out"
 [ "$rc" = 3 ] || fail "demo.py run ended with $rc, not the stand-in's 3"
-[ "$(cat "$work/args" 2>/dev/null)" = "--settings $settings" ] || fail "the stand-in got: $(cat "$work/args" 2>/dev/null)"
+[ "$(cat "$work/args" 2>/dev/null)" = "--connect --settings $settings" ] || fail "the stand-in got: $(cat "$work/args" 2>/dev/null)"
 [ "$(cat "$work/answer" 2>/dev/null)" = 200 ] || fail "the stand-in's login got HTTP $(cat "$work/answer" 2>/dev/null)"
 [ "$(value Password)" = "$password" ] || fail "the second start made a new password"
 port=$(value Port)
