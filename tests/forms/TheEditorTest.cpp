@@ -53,7 +53,8 @@ TEST(TheEditor, captionNamesTheObjectOnceOpenedForIt) {
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("TheEditor"));
     editor.SetEditorObject("/site/index_html");
     EXPECT_EQ(editor.ObjectPath, "/site/index_html");
-    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Quillet TheEditor - object:/site/index_html"));
+    // "[*]" is where the caption shows its mark while the text is changed.
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Quillet TheEditor - object:/site/index_html[*]"));
 }
 
 TEST(TheEditor, loadedLinesComeBackAsTheyWentIn) {
