@@ -263,19 +263,6 @@ void TTheEditor::MakeFindBar() {
     FindMatchCase->setObjectName(QStringLiteral("FindMatchCase"));
     FindMatchCase->setFocusPolicy(Qt::NoFocus);
     FindBar->addWidget(FindMatchCase);
-    ReplaceActions.append(FindBar->addSeparator());
-    ReplaceActions.append(FindBar->addWidget(new QLabel(QStringLiteral("Replace with: "), FindBar)));
-    ReplaceText = new QLineEdit(FindBar);
-    ReplaceText->setObjectName(QStringLiteral("ReplaceText"));
-    ReplaceText->setClearButtonEnabled(true);
-    ReplaceText->installEventFilter(this);
-    ReplaceActions.append(FindBar->addWidget(ReplaceText));
-    ReplaceButton = button("ReplaceButton", "&Replace");
-    ReplaceActions.append(FindBar->actions().constLast());
-    ReplaceAllButton = button("ReplaceAllButton", "Replace &all");
-    ReplaceActions.append(FindBar->actions().constLast());
-    for (QAction *a : ReplaceActions)
-        a->setVisible(false);
     FindStatus = new QLabel(FindBar);
     FindStatus->setObjectName(QStringLiteral("FindStatus"));
     FindStatus->setMinimumWidth(110);
@@ -283,6 +270,32 @@ void TTheEditor::MakeFindBar() {
     FindBar->addWidget(FindStatus);
     FindCloseButton = button("FindCloseButton", "Close");
     FindBar->hide();
+
+    // The replacing part on a line of its own, under the find bar.
+    addToolBarBreak(Qt::BottomToolBarArea);
+    ReplaceBar = new QToolBar(QStringLiteral("Replace"), this);
+    ReplaceBar->setObjectName(QStringLiteral("ReplaceBar"));
+    ReplaceBar->setMovable(false);
+    ReplaceBar->setFloatable(false);
+    ReplaceBar->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::BottomToolBarArea, ReplaceBar);
+    ReplaceBar->addWidget(new QLabel(QStringLiteral("Replace with: "), ReplaceBar));
+    ReplaceText = new QLineEdit(ReplaceBar);
+    ReplaceText->setObjectName(QStringLiteral("ReplaceText"));
+    ReplaceText->setClearButtonEnabled(true);
+    ReplaceText->installEventFilter(this);
+    ReplaceBar->addWidget(ReplaceText);
+    auto replaceButton = [this](const char *name, const char *text) {
+        auto *b = new QPushButton(QString::fromUtf8(text), ReplaceBar);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        ReplaceBar->addWidget(b);
+        return b;
+    };
+    ReplaceButton = replaceButton("ReplaceButton", "&Replace");
+    ReplaceAllButton = replaceButton("ReplaceAllButton", "Replace &all");
+    ReplaceBar->hide();
 
     connect(Find, &QAction::triggered, this, [this] { FindClick(); });
     connect(FindNext, &QAction::triggered, this, [this] { FindNextClick(); });
@@ -529,8 +542,7 @@ void TTheEditor::ShowFindBar(bool replacing) {
     const QString selected = Memo->textCursor().selectedText();
     if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
         FindText->setText(selected);
-    for (QAction *a : ReplaceActions)
-        a->setVisible(replacing);
+    ReplaceBar->setVisible(replacing);
     const bool writable = !Memo->isReadOnly();
     ReplaceText->setEnabled(writable);
     ReplaceButton->setEnabled(writable);
@@ -562,6 +574,7 @@ bool TTheEditor::FindPreviousClick() {
 
 void TTheEditor::CloseFindClick() {
     FindBar->hide();
+    ReplaceBar->hide();
     GoToBar->hide();
     CloseFind->setEnabled(false);
     Memo->setFocus();
@@ -666,14 +679,20 @@ int TTheEditor::ReplaceAllClick() {
     int count = 0;
     QTextCursor edit(document);
     edit.beginEditBlock();   // one step to undo
+    QTextCursor last;
     for (QTextCursor at(document);;) {
         at = document->find(needle, at, flags);
         if (at.isNull())
             break;
         at.insertText(replacement);   // the search goes on after the replacement
+        last = at;
         ++count;
     }
     edit.endEditBlock();
+    if (count) {
+        Memo->setTextCursor(last);   // after the last one
+        Memo->ensureCursorVisible();
+    }
     FindStatus->setText(count ? QStringLiteral("Replaced %1").arg(count) : QStringLiteral("Not found"));
     return count;
 }
@@ -683,6 +702,7 @@ int TTheEditor::ReplaceAllClick() {
 
 void TTheEditor::GoToLineClick() {
     FindBar->hide();
+    ReplaceBar->hide();
     GoToLineText->setText(QString::number(Memo->textCursor().blockNumber() + 1));
     GoToStatus->setText(QStringLiteral("of %1").arg(Memo->document()->blockCount()));
     GoToBar->show();

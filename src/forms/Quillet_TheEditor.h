@@ -4,7 +4,6 @@
 // find and replace bar and a go-to-line bar.
 
 #include <QColor>
-#include <QList>
 #include <QMainWindow>
 #include <cstdint>
 #include <string>
@@ -69,6 +68,7 @@ public:
     // the selected match and goes to the next (Return in the field does the
     // same), Replace all replaces every match as one step to undo.
     QAction *Replace = nullptr;
+    QToolBar *ReplaceBar = nullptr;
     QLineEdit *ReplaceText = nullptr;
     QPushButton *ReplaceButton = nullptr;
     QPushButton *ReplaceAllButton = nullptr;
@@ -181,5 +181,4 @@ private:
     QColor Background = Qt::white;
     QColor TextColor = Qt::black;
     int DiagnosticZopeLine = 0;
-    QList<QAction *> ReplaceActions;   // the replacing part of the find bar
 };
