@@ -52,6 +52,7 @@ protected:
 
 private:
     void UpdateMarginWidth();
+    void PlaceMargin();   // down the left of the text box
     void UpdateMargin(const QRect &rect, int dy);
 };
 
@@ -93,6 +94,10 @@ int TCodeEdit::MarginWidth() const {
 
 void TCodeEdit::UpdateMarginWidth() {
     setViewportMargins(MarginWidth(), 0, 0, 0);
+    PlaceMargin();
+}
+
+void TCodeEdit::PlaceMargin() {
     const QRect r = contentsRect();
     Margin->setGeometry(QRect(r.left(), r.top(), MarginWidth(), r.height()));
 }
@@ -108,8 +113,7 @@ void TCodeEdit::UpdateMargin(const QRect &rect, int dy) {
 
 void TCodeEdit::resizeEvent(QResizeEvent *event) {
     QPlainTextEdit::resizeEvent(event);
-    const QRect r = contentsRect();
-    Margin->setGeometry(QRect(r.left(), r.top(), MarginWidth(), r.height()));
+    PlaceMargin();
 }
 
 void TCodeEdit::changeEvent(QEvent *event) {
