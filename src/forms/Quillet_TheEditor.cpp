@@ -368,6 +368,7 @@ void TTheEditor::SetEditorObject(const std::string &path) {
     // "[*]": the caption shows a "*" while the text is changed.
     setWindowTitle(QStringLiteral("Quillet TheEditor - object:") + QString::fromStdString(path) +
                    QStringLiteral("[*]"));
+    ShowModified();
 }
 
 void TTheEditor::LoadEditorText(const std::vector<std::string> &lines) {
@@ -455,7 +456,11 @@ void TTheEditor::MemoChange() {
     ShowModified();
 }
 
-void TTheEditor::ShowModified() { setWindowModified(Modified); }
+void TTheEditor::ShowModified() {
+    // A window not yet opened for an object has no place for the mark.
+    if (windowTitle().contains(QStringLiteral("[*]")))
+        setWindowModified(Modified);
+}
 
 void TTheEditor::CallFontDialogClick() {
     const auto font = Prompts().ChooseFont(this, Memo->font());

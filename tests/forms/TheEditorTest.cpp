@@ -376,17 +376,21 @@ TEST(TheEditor, plainTextReadsOnTheBackgroundInTheColourAskedForOrOneThatReads) 
             editor.SetSourceKind(metaType, "text/plain");
             editor.SetEditorColors(c.Text, c.Background);
             ShowActive(editor);
-            QTest::keyClicks(editor.Memo, QStringLiteral("<p>WWWW MMMM ####</p> plain words HHHH"));
+            QTest::keyClicks(editor.Memo, QStringLiteral("plain words WWWW MMMM HHHH"));
             const QColor shown = editor.Memo->palette().color(QPalette::Text);
             EXPECT_EQ(shown, HighlightColorsFor(c.Background, c.Text).Text) << "the highlighting's rule";
             if (c.Kept)
                 EXPECT_EQ(shown, c.Text.toRgb());
-            // What the user sees: the strongest ink on the box reads.
+            // What the user sees: the strongest ink on the typed line reads
+            // (the text cursor, drawn as the background's inverse, left out).
             const QImage image = editor.Memo->viewport()->grab().toImage();
+            const QRect cursor = editor.Memo->cursorRect().adjusted(-3, 0, 3, 0);
+            const int bottom = std::min(image.height(), cursor.bottom() + 2);
             double best = 1;
-            for (int y = 0; y < image.height(); ++y)
+            for (int y = 0; y < bottom; ++y)
                 for (int x = 0; x < image.width(); ++x)
-                    best = std::max(best, ContrastRatio(image.pixelColor(x, y), c.Background));
+                    if (!cursor.contains(x, y))
+                        best = std::max(best, ContrastRatio(image.pixelColor(x, y), c.Background));
             EXPECT_GE(best, 4.5);
         }
     }
