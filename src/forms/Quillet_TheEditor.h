@@ -89,6 +89,8 @@ public:
     // The highlighter of the text box; none for plain text.
     TSourceHighlighter *Highlighter = nullptr;
 
+    // The text differs from what was last fetched or stored (undoing back to
+    // it counts as unchanged); the caption shows a "*" meanwhile.
     bool Modified = false;
     std::string ObjectPath;
     int32_t EditorIndex = 0;
@@ -172,13 +174,13 @@ private:
     int CountMatches(int upTo) const;
     bool SelectionIsMatch() const;
     void GoToEnteredLine();
-    // The line Zope's diagnostic in the text names, as Zope counts it; 0
-    // when there is none.
+    // Reads Zope's complaint from the text (after a fetch or a store), and
+    // the line it names as Zope counts it.
     void ReadDiagnostic();
     void ShowModified();
     TEditorHost *Host;
     bool Closing = false;
     QColor Background = Qt::white;
     QColor TextColor = Qt::black;
-    int DiagnosticZopeLine = 0;
+    int DiagnosticZopeLine = 0;   // 0: no complaint that names a line
 };
