@@ -23,11 +23,13 @@ double Luminance(const QColor &color) {
 constexpr double kReadable = 4.5;   // WCAG 2 AA for ordinary text
 
 // A hue at the lightness that reads on the background: starting from a
-// tone near the middle, darker (or lighter) until the contrast suffices.
-QColor Readable(int hue, int saturation, const QColor &background, bool darker) {
-    int lightness = darker ? 110 : 160;
+// lightness (by default a tone near the middle), darker (or lighter) until
+// the contrast suffices.
+QColor Readable(int hue, int saturation, const QColor &background, bool darker, int lightness = -1) {
+    if (lightness < 0)
+        lightness = darker ? 110 : 160;
     QColor c = QColor::fromHsl(hue, saturation, lightness);
-    while (ContrastRatio(c, background) < kReadable && lightness > 0 && lightness < 255) {
+    while (ContrastRatio(c, background) < kReadable && (darker ? lightness > 0 : lightness < 255)) {
         lightness = darker ? std::max(0, lightness - 5) : std::min(255, lightness + 5);
         c = QColor::fromHsl(hue, saturation, lightness);
     }
@@ -60,12 +62,20 @@ double ContrastRatio(const QColor &a, const QColor &b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-THighlightColors HighlightColorsFor(const QColor &background) {
+THighlightColors HighlightColorsFor(const QColor &background, const QColor &text) {
     // Dark colours wherever black reads better than white on the
     // background, light ones elsewhere.
     const bool darker = ContrastRatio(Qt::black, background) >= ContrastRatio(Qt::white, background);
     auto tone = [&](int hue, int saturation) { return Readable(hue, saturation, background, darker); };
     THighlightColors c;
+    // The text's own colour while it reads; else its hue made darker or
+    // lighter until it does.
+    if (!text.isValid())
+        c.Text = darker ? QColor(Qt::black) : QColor(Qt::white);
+    else if (ContrastRatio(text, background) >= kReadable)
+        c.Text = text.toRgb();
+    else
+        c.Text = Readable(std::max(0, text.hslHue()), text.hslSaturation(), background, darker, text.lightness());
     c.Tag = tone(220, 200);
     c.Attribute = tone(25, 200);
     c.String = tone(125, 180);

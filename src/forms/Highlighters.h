@@ -27,6 +27,7 @@ THighlightKind HighlightKindFor(const std::string &metaType, const std::string &
 
 // The colours of the parts a highlighter tells apart.
 struct THighlightColors {
+    QColor Text;         // plain text, and all the rest
     QColor Tag;          // markup tags; CSS selectors
     QColor Attribute;    // markup attributes; CSS properties
     QColor String;       // attribute values, string literals
@@ -41,8 +42,11 @@ struct THighlightColors {
 };
 // Colours for text on this background: each part a hue of its own, light
 // on a dark background and dark on a light one, and each with a contrast of
-// at least 4.5 to the background wherever the background allows it.
-THighlightColors HighlightColorsFor(const QColor &background);
+// at least 4.5 to the background wherever the background allows it.  Plain
+// text keeps the colour asked for (by default black or white) when it reads
+// so; one too close to the background is made darker or lighter by the
+// same rule.
+THighlightColors HighlightColorsFor(const QColor &background, const QColor &text = QColor());
 // The contrast of two colours as WCAG 2 defines it (1 to 21).
 double ContrastRatio(const QColor &a, const QColor &b);
 

@@ -40,7 +40,8 @@ const char *OwnCaption(int result) {
 class TDesktopPrompts : public TPrompts {
 public:
     int Message(QWidget *parent, const TMessageRequest &r) override {
-        QMessageBox box(parent ? parent : QApplication::activeWindow());
+        QWidget *over = PromptParent(parent);
+        QMessageBox box(over ? over : QApplication::activeWindow());
         box.setWindowTitle(Q(AppTitle()));
         // Server text (fault strings, error pages, ids) never becomes markup
         // or a link here.
@@ -80,7 +81,7 @@ public:
     std::optional<std::string> OpenFileName(QWidget *parent, const std::string &title,
                                             const std::string &directory,
                                             const std::string &filter) override {
-        QString name = QFileDialog::getOpenFileName(parent, Q(title), Q(directory), Q(filter));
+        QString name = QFileDialog::getOpenFileName(PromptParent(parent), Q(title), Q(directory), Q(filter));
         if (name.isEmpty())
             return std::nullopt;
         return name.toStdString();
@@ -88,7 +89,7 @@ public:
 
     std::optional<QFont> ChooseFont(QWidget *parent, const QFont &initial) override {
         bool ok = false;
-        QFont f = QFontDialog::getFont(&ok, initial, parent);
+        QFont f = QFontDialog::getFont(&ok, initial, PromptParent(parent));
         if (!ok)
             return std::nullopt;
         return f;
@@ -96,14 +97,14 @@ public:
 
     std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial,
                                       const std::string &title) override {
-        QColor c = QColorDialog::getColor(initial, parent, Q(title));
+        QColor c = QColorDialog::getColor(initial, PromptParent(parent), Q(title));
         if (!c.isValid())
             return std::nullopt;
         return c;
     }
 
     std::optional<TLoginAnswer> Login(QWidget *parent, const TLoginRequest &request) override {
-        QDialog dialog(parent);
+        QDialog dialog(PromptParent(parent));
         dialog.setWindowTitle(Q(AppTitle()));
         auto *form = new QFormLayout(&dialog);
         // The realm is the site's own text: plain, never a link.
@@ -129,12 +130,24 @@ public:
 
 TDesktopPrompts gDesktop;
 TPrompts *gPrompts = nullptr;
+QWidget *gOwner = nullptr;
 
 }  // namespace
 
 TPrompts &Prompts() { return gPrompts ? *gPrompts : gDesktop; }
 
 void SetPrompts(TPrompts *prompts) { gPrompts = prompts; }
+
+TPromptOwner::TPromptOwner(QWidget *window) : Previous(gOwner) { gOwner = window; }
+
+TPromptOwner::~TPromptOwner() { gOwner = Previous; }
+
+QWidget *PromptParent(QWidget *parent) {
+    // A prompt over one of the owner's own widgets stays where it was asked.
+    if (gOwner && (!parent || parent->window() != gOwner))
+        return gOwner;
+    return parent;
+}
 
 std::string AppTitle() { return "Quillet"; }
 

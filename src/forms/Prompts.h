@@ -77,6 +77,24 @@ TPrompts &Prompts();
 // Installs other prompts (tests); nullptr restores the desktop's.
 void SetPrompts(TPrompts *prompts);
 
+// While one lives, the message boxes and dialogs asked for with no parent,
+// or over a window other than this one, are shown over this window: a
+// window that asks its host to act for it keeps the host's messages about
+// that in front of itself, instead of going behind the host's window.
+class TPromptOwner {
+public:
+    explicit TPromptOwner(QWidget *window);
+    ~TPromptOwner();
+    TPromptOwner(const TPromptOwner &) = delete;
+    TPromptOwner &operator=(const TPromptOwner &) = delete;
+
+private:
+    QWidget *Previous;
+};
+// The window a prompt asked for over parent is shown over: the owner's
+// while there is one, else parent.
+QWidget *PromptParent(QWidget *parent);
+
 // The application's title, the caption of every message box.
 std::string AppTitle();
 

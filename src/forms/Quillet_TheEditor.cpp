@@ -3,25 +3,165 @@
 #include "forms/Highlighters.h"
 #include "forms/Prompts.h"
 #include "lib/StringLib.h"
+#include "session/Kinds.h"
 
 #include <algorithm>
 
 #include <QAction>
-
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTime>
 #include <QToolBar>
+
+namespace {
+
+// The text box with its lines' numbers in the left margin, as Qt's code
+// editor example draws them: the margin is as wide as the highest number
+// needs, and paints the numbers of the lines the text box shows.
+class TCodeEdit : public QPlainTextEdit {
+public:
+    explicit TCodeEdit(QWidget *parent);
+    QWidget *Margin;
+    QColor NumberColor = Qt::darkGray, MarginColor = QColor(0xF0, 0xF0, 0xF0);
+    int MarginWidth() const;
+    void PaintMargin(QPaintEvent *event);
+    // The line (from 0) whose numbers the margin shows at y; -1 below the
+    // last.
+    int LineAt(int y) const;
+    void SelectLine(int line);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void UpdateMarginWidth();
+    void PlaceMargin();   // down the left of the text box
+    void UpdateMargin(const QRect &rect, int dy);
+};
+
+class TLineNumberMargin : public QWidget {
+public:
+    explicit TLineNumberMargin(TCodeEdit *edit) : QWidget(edit), Edit(edit) {}
+    QSize sizeHint() const override { return QSize(Edit->MarginWidth(), 0); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override { Edit->PaintMargin(event); }
+    void mousePressEvent(QMouseEvent *event) override {
+        if (event->button() != Qt::LeftButton)
+            return;
+        const int line = Edit->LineAt(int(event->position().y()));
+        if (line >= 0)
+            Edit->SelectLine(line);
+        Edit->setFocus();
+    }
+
+private:
+    TCodeEdit *Edit;
+};
+
+TCodeEdit::TCodeEdit(QWidget *parent) : QPlainTextEdit(parent), Margin(new TLineNumberMargin(this)) {
+    Margin->setObjectName(QStringLiteral("LineNumbers"));
+    Margin->setCursor(Qt::ArrowCursor);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateMarginWidth(); });
+    connect(this, &QPlainTextEdit::updateRequest, this,
+            [this](const QRect &rect, int dy) { UpdateMargin(rect, dy); });
+    UpdateMarginWidth();
+}
+
+int TCodeEdit::MarginWidth() const {
+    int digits = 1;
+    for (int highest = std::max(1, blockCount()); highest >= 10; highest /= 10)
+        ++digits;
+    return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
+}
+
+void TCodeEdit::UpdateMarginWidth() {
+    setViewportMargins(MarginWidth(), 0, 0, 0);
+    PlaceMargin();
+}
+
+void TCodeEdit::PlaceMargin() {
+    const QRect r = contentsRect();
+    Margin->setGeometry(QRect(r.left(), r.top(), MarginWidth(), r.height()));
+}
+
+void TCodeEdit::UpdateMargin(const QRect &rect, int dy) {
+    if (dy)
+        Margin->scroll(0, dy);
+    else
+        Margin->update(0, rect.y(), Margin->width(), rect.height());
+    if (rect.contains(viewport()->rect()))
+        UpdateMarginWidth();
+}
+
+void TCodeEdit::resizeEvent(QResizeEvent *event) {
+    QPlainTextEdit::resizeEvent(event);
+    PlaceMargin();
+}
+
+void TCodeEdit::changeEvent(QEvent *event) {
+    QPlainTextEdit::changeEvent(event);
+    // The numbers in the text's own font: a larger font widens the margin.
+    if (event->type() == QEvent::FontChange) {
+        Margin->setFont(font());
+        UpdateMarginWidth();
+    }
+}
+
+void TCodeEdit::PaintMargin(QPaintEvent *event) {
+    QPainter painter(Margin);
+    painter.fillRect(event->rect(), MarginColor);
+    painter.setPen(NumberColor);
+    QTextBlock block = firstVisibleBlock();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    int bottom = top + qRound(blockBoundingRect(block).height());
+    const int height = fontMetrics().height();
+    while (block.isValid() && top <= event->rect().bottom()) {
+        if (block.isVisible() && bottom >= event->rect().top())
+            painter.drawText(0, top, Margin->width() - 4, height, Qt::AlignRight,
+                             QString::number(block.blockNumber() + 1));
+        block = block.next();
+        top = bottom;
+        bottom = top + qRound(blockBoundingRect(block).height());
+    }
+}
+
+int TCodeEdit::LineAt(int y) const {
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = blockBoundingGeometry(block).translated(contentOffset());
+        if (box.top() > y)
+            break;
+        if (block.isVisible() && y < box.bottom())
+            return block.blockNumber();
+    }
+    return -1;
+}
+
+void TCodeEdit::SelectLine(int line) {
+    const QTextBlock block = document()->findBlockByNumber(line);
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+}  // namespace
 
 TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent), Host(host) {
     setObjectName(QStringLiteral("TheEditor"));
@@ -43,8 +183,19 @@ TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent)
 
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    DiagnosticLineButton = new QPushButton(StatusBar1);
+    DiagnosticLineButton->setObjectName(QStringLiteral("DiagnosticLineButton"));
+    DiagnosticLineButton->setFlat(true);
+    DiagnosticLineButton->setFocusPolicy(Qt::NoFocus);
+    DiagnosticLineButton->hide();
+    StatusBar1->addPermanentWidget(DiagnosticLineButton);
+    SavedStatus = new QLabel(StatusBar1);
+    SavedStatus->setObjectName(QStringLiteral("SavedStatus"));
+    StatusBar1->addPermanentWidget(SavedStatus);
 
-    Memo = new QPlainTextEdit(this);
+    auto *memo = new TCodeEdit(this);
+    Memo = memo;
+    LineNumbers = memo->Margin;
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -53,10 +204,13 @@ TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent)
     Memo->setTabChangesFocus(false);
     setCentralWidget(Memo);
     MakeFindBar();
+    MakeGoToBar();
     SetEditorColors(Qt::black, Qt::white);
     SetSourceKind("DTML Method");
 
     connect(Memo, &QPlainTextEdit::textChanged, this, [this] { MemoChange(); });
+    // Undoing back to the text last fetched or stored is no change.
+    connect(Memo->document(), &QTextDocument::modificationChanged, this, [this] { MemoChange(); });
     connect(CallFontDialog, &QAction::triggered, this, [this] { CallFontDialogClick(); });
     connect(Save, &QAction::triggered, this, [this] { SaveClick(); });
     connect(Exit, &QAction::triggered, this, [this] { ExitClick(); });
@@ -76,6 +230,9 @@ void TTheEditor::MakeFindBar() {
     FindPrevious = MainMenuSearch->addAction(QStringLiteral("Find &previous"));
     FindPrevious->setObjectName(QStringLiteral("FindPrevious"));
     FindPrevious->setShortcut(QKeySequence::FindPrevious);
+    Replace = MainMenuSearch->addAction(QStringLiteral("&Replace..."));
+    Replace->setObjectName(QStringLiteral("Replace"));
+    Replace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     // Esc closes the bar wherever the focus is in the window, and only
     // while the bar is open.
     CloseFind = new QAction(QStringLiteral("Close find bar"), this);
@@ -106,6 +263,10 @@ void TTheEditor::MakeFindBar() {
     };
     FindNextButton = button("FindNextButton", "Next");
     FindPreviousButton = button("FindPreviousButton", "Previous");
+    FindMatchCase = new QCheckBox(QStringLiteral("&Match case"), FindBar);
+    FindMatchCase->setObjectName(QStringLiteral("FindMatchCase"));
+    FindMatchCase->setFocusPolicy(Qt::NoFocus);
+    FindBar->addWidget(FindMatchCase);
     FindStatus = new QLabel(FindBar);
     FindStatus->setObjectName(QStringLiteral("FindStatus"));
     FindStatus->setMinimumWidth(110);
@@ -113,6 +274,32 @@ void TTheEditor::MakeFindBar() {
     FindBar->addWidget(FindStatus);
     FindCloseButton = button("FindCloseButton", "Close");
     FindBar->hide();
+
+    // The replacing part on a line of its own, under the find bar.
+    addToolBarBreak(Qt::BottomToolBarArea);
+    ReplaceBar = new QToolBar(QStringLiteral("Replace"), this);
+    ReplaceBar->setObjectName(QStringLiteral("ReplaceBar"));
+    ReplaceBar->setMovable(false);
+    ReplaceBar->setFloatable(false);
+    ReplaceBar->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::BottomToolBarArea, ReplaceBar);
+    ReplaceBar->addWidget(new QLabel(QStringLiteral("Replace with: "), ReplaceBar));
+    ReplaceText = new QLineEdit(ReplaceBar);
+    ReplaceText->setObjectName(QStringLiteral("ReplaceText"));
+    ReplaceText->setClearButtonEnabled(true);
+    ReplaceText->installEventFilter(this);
+    ReplaceBar->addWidget(ReplaceText);
+    auto replaceButton = [this](const char *name, const char *text) {
+        auto *b = new QPushButton(QString::fromUtf8(text), ReplaceBar);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        ReplaceBar->addWidget(b);
+        return b;
+    };
+    ReplaceButton = replaceButton("ReplaceButton", "&Replace");
+    ReplaceAllButton = replaceButton("ReplaceAllButton", "Replace &all");
+    ReplaceBar->hide();
 
     connect(Find, &QAction::triggered, this, [this] { FindClick(); });
     connect(FindNext, &QAction::triggered, this, [this] { FindNextClick(); });
@@ -122,6 +309,50 @@ void TTheEditor::MakeFindBar() {
     connect(FindPreviousButton, &QPushButton::clicked, this, [this] { FindPreviousClick(); });
     connect(FindCloseButton, &QPushButton::clicked, this, [this] { CloseFindClick(); });
     connect(FindText, &QLineEdit::textEdited, this, [this] { Search(false, true); });
+    connect(FindMatchCase, &QCheckBox::toggled, this, [this] { Search(false, true); });
+    connect(Replace, &QAction::triggered, this, [this] { ReplaceClick(); });
+    connect(ReplaceButton, &QPushButton::clicked, this, [this] { ReplaceNextClick(); });
+    connect(ReplaceAllButton, &QPushButton::clicked, this, [this] { ReplaceAllClick(); });
+}
+
+void TTheEditor::MakeGoToBar() {
+    MainMenuSearch->addSeparator();
+    GoToLine = MainMenuSearch->addAction(QStringLiteral("&Go to line..."));
+    GoToLine->setObjectName(QStringLiteral("GoToLine"));
+    GoToLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    GoToDiagnostic = MainMenuSearch->addAction(QStringLiteral("Go to Zope's &error line"));
+    GoToDiagnostic->setObjectName(QStringLiteral("GoToDiagnostic"));
+    GoToDiagnostic->setShortcut(QKeySequence(Qt::Key_F8));
+    GoToDiagnostic->setEnabled(false);
+
+    GoToBar = new QToolBar(QStringLiteral("Go to line"), this);
+    GoToBar->setObjectName(QStringLiteral("GoToBar"));
+    GoToBar->setMovable(false);
+    GoToBar->setFloatable(false);
+    GoToBar->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::BottomToolBarArea, GoToBar);
+    GoToBar->addWidget(new QLabel(QStringLiteral("Go to line: "), GoToBar));
+    GoToLineText = new QLineEdit(GoToBar);
+    GoToLineText->setObjectName(QStringLiteral("GoToLineText"));
+    GoToLineText->setValidator(new QIntValidator(0, 999999999, GoToLineText));
+    GoToLineText->setMaximumWidth(120);
+    GoToLineText->installEventFilter(this);
+    GoToBar->addWidget(GoToLineText);
+    GoToLineButton = new QPushButton(QStringLiteral("&Go"), GoToBar);
+    GoToLineButton->setObjectName(QStringLiteral("GoToLineButton"));
+    GoToLineButton->setAutoDefault(false);
+    GoToLineButton->setFocusPolicy(Qt::NoFocus);
+    GoToBar->addWidget(GoToLineButton);
+    GoToStatus = new QLabel(GoToBar);
+    GoToStatus->setObjectName(QStringLiteral("GoToStatus"));
+    GoToStatus->setContentsMargins(8, 0, 8, 0);
+    GoToBar->addWidget(GoToStatus);
+    GoToBar->hide();
+
+    connect(GoToLine, &QAction::triggered, this, [this] { GoToLineClick(); });
+    connect(GoToLineButton, &QPushButton::clicked, this, [this] { GoToEnteredLine(); });
+    connect(GoToDiagnostic, &QAction::triggered, this, [this] { GoToDiagnosticClick(); });
+    connect(DiagnosticLineButton, &QPushButton::clicked, this, [this] { GoToDiagnosticClick(); });
 }
 
 void TTheEditor::FormCreate() {
@@ -134,7 +365,10 @@ void TTheEditor::FormCreate() {
 
 void TTheEditor::SetEditorObject(const std::string &path) {
     ObjectPath = path;
-    setWindowTitle(QStringLiteral("Quillet TheEditor - object:") + QString::fromStdString(path));
+    // "[*]": the caption shows a "*" while the text is changed.
+    setWindowTitle(QStringLiteral("Quillet TheEditor - object:") + QString::fromStdString(path) +
+                   QStringLiteral("[*]"));
+    ShowModified();
 }
 
 void TTheEditor::LoadEditorText(const std::vector<std::string> &lines) {
@@ -142,6 +376,8 @@ void TTheEditor::LoadEditorText(const std::vector<std::string> &lines) {
     Memo->setPlainText(QString::fromStdString(JoinLinesWith(lines, "\n")));
     Memo->document()->setModified(false);
     Modified = false;
+    ShowModified();
+    ReadDiagnostic();
 }
 
 void TTheEditor::LoadSource(const std::string &bytes) {
@@ -160,6 +396,8 @@ void TTheEditor::LoadSource(const std::string &bytes) {
         StatusBar1->showMessage(QStringLiteral("The server's text, read-only."));
     Memo->document()->setModified(false);
     Modified = false;
+    ShowModified();
+    ReadDiagnostic();
 }
 
 void TTheEditor::ShowStoredText(const std::string &bytes) {
@@ -184,13 +422,21 @@ std::vector<std::string> TTheEditor::EditorLines() const {
 }
 
 void TTheEditor::SetEditorColors(const QColor &text, const QColor &background) {
+    Background = background;
+    TextColor = text;
+    // Plain text by the highlighting's rule too: a colour too close to the
+    // background is made one that reads on it.
+    const THighlightColors colors = HighlightColorsFor(background, text);
     QPalette pal = Memo->palette();
-    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::Text, colors.Text);
     pal.setColor(QPalette::Base, background);
     Memo->setPalette(pal);
-    Background = background;
+    auto *memo = static_cast<TCodeEdit *>(Memo);
+    memo->NumberColor = colors.Comment;
+    memo->MarginColor = background.lightness() > 127 ? background.darker(106) : background.lighter(130);
+    LineNumbers->update();
     if (Highlighter)
-        Highlighter->SetColors(HighlightColorsFor(background));
+        Highlighter->SetColors(colors);
 }
 
 void TTheEditor::SetSourceKind(const std::string &metaType, const std::string &contentType) {
@@ -198,7 +444,7 @@ void TTheEditor::SetSourceKind(const std::string &metaType, const std::string &c
     // flag, which tells typing from loading, stays as it is.
     delete Highlighter;
     Highlighter = MakeHighlighter(HighlightKindFor(metaType, contentType), Memo->document(),
-                                  HighlightColorsFor(Background));
+                                  HighlightColorsFor(Background, TextColor));
     // At once: a highlighter put on a text waits for the event loop to
     // paint it, and ignores the changes made until then.
     if (Highlighter)
@@ -206,8 +452,14 @@ void TTheEditor::SetSourceKind(const std::string &metaType, const std::string &c
 }
 
 void TTheEditor::MemoChange() {
-    if (Memo->document()->isModified())
-        Modified = true;
+    Modified = Memo->document()->isModified();
+    ShowModified();
+}
+
+void TTheEditor::ShowModified() {
+    // A window not yet opened for an object has no place for the mark.
+    if (windowTitle().contains(QStringLiteral("[*]")))
+        setWindowModified(Modified);
 }
 
 void TTheEditor::CallFontDialogClick() {
@@ -216,13 +468,26 @@ void TTheEditor::CallFontDialogClick() {
         Memo->setFont(*font);
 }
 
+bool TTheEditor::StoreThroughHost() {
+    bool stored;
+    {
+        const TPromptOwner owner(this);
+        stored = Host->EditorSave(this);
+    }
+    if (stored) {
+        Memo->document()->setModified(false);
+        Modified = false;
+        ShowModified();
+        ReadDiagnostic();
+    }
+    return stored;
+}
+
 void TTheEditor::SaveClick() {
     // A store the server did not take leaves the text marked as changed, so
     // the closing question still protects it.
-    if (Host->EditorSave(this)) {
-        Memo->document()->setModified(false);
-        Modified = false;
-    }
+    if (StoreThroughHost())
+        SavedStatus->setText(QStringLiteral("Saved ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
 bool TTheEditor::CloseQuery() {
@@ -237,11 +502,7 @@ bool TTheEditor::CloseQuery() {
     question.EscapeButton = mrCancel;
     switch (Prompts().Message(this, question)) {
     case mrYes:
-        if (!Host->EditorSave(this))
-            return false;
-        Memo->document()->setModified(false);
-        Modified = false;
-        return true;
+        return StoreThroughHost();
     case mrCancel:
         return false;
     default:
@@ -280,17 +541,29 @@ void TTheEditor::showEvent(QShowEvent *event) {
 // ---------------------------------------------------------------------------
 // Finding
 
-void TTheEditor::FindClick() {
+void TTheEditor::FindClick() { ShowFindBar(false); }
+
+void TTheEditor::ReplaceClick() { ShowFindBar(true); }
+
+void TTheEditor::ShowFindBar(bool replacing) {
+    GoToBar->hide();
     // A selection within one line is what the user looks for.
     const QString selected = Memo->textCursor().selectedText();
     if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
         FindText->setText(selected);
+    ReplaceBar->setVisible(replacing);
+    const bool writable = !Memo->isReadOnly();
+    ReplaceText->setEnabled(writable);
+    ReplaceButton->setEnabled(writable);
+    ReplaceAllButton->setEnabled(writable);
     FindStatus->clear();
     FindBar->show();
-    CloseFind->setEnabled(true);
+    EnableCloseBar();
     FindText->setFocus();
     FindText->selectAll();
 }
+
+void TTheEditor::EnableCloseBar() { CloseFind->setEnabled(FindBar->isVisibleTo(this) || GoToBar->isVisibleTo(this)); }
 
 bool TTheEditor::FindNextClick() {
     if (FindText->text().isEmpty()) {
@@ -310,8 +583,41 @@ bool TTheEditor::FindPreviousClick() {
 
 void TTheEditor::CloseFindClick() {
     FindBar->hide();
+    ReplaceBar->hide();
+    GoToBar->hide();
     CloseFind->setEnabled(false);
     Memo->setFocus();
+}
+
+namespace {
+
+QTextDocument::FindFlags FindFlags(bool backwards, bool matchCase) {
+    QTextDocument::FindFlags flags;
+    if (backwards)
+        flags |= QTextDocument::FindBackward;
+    if (matchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+    return flags;
+}
+
+}  // namespace
+
+int TTheEditor::CountMatches(int upTo) const {
+    const QString needle = FindText->text();
+    const QTextDocument::FindFlags flags = FindFlags(false, FindMatchCase->isChecked());
+    int count = 0;
+    for (QTextCursor at(Memo->document()); count < upTo; ++count) {
+        at = Memo->document()->find(needle, at, flags);
+        if (at.isNull())
+            break;
+    }
+    return count;
+}
+
+bool TTheEditor::SelectionIsMatch() const {
+    const QString selected = Memo->textCursor().selectedText();
+    return !selected.isEmpty() &&
+           selected.compare(FindText->text(), FindMatchCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
 }
 
 bool TTheEditor::Search(bool backwards, bool fromSelectionStart) {
@@ -321,7 +627,7 @@ bool TTheEditor::Search(bool backwards, bool fromSelectionStart) {
         return false;
     }
     QTextDocument *document = Memo->document();
-    const QTextDocument::FindFlags flags = backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    const QTextDocument::FindFlags flags = FindFlags(backwards, FindMatchCase->isChecked());
     QTextCursor from = Memo->textCursor();
     if (fromSelectionStart)
         from.setPosition(from.selectionStart());
@@ -339,15 +645,135 @@ bool TTheEditor::Search(bool backwards, bool fromSelectionStart) {
     }
     Memo->setTextCursor(hit);
     Memo->ensureCursorVisible();
-    FindStatus->setText(wrapped ? QStringLiteral("Wrapped around") : QString());
+    // Round the end only counts when it led to another match than the one
+    // the search started at.
+    if (CountMatches(2) == 1)
+        FindStatus->setText(QStringLiteral("1 match"));
+    else
+        FindStatus->setText(wrapped ? QStringLiteral("Wrapped around") : QString());
     return true;
 }
 
+bool TTheEditor::ReplaceNextClick() {
+    if (FindText->text().isEmpty()) {
+        ReplaceClick();
+        return false;
+    }
+    if (Memo->isReadOnly()) {
+        FindStatus->setText(QStringLiteral("Read-only"));
+        return false;
+    }
+    // The first press selects a match; the next one replaces it.
+    if (SelectionIsMatch()) {
+        QTextCursor cursor = Memo->textCursor();
+        cursor.insertText(ReplaceText->text());
+        Memo->setTextCursor(cursor);
+    }
+    return Search(false, false);
+}
+
+int TTheEditor::ReplaceAllClick() {
+    const QString needle = FindText->text();
+    if (needle.isEmpty()) {
+        ReplaceClick();
+        return 0;
+    }
+    if (Memo->isReadOnly()) {
+        FindStatus->setText(QStringLiteral("Read-only"));
+        return 0;
+    }
+    QTextDocument *document = Memo->document();
+    const QTextDocument::FindFlags flags = FindFlags(false, FindMatchCase->isChecked());
+    const QString replacement = ReplaceText->text();
+    int count = 0;
+    QTextCursor edit(document);
+    edit.beginEditBlock();   // one step to undo
+    QTextCursor last;
+    for (QTextCursor at(document);;) {
+        at = document->find(needle, at, flags);
+        if (at.isNull())
+            break;
+        at.insertText(replacement);   // the search goes on after the replacement
+        last = at;
+        ++count;
+    }
+    edit.endEditBlock();
+    if (count) {
+        Memo->setTextCursor(last);   // after the last one
+        Memo->ensureCursorVisible();
+    }
+    FindStatus->setText(count ? QStringLiteral("Replaced %1").arg(count) : QStringLiteral("Not found"));
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+// Going to a line
+
+void TTheEditor::GoToLineClick() {
+    FindBar->hide();
+    ReplaceBar->hide();
+    GoToLineText->setText(QString::number(Memo->textCursor().blockNumber() + 1));
+    GoToStatus->setText(QStringLiteral("of %1").arg(Memo->document()->blockCount()));
+    GoToBar->show();
+    EnableCloseBar();
+    GoToLineText->setFocus();
+    GoToLineText->selectAll();
+}
+
+bool TTheEditor::GoToTextLine(int line) {
+    if (line < 1 || line > Memo->document()->blockCount())
+        return false;
+    QTextCursor cursor(Memo->document()->findBlockByNumber(line - 1));
+    Memo->setTextCursor(cursor);
+    Memo->centerCursor();
+    Memo->setFocus();
+    return true;
+}
+
+void TTheEditor::GoToEnteredLine() {
+    const int lines = Memo->document()->blockCount();
+    const QString entered = GoToLineText->text().trimmed();
+    bool number = false;
+    const int line = entered.toInt(&number);
+    if (!number || !GoToTextLine(line)) {
+        GoToStatus->setText(QStringLiteral("No line %1: the lines are numbered 1 to %2").arg(entered).arg(lines));
+        GoToLineText->selectAll();
+        return;
+    }
+    GoToBar->hide();
+    EnableCloseBar();
+}
+
+void TTheEditor::ReadDiagnostic() {
+    const std::string text = Memo->toPlainText().toStdString();
+    const std::string diagnostic = FindDiagnostic(MetaType, text);
+    DiagnosticZopeLine = DiagnosticLine(MetaType, diagnostic);
+    GoToDiagnostic->setEnabled(DiagnosticZopeLine > 0);
+    DiagnosticLineButton->setVisible(DiagnosticZopeLine > 0);
+    DiagnosticLineButton->setText(QStringLiteral("Go to Zope's &line %1").arg(DiagnosticZopeLine));
+    DiagnosticLineButton->setToolTip(QString::fromStdString(diagnostic));
+}
+
+void TTheEditor::GoToDiagnosticClick() {
+    if (DiagnosticZopeLine <= 0)
+        return;
+    // Counted in the text as it stands now: header lines added or taken
+    // away since move the body with them.
+    const int line = TextLineOfZopeLine(MetaType, Memo->toPlainText().toStdString(), DiagnosticZopeLine);
+    if (!GoToTextLine(line))
+        GoToTextLine(Memo->document()->blockCount());
+}
+
 bool TTheEditor::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == FindText && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == FindText || watched == ReplaceText || watched == GoToLineText)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (key->modifiers() & Qt::ShiftModifier)
+            if (watched == GoToLineText)
+                GoToEnteredLine();
+            else if (watched == ReplaceText)
+                ReplaceNextClick();
+            else if (key->modifiers() & Qt::ShiftModifier)
                 FindPreviousClick();
             else
                 FindNextClick();

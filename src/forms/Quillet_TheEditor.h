@@ -1,6 +1,7 @@
 #pragma once
 // TTheEditor: Quillet's own editor window for one object's source, with
-// syntax highlighting for the object's kind and a find bar.
+// syntax highlighting for the object's kind, line numbers in the margin, a
+// find and replace bar and a go-to-line bar.
 
 #include <QColor>
 #include <QMainWindow>
@@ -9,6 +10,7 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -42,7 +44,9 @@ public:
     QAction *Save = nullptr;   // Ctrl+S
     QAction *Exit = nullptr;
     QStatusBar *StatusBar1 = nullptr;
+    QLabel *SavedStatus = nullptr;   // "Saved hh:mm:ss" after a store the server took
     QPlainTextEdit *Memo = nullptr;
+    QWidget *LineNumbers = nullptr;  // the margin left of the text; a click selects its line
     QAction *CallFontDialog = nullptr;
 
     // Finding: Ctrl+F opens the bar, F3 and Shift+F3 (or Return and
@@ -58,11 +62,35 @@ public:
     QPushButton *FindNextButton = nullptr;
     QPushButton *FindPreviousButton = nullptr;
     QPushButton *FindCloseButton = nullptr;
-    QLabel *FindStatus = nullptr;   // "", "Wrapped around" or "Not found"
+    QLabel *FindStatus = nullptr;   // "", "1 match", "Wrapped around", "Not found", "Replaced 3"
+    QCheckBox *FindMatchCase = nullptr;
+    // Replacing: Ctrl+H opens the bar with the replace field; Replace takes
+    // the selected match and goes to the next (Return in the field does the
+    // same), Replace all replaces every match as one step to undo.
+    QAction *Replace = nullptr;
+    QToolBar *ReplaceBar = nullptr;
+    QLineEdit *ReplaceText = nullptr;
+    QPushButton *ReplaceButton = nullptr;
+    QPushButton *ReplaceAllButton = nullptr;
+
+    // Going to a line: Ctrl+G opens the bar, Return or Go goes to the line
+    // of that number as the margin counts them; Esc closes it.
+    QAction *GoToLine = nullptr;
+    QToolBar *GoToBar = nullptr;
+    QLineEdit *GoToLineText = nullptr;
+    QPushButton *GoToLineButton = nullptr;
+    QLabel *GoToStatus = nullptr;
+    // Going to the line Zope's diagnostic in the text names (F8, or the
+    // button in the status bar while there is one): Zope counts a Script's
+    // lines from its body, a Page Template's from after its diagnostics.
+    QAction *GoToDiagnostic = nullptr;
+    QPushButton *DiagnosticLineButton = nullptr;
 
     // The highlighter of the text box; none for plain text.
     TSourceHighlighter *Highlighter = nullptr;
 
+    // The text differs from what was last fetched or stored (undoing back to
+    // it counts as unchanged); the caption shows a "*" meanwhile.
     bool Modified = false;
     std::string ObjectPath;
     int32_t EditorIndex = 0;
@@ -108,7 +136,19 @@ public:
     // selection; false when there is none.
     bool FindNextClick();
     bool FindPreviousClick();
+    // Closes the find bar or the go-to-line bar, whichever is open.
     void CloseFindClick();
+    void ReplaceClick();
+    // Replaces the selection when it is a match, then selects the next
+    // match; false when there is none.
+    bool ReplaceNextClick();
+    // How many matches were replaced.
+    int ReplaceAllClick();
+    void GoToLineClick();
+    // Puts the cursor at the start of that line (counted from 1); false
+    // past the text's lines.
+    bool GoToTextLine(int line);
+    void GoToDiagnosticClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -120,11 +160,27 @@ private:
     QString LoadedText;
     // The closing question; true when the window may close.
     bool CloseQuery();
+    // The host's store of the text, its messages shown over this window;
+    // true when the server took it.
+    bool StoreThroughHost();
     void MakeFindBar();
+    void MakeGoToBar();
+    // The find bar, with or without its replacing part.
+    void ShowFindBar(bool replacing);
+    void EnableCloseBar();
     // Selects the match from the selection on (backwards: before it); from
     // its start when the field's text grows, so the match grows with it.
     bool Search(bool backwards, bool fromSelectionStart);
+    int CountMatches(int upTo) const;
+    bool SelectionIsMatch() const;
+    void GoToEnteredLine();
+    // Reads Zope's complaint from the text (after a fetch or a store), and
+    // the line it names as Zope counts it.
+    void ReadDiagnostic();
+    void ShowModified();
     TEditorHost *Host;
     bool Closing = false;
     QColor Background = Qt::white;
+    QColor TextColor = Qt::black;
+    int DiagnosticZopeLine = 0;   // 0: no complaint that names a line
 };

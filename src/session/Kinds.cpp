@@ -4,6 +4,7 @@
 #include "net/Reasons.h"
 #include "net/xmlrpclib.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -405,5 +406,71 @@ std::string FindDiagnostic(const std::string &metaType, const std::string &text)
     case TSourceKind::Script: return ScriptDiagnostic(text);
     case TSourceKind::PageTemplate: return TemplateDiagnostic(text);
     default: return {};
+    }
+}
+
+namespace {
+
+// The number that text holds at pos, when digits follow there; 0 else.
+int NumberAt(std::string_view text, size_t pos) {
+    int number = 0;
+    size_t end = pos;
+    while (end < text.size() && end - pos < 9 && text[end] >= '0' && text[end] <= '9')
+        number = number * 10 + (text[end++] - '0');
+    return end > pos ? number : 0;
+}
+
+// How many lines of a Script's text come before its body: PythonScript.write
+// takes the body from the first line that holds more than blanks and does
+// not begin with "##".
+int ScriptHeaderLines(std::string_view text) {
+    size_t pos = 0;
+    std::string_view line;
+    int lines = 0;
+    while (NextLine(text, pos, line)) {
+        const std::string bare = Trim(line);
+        if (!bare.empty() && bare.compare(0, 2, "##") != 0)
+            break;
+        ++lines;
+    }
+    return lines;
+}
+
+// How many line breaks the diagnostics comment in front of a Page
+// Template's text takes, the one after it included: pagetemplate.py
+// write() drops as much of a text it is given.
+int TemplateCommentLines(std::string_view text) {
+    constexpr std::string_view opener = "<!-- Page Template Diagnostics";
+    if (text.substr(0, opener.size()) != opener)
+        return 0;
+    const size_t close = text.find("-->");
+    if (close == std::string_view::npos)
+        return 0;
+    size_t end = close + 3;
+    if (end < text.size() && text[end] == '\n')
+        ++end;
+    return int(std::count(text.begin(), text.begin() + std::ptrdiff_t(end), '\n'));
+}
+
+}  // namespace
+
+int DiagnosticLine(const std::string &metaType, const std::string &diagnostic) {
+    switch (SourceKindOf(metaType)) {
+    case TSourceKind::Script:
+        return diagnostic.rfind("Line ", 0) == 0 ? NumberAt(diagnostic, 5) : 0;
+    case TSourceKind::PageTemplate: {
+        // Chameleon's location comes last: "(line 1: col 7)".
+        const size_t at = diagnostic.rfind("(line ");
+        return at == std::string::npos ? 0 : NumberAt(diagnostic, at + 6);
+    }
+    default: return 0;
+    }
+}
+
+int TextLineOfZopeLine(const std::string &metaType, const std::string &text, int zopeLine) {
+    switch (SourceKindOf(metaType)) {
+    case TSourceKind::Script: return zopeLine + ScriptHeaderLines(text);
+    case TSourceKind::PageTemplate: return zopeLine + TemplateCommentLines(text);
+    default: return zopeLine;
     }
 }

@@ -126,3 +126,15 @@ std::string WithTitleLine(const std::string &body, const std::string &title);
 // Page Template's diagnostics comment ("CompilationError: Bad attribute
 // for namespace '...' (line 1: col 7)").
 std::string FindDiagnostic(const std::string &metaType, const std::string &text);
+
+// The line number a diagnostic of FindDiagnostic names, as Zope counts:
+// "Line 7: ..." of a Script, "(line 1: col 7)" of a Page Template; 0 when
+// it names none.
+int DiagnosticLine(const std::string &metaType, const std::string &diagnostic);
+// The line of the source text (counted from 1, as an editor counts its
+// lines) that Zope means by its line number.  Zope counts a Script's lines
+// from the first line of its body, past the "##" header lines and the blank
+// lines among them, as PythonScript.write finds the body; a Page
+// Template's from the first line after the diagnostics comment that Zope
+// puts in front of it.  The lines of other kinds are the text's own.
+int TextLineOfZopeLine(const std::string &metaType, const std::string &text, int zopeLine);

@@ -12,7 +12,7 @@ TEST_F(EditTest, TheEditorStoresExactlyWhatItsBoxHolds) {
     TTheEditor *w = OpenInWindow("/m");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Quillet TheEditor - object:/m"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Quillet TheEditor - object:/m[*]"));
     EXPECT_EQ(w->Memo->toPlainText(), QStringLiteral("<p>old</p>\nsecond line\n"));
     EXPECT_FALSE(w->Modified);
 

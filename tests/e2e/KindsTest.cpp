@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
 
 namespace {
 
@@ -108,12 +110,18 @@ TEST_F(KindsTest, ZopesDiagnosticsAndRefusalsAreShown) {
     w->Save->trigger();
     EXPECT_EQ(w->StatusBar1->currentMessage().toStdString(), "ps: Line 1: SyntaxError: '(' was never closed");
     EXPECT_NE(w->Memo->toPlainText().indexOf(QStringLiteral("## Errors:")), -1);
+    // Zope's "Line 1" is the body's first line, past the header lines.
+    ASSERT_TRUE(w->DiagnosticLineButton->isVisible());
+    QTest::mouseClick(w->DiagnosticLineButton, Qt::LeftButton);
+    EXPECT_EQ(w->Memo->textCursor().block().text(), QStringLiteral("return (a"));
+    EXPECT_GT(w->Memo->textCursor().blockNumber(), 0);
     // Mended: Zope drops its own diagnostics, and so does the status bar.
     Type(w, "return (a)\n");
     w->Save->trigger();
     EXPECT_EQ(w->Memo->toPlainText().indexOf(QStringLiteral("## Errors:")), -1);
     EXPECT_EQ(Stored("/ps"), "return (a)\n");
     EXPECT_EQ(w->StatusBar1->currentMessage().toStdString(), "");
+    EXPECT_FALSE(w->DiagnosticLineButton->isVisible());
 
     // An outside editor's broken script: the main window's last panel.
     MainForm->Bench.Settings.EditBy = TEditBy::Exe;

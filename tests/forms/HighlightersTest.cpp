@@ -138,6 +138,19 @@ TEST(Highlighters, coloursReadOnEveryBackgroundAndFollowTheEditors) {
         for (TRole role : roles)
             EXPECT_GE(ContrastRatio(colors.*role, background), 4.5) << (colors.*role).name().toStdString();
     }
+    // Plain text keeps a colour that reads, and gets one that reads in place
+    // of one that does not (the desktop's black on a dark background).
+    for (const QColor &background : backgrounds) {
+        for (const QColor &text : {QColor(), QColor(Qt::black), QColor(Qt::white), QColor(0x80, 0x80, 0x80),
+                                   QColor(0x20, 0x40, 0xC0), QColor(0xFF, 0xFF, 0x66)}) {
+            SCOPED_TRACE(background.name().toStdString() + " " + text.name().toStdString());
+            const QColor plain = HighlightColorsFor(background, text).Text;
+            EXPECT_GE(ContrastRatio(plain, background), 4.5) << plain.name().toStdString();
+            if (text.isValid() && ContrastRatio(text, background) >= 4.5)
+                EXPECT_EQ(plain, text);
+        }
+    }
+
     // On a plain light or dark background every part has a colour of its own.
     for (const QColor &background : {QColor(Qt::white), QColor(Qt::black), QColor(0x3C, 0x3F, 0x41)}) {
         const THighlightColors colors = HighlightColorsFor(background);

@@ -1,11 +1,21 @@
 // The built-in editor window, driven through a host that records what the
 // window asks of it.
 
+#include "forms/Colors.h"
+#include "forms/Highlighters.h"
 #include "forms/Quillet_TheEditor.h"
 #include "support/TestPrompts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTime>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,9 +38,13 @@ public:
     bool SaveResult = true;
     std::vector<std::vector<std::string>> Saved;
     int Closed = 0;
+    // What the host does besides (show a message, put the server's text in).
+    std::function<void(TTheEditor *)> OnSave;
 
     bool EditorSave(TTheEditor *window) override {
         Saved.push_back(window->EditorLines());
+        if (OnSave)
+            OnSave(window);
         return SaveResult;
     }
     void EditorClosed(TTheEditor *) override { ++Closed; }
@@ -53,7 +68,8 @@ TEST(TheEditor, captionNamesTheObjectOnceOpenedForIt) {
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("TheEditor"));
     editor.SetEditorObject("/site/index_html");
     EXPECT_EQ(editor.ObjectPath, "/site/index_html");
-    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Quillet TheEditor - object:/site/index_html"));
+    // "[*]" is where the caption shows its mark while the text is changed.
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Quillet TheEditor - object:/site/index_html[*]"));
 }
 
 TEST(TheEditor, loadedLinesComeBackAsTheyWentIn) {
@@ -309,4 +325,374 @@ TEST(TheEditor, findTakesTheSelectedWordAndEscInTheTextLeavesItAlone) {
     QTest::keyClick(editor.Memo, Qt::Key_Escape);
     EXPECT_EQ(editor.EditorLines(), (std::vector<std::string>{"one two three", "two"}));
     EXPECT_FALSE(editor.Modified);
+}
+
+namespace {
+
+// The widget of the window by its object name.
+template <typename T> T *Named(QWidget &window, const char *name) {
+    T *found = window.findChild<T *>(QString::fromUtf8(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// The caption as the desktop shows it, its modified mark in place.
+QString ShownCaption(const TTheEditor &editor) { return editor.windowHandle()->title(); }
+
+// The line the cursor is on, and its text.
+std::pair<int, std::string> CursorLine(const TTheEditor &editor) {
+    const QTextBlock block = editor.Memo->textCursor().block();
+    return {block.blockNumber() + 1, block.text().toStdString()};
+}
+
+std::vector<std::string> Numbered(int count) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= count; ++i)
+        lines.push_back("line " + std::to_string(i));
+    return lines;
+}
+
+}  // namespace
+
+TEST(TheEditor, plainTextReadsOnTheBackgroundInTheColourAskedForOrOneThatReads) {
+    struct Case {
+        const char *Name;
+        QColor Text, Background;
+        bool Kept;   // the colour asked for reads as it is
+    };
+    const QColor dark(0x20, 0x20, 0x28);
+    const std::vector<Case> cases = {
+        {"the desktop's text colour on a dark background", ColorFromValue(int32_t(0x80000008u)), dark, false},
+        {"black on black", Qt::black, QColor(0x10, 0x10, 0x10), false},
+        {"pale yellow on white", QColor(0xFF, 0xFF, 0x66), Qt::white, false},
+        {"light grey on a dark background", QColor(0xE0, 0xE0, 0xE0), dark, true},
+        {"blue on white", QColor(0, 0, 0xFF), Qt::white, true},
+    };
+    for (const char *metaType : {"File", "DTML Method"}) {   // without a highlighter and with one
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(metaType) + ": " + c.Name);
+            TRecordingHost host;
+            TTheEditor editor(&host);
+            editor.SetSourceKind(metaType, "text/plain");
+            editor.SetEditorColors(c.Text, c.Background);
+            ShowActive(editor);
+            QTest::keyClicks(editor.Memo, QStringLiteral("plain words WWWW MMMM HHHH"));
+            const QColor shown = editor.Memo->palette().color(QPalette::Text);
+            EXPECT_EQ(shown, HighlightColorsFor(c.Background, c.Text).Text) << "the highlighting's rule";
+            if (c.Kept)
+                EXPECT_EQ(shown, c.Text.toRgb());
+            // What the user sees: the strongest ink on the typed line reads
+            // (the text cursor, drawn as the background's inverse, left out).
+            const QImage image = editor.Memo->viewport()->grab().toImage();
+            const QRect cursor = editor.Memo->cursorRect().adjusted(-3, 0, 3, 0);
+            const int bottom = std::min(image.height(), cursor.bottom() + 2);
+            double best = 1;
+            for (int y = 0; y < bottom; ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (!cursor.contains(x, y))
+                        best = std::max(best, ContrastRatio(image.pixelColor(x, y), c.Background));
+            EXPECT_GE(best, 4.5);
+        }
+    }
+}
+
+TEST(TheEditor, lineNumbersStandLeftOfTheTextAndAClickSelectsTheLine) {
+    TRecordingHost host;
+    TTheEditor editor(&host);
+    ShowActive(editor);
+    editor.LoadEditorText(Numbered(9));
+    QWidget *margin = Named<QWidget>(editor, "LineNumbers");
+    ASSERT_NE(margin, nullptr);
+    EXPECT_TRUE(margin->isVisible());
+    const int narrow = margin->width();
+    EXPECT_GT(narrow, 0);
+    // The text starts right of the margin.
+    EXPECT_GE(editor.Memo->viewport()->geometry().left(), margin->geometry().right());
+    // Numbers are painted: the margin holds more than its own colour.
+    const QImage image = margin->grab().toImage();
+    bool inked = false;
+    for (int y = 0; y < image.height() && !inked; ++y)
+        for (int x = 0; x < image.width() && !inked; ++x)
+            inked = image.pixel(x, y) != image.pixel(0, 0);
+    EXPECT_TRUE(inked);
+
+    const QRect fourth = editor.Memo->cursorRect(QTextCursor(editor.Memo->document()->findBlockByNumber(3)));
+    QTest::mouseClick(margin, Qt::LeftButton, Qt::NoModifier, QPoint(margin->width() / 2, fourth.center().y()));
+    EXPECT_EQ(Selection(editor), (TSelection{3, 0, "line 4"}));
+    EXPECT_EQ(QApplication::focusWidget(), editor.Memo);
+
+    // Four digits need a wider margin.
+    editor.LoadEditorText(Numbered(1000));
+    EXPECT_GT(margin->width(), narrow);
+    EXPECT_GE(editor.Memo->viewport()->geometry().left(), margin->geometry().right());
+    EXPECT_FALSE(editor.Modified);
+}
+
+TEST(TheEditor, ctrlGGoesToTheLineOfTheNumberTypedAndSaysWhenThereIsNone) {
+    TRecordingHost host;
+    TTheEditor editor(&host);
+    ShowActive(editor);
+    editor.LoadEditorText(Numbered(30));
+    QToolBar *bar = Named<QToolBar>(editor, "GoToBar");
+    QLineEdit *field = Named<QLineEdit>(editor, "GoToLineText");
+    QLabel *status = Named<QLabel>(editor, "GoToStatus");
+    ASSERT_TRUE(bar && field && status);
+    EXPECT_FALSE(bar->isVisible());
+
+    QTest::keyClick(editor.Memo, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->selectedText(), QStringLiteral("1")) << "where the cursor is";
+    QTest::keyClicks(field, QStringLiteral("17"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(CursorLine(editor), (std::pair<int, std::string>{17, "line 17"}));
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor.Memo);
+
+    // A line that is not there: said, and the cursor stays.
+    QTest::keyClick(editor.Memo, Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("99"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(status->text(), QStringLiteral("No line 99: the lines are numbered 1 to 30"));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(CursorLine(editor).first, 17);
+    // The Go button, then Esc closes the bar.
+    QTest::keyClicks(field, QStringLiteral("5"));
+    QTest::mouseClick(Named<QPushButton>(editor, "GoToLineButton"), Qt::LeftButton);
+    EXPECT_EQ(CursorLine(editor).first, 5);
+    QTest::keyClick(editor.Memo, Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor.Memo);
+    EXPECT_FALSE(editor.Modified);
+}
+
+TEST(TheEditor, zopesErrorLineIsTheLineZopeMeansAndCtrlGCountsTheEditorsLines) {
+    // The sources as Zope sends them back with a complaint.
+    const std::string script = "## Script (Python) \"ps\"\n##bind container=container\n##bind context=context\n"
+                               "##bind namespace=\n##bind script=script\n##bind subpath=traverse_subpath\n"
+                               "##parameters=a\n##title=\n##\n## Errors:\n"
+                               "##  Line 3: SyntaxError: '(' was never closed at statement: 'return (a'\n"
+                               "##\nx = a\n\nreturn (a\n";
+    const std::string pt = "<!-- Page Template Diagnostics\n Compilation failed\n"
+                           " chameleon.exc.CompilationError: Bad attribute for namespace 'tal'\n\n"
+                           " - String:     \"bogus\"\n - Location:   (line 2: col 3)\n-->\n<div>\n<p tal:bogus=\"x\">\n</div>";
+    struct Case {
+        const char *MetaType;
+        std::string Source;
+        int ZopeLine;
+        std::string Line;   // the line Zope means
+    };
+    const std::vector<Case> cases = {
+        {"Script (Python)", script, 3, "return (a"},
+        {"Page Template", pt, 2, "<p tal:bogus=\"x\">"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.MetaType);
+        TRecordingHost host;
+        TTheEditor editor(&host);
+        editor.MetaType = c.MetaType;
+        editor.SetSourceKind(c.MetaType);
+        ShowActive(editor);
+        QPushButton *button = Named<QPushButton>(editor, "DiagnosticLineButton");
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isVisible());
+        editor.LoadSource(c.Source);
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_EQ(button->text(), QStringLiteral("Go to Zope's &line %1").arg(c.ZopeLine));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(CursorLine(editor).second, c.Line);
+        EXPECT_EQ(QApplication::focusWidget(), editor.Memo);
+
+        // F8 does the same from anywhere; Ctrl+G takes the editor's own numbers.
+        QTest::keyClick(editor.Memo, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(editor.Memo, Qt::Key_F8);
+        EXPECT_EQ(CursorLine(editor).second, c.Line);
+        QTest::keyClick(editor.Memo, Qt::Key_G, Qt::ControlModifier);
+        QTest::keyClicks(editor.GoToLineText, QString::number(c.ZopeLine));
+        QTest::keyClick(editor.GoToLineText, Qt::Key_Return);
+        EXPECT_EQ(CursorLine(editor).first, c.ZopeLine);
+
+        // A store the server takes without complaint: nothing to go to.
+        host.OnSave = [](TTheEditor *w) { w->ShowStoredText("return 1\n"); };
+        QTest::keyClick(editor.Memo, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(button->isVisible());
+        EXPECT_FALSE(editor.GoToDiagnostic->isEnabled());
+    }
+}
+
+TEST(TheEditor, replaceTakesMatchesOneByOneOrAllAtOnceAndMatchCaseTellsThemApart) {
+    TRecordingHost host;
+    TTheEditor editor(&host);
+    ShowActive(editor);
+    editor.LoadEditorText({"alpha beta", "Beta gamma", "delta beta"});
+    QLineEdit *replace = Named<QLineEdit>(editor, "ReplaceText");
+    QCheckBox *matchCase = Named<QCheckBox>(editor, "FindMatchCase");
+    ASSERT_TRUE(replace && matchCase);
+
+    QTest::keyClick(editor.Memo, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(replace->isVisible()) << "Ctrl+F only finds";
+    QTest::keyClick(editor.FindText, Qt::Key_H, Qt::ControlModifier);
+    ASSERT_TRUE(replace->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor.FindText);
+
+    QWidget *field = editor.FindText;
+    struct Step {
+        const char *Name;
+        std::function<void()> Keys;
+        std::vector<std::string> Lines;
+        std::optional<TSelection> Expected;
+        const char *Status;
+    };
+    const std::vector<Step> steps = {
+        {"typing finds, case ignored", [&] { QTest::keyClicks(field, QStringLiteral("beta")); },
+         {"alpha beta", "Beta gamma", "delta beta"}, TSelection{0, 6, "beta"}, ""},
+        {"Match case: the same match", [&] { QTest::mouseClick(matchCase, Qt::LeftButton); },
+         {"alpha beta", "Beta gamma", "delta beta"}, TSelection{0, 6, "beta"}, ""},
+        {"Return in the replace field replaces it and goes past \"Beta\"",
+         [&] {
+             QTest::mouseClick(replace, Qt::LeftButton);
+             QTest::keyClicks(replace, QStringLiteral("BETA"));
+             QTest::keyClick(replace, Qt::Key_Return);
+         },
+         {"alpha BETA", "Beta gamma", "delta beta"}, TSelection{2, 6, "beta"}, "1 match"},
+        {"Alt+R replaces the last one", [&] { QTest::keyClick(replace, Qt::Key_R, Qt::AltModifier); },
+         {"alpha BETA", "Beta gamma", "delta BETA"}, TSelection{2, 10, ""}, "Not found"},
+        {"Alt+M: case ignored again, Alt+A replaces all three",
+         [&] {
+             QTest::keyClick(replace, Qt::Key_M, Qt::AltModifier);
+             WaitFor([&] { return !matchCase->isChecked(); }, 2000);
+             replace->selectAll();
+             QTest::keyClicks(replace, QStringLiteral("b"));
+             QTest::keyClick(replace, Qt::Key_A, Qt::AltModifier);
+         },
+         {"alpha b", "b gamma", "delta b"}, TSelection{2, 7, ""}, "Replaced 3"},
+        {"one undo takes all three back", [&] { QTest::keyClick(editor.Memo, Qt::Key_Z, Qt::ControlModifier); },
+         {"alpha BETA", "Beta gamma", "delta BETA"}, std::nullopt, "Replaced 3"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Keys();
+        // A button's key clicks it after its short press animation.
+        WaitFor([&] { return editor.EditorLines() == step.Lines; }, 2000);
+        EXPECT_EQ(editor.EditorLines(), step.Lines);
+        if (step.Expected)
+            EXPECT_EQ(Selection(editor), *step.Expected);
+        EXPECT_EQ(editor.FindStatus->text(), QString::fromUtf8(step.Status));
+    }
+    EXPECT_FALSE(matchCase->isChecked());
+    EXPECT_TRUE(editor.Modified);
+
+    // A read-only source is not replaced in.
+    TTheEditor readOnly(&host);
+    readOnly.LoadSource("\xff beta");
+    ShowActive(readOnly);
+    QTest::keyClick(readOnly.Memo, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_FALSE(Named<QPushButton>(readOnly, "ReplaceAllButton")->isEnabled());
+    EXPECT_FALSE(Named<QPushButton>(readOnly, "ReplaceButton")->isEnabled());
+}
+
+TEST(TheEditor, findSaysWrappedAroundOnlyWhenItWentRoundToAnotherMatch) {
+    TRecordingHost host;
+    TTheEditor editor(&host);
+    ShowActive(editor);
+    editor.LoadEditorText({"the one match here", "and nothing else"});
+    QTest::keyClick(editor.Memo, Qt::Key_F, Qt::ControlModifier);
+    QWidget *field = editor.FindText;
+    struct Step {
+        const char *Name;
+        std::function<void()> Keys;
+        const char *Status;
+    };
+    const std::vector<Step> steps = {
+        {"typing finds the only match", [&] { QTest::keyClicks(field, QStringLiteral("match")); }, "1 match"},
+        {"Return stays on it", [&] { QTest::keyClick(field, Qt::Key_Return); }, "1 match"},
+        {"Shift+Return too", [&] { QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier); }, "1 match"},
+        {"from the end round to it",
+         [&] {
+             editor.Memo->moveCursor(QTextCursor::End);
+             QTest::keyClick(field, Qt::Key_F3);
+         },
+         "1 match"},
+        {"none", [&] { QTest::keyClick(field, Qt::Key_X); }, "Not found"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Keys();
+        EXPECT_EQ(editor.FindStatus->text(), QString::fromUtf8(step.Status));
+        EXPECT_EQ(Selection(editor), (TSelection{0, 8, "match"}));
+    }
+}
+
+TEST(TheEditor, theCaptionMarksAChangedTextAndTheStatusBarTellsWhenItWasStored) {
+    TRecordingHost host;
+    TTheEditor editor(&host);
+    editor.SetEditorObject("/site/ps");
+    editor.LoadSource("abc");
+    ShowActive(editor);
+    const QString caption = QStringLiteral("Quillet TheEditor - object:/site/ps");
+    QLabel *saved = Named<QLabel>(editor, "SavedStatus");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(ShownCaption(editor), caption);
+
+    QTest::keyClick(editor.Memo, Qt::Key_X);
+    EXPECT_EQ(ShownCaption(editor), caption + QStringLiteral("*"));
+    // Undone back to the fetched text: unchanged again.
+    QTest::keyClick(editor.Memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ShownCaption(editor), caption);
+    EXPECT_FALSE(editor.Modified);
+
+    QTest::keyClick(editor.Memo, Qt::Key_Y);
+    host.SaveResult = false;
+    QTest::keyClick(editor.Memo, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ShownCaption(editor), caption + QStringLiteral("*")) << "a refused store";
+    EXPECT_EQ(saved->text(), QString());
+
+    host.SaveResult = true;
+    const QTime before = QTime::currentTime().addMSecs(-1000);
+    QTest::keyClick(editor.Memo, Qt::Key_S, Qt::ControlModifier);
+    const QTime after = QTime::currentTime().addMSecs(1000);
+    EXPECT_EQ(ShownCaption(editor), caption);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Saved (\\d\\d:\\d\\d:\\d\\d)$")).match(saved->text());
+    ASSERT_TRUE(m.hasMatch()) << saved->text().toStdString();
+    const QTime at = QTime::fromString(m.captured(1), QStringLiteral("HH:mm:ss"));
+    EXPECT_TRUE(at >= before.addMSecs(-before.msec()) && at <= after) << saved->text().toStdString();
+    EXPECT_TRUE(saved->isVisible());
+}
+
+TEST(TheEditor, theHostsMessagesDuringAStoreStayInFrontOfTheEditor) {
+    // The desktop's own message box, over the host's window as the host asks.
+    QMainWindow mainWindow;
+    mainWindow.show();
+    TRecordingHost host;
+    host.SaveResult = false;
+    host.OnSave = [&](TTheEditor *) {
+        Prompts().Message(&mainWindow, TMessageRequest{"The source was not stored.", TMsgIcon::Warning, {mrOk}, mrOk,
+                                                       mrOk});
+    };
+    TTheEditor editor(&host, &mainWindow);
+    ShowActive(editor);
+    QWidget *over = nullptr;
+    QWindow *transient = nullptr;
+    bool shown = false;
+    WhenModal([&](QWidget *box) {
+        shown = true;
+        over = box->parentWidget();
+        transient = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        if (auto *dialog = qobject_cast<QDialog *>(box))
+            dialog->reject();
+    });
+    QTest::keyClick(editor.Memo, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(over, &editor);
+    EXPECT_EQ(transient, editor.windowHandle());
+    // Outside a store the host's messages go where it asks.
+    WhenModal([&](QWidget *box) {
+        over = box->parentWidget();
+        if (auto *dialog = qobject_cast<QDialog *>(box))
+            dialog->reject();
+    });
+    Prompts().Message(&mainWindow, TMessageRequest{"Something else.", TMsgIcon::Information, {mrOk}, mrOk, mrOk});
+    EXPECT_EQ(over, &mainWindow);
 }

@@ -5,11 +5,13 @@
 
 #include "CoreFixture.h"
 
+#include "lib/StringLib.h"
 #include "session/Kinds.h"
 
 #include <QJsonArray>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -367,23 +369,77 @@ TEST_F(KindsTest, aScriptWhoseTextIsRefusedIsStillCreated) {
 TEST_F(KindsTest, zopesDiagnosticsAreFoundInTheTextItSendsBack) {
     struct Case {
         std::string Path, MetaType, Text, Diagnostic;
+        std::string Line;   // the line of the text read back that the diagnostic names
     };
     const std::vector<Case> cases = {
-        {"/k/ps", "Script (Python)", "return (a\nif x\n", "Line 1: SyntaxError: '(' was never closed"},
-        {"/k/ps", "Script (Python)", "x = 1\n  y = 2\n", "Line 2: IndentationError: unexpected indent"},
-        {"/k/ps", "Script (Python)", "## Errors: only a comment\nreturn 1\n", ""},
+        {"/k/ps", "Script (Python)", "return (a\nif x\n", "Line 1: SyntaxError: '(' was never closed",
+         "return (a"},
+        {"/k/ps", "Script (Python)", "x = 1\n  y = 2\n", "Line 2: IndentationError: unexpected indent", "  y = 2"},
+        {"/k/ps", "Script (Python)", "##parameters=a, b\n\nx = a\ny = b\nreturn (x\n",
+         "Line 3: SyntaxError: '(' was never closed", "return (x"},
+        {"/k/ps", "Script (Python)", "## Errors: only a comment\nreturn 1\n", "", ""},
         {"/k/pt", "Page Template", "<p tal:bogus=\"x\">bad</p>",
-         "CompilationError: Bad attribute for namespace 'http://xml.zope.org/namespaces/tal' (line 1: col 7)"},
-        {"/k/pt", "Page Template", "<b><i>x</b></i>", "ParseError: Unexpected end tag. (line 1: col 11)"},
-        {"/k/pt", "Page Template", "<p>fine</p>", ""},
+         "CompilationError: Bad attribute for namespace 'http://xml.zope.org/namespaces/tal' (line 1: col 7)",
+         "<p tal:bogus=\"x\">bad</p>"},
+        {"/k/pt", "Page Template", "<div>\n<b><i>x</b></i>\n</div>", "ParseError: Unexpected end tag. (line 2: col 11)",
+         "<b><i>x</b></i>"},
+        {"/k/pt", "Page Template", "<p>fine</p>", "", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Text);
         ASSERT_TRUE(StoreText(Session, c.Path, c.MetaType, "", c.Text).Stored());
         const TTextRead read = ReadText(Session, c.Path);
         ASSERT_TRUE(read.Read);
-        EXPECT_EQ(FindDiagnostic(c.MetaType, read.Text), c.Diagnostic);
+        const std::string diagnostic = FindDiagnostic(c.MetaType, read.Text);
+        EXPECT_EQ(diagnostic, c.Diagnostic);
+        // Zope counts the lines its own way; the line it means is found in
+        // the text as an editor shows it.
+        const int zopeLine = DiagnosticLine(c.MetaType, diagnostic);
+        const std::vector<std::string> lines = SplitAt(read.Text, '\n');
+        const int line = zopeLine ? TextLineOfZopeLine(c.MetaType, read.Text, zopeLine) : 0;
+        ASSERT_LE(line, int(lines.size()));
+        EXPECT_EQ(line ? lines[size_t(line - 1)] : std::string(), c.Line);
     }
+}
+
+TEST(Kinds, zopesLineNumbersAreFoundInTheTextAsTheEditorCountsIt) {
+    struct Case {
+        const char *Name, *MetaType;
+        std::string Text;
+        int ZopeLine, TextLine;
+    };
+    const std::string header = "## Script (Python) \"ps\"\n##bind container=container\n##bind context=context\n"
+                               "##bind namespace=\n##bind script=script\n##bind subpath=traverse_subpath\n"
+                               "##parameters=a\n##title=T\n";
+    const std::vector<Case> cases = {
+        {"a Script as Zope sends it", "Script (Python)", header + "##\nreturn 1\n", 7, 16},
+        {"with its errors", "Script (Python)",
+         header + "##\n## Errors:\n##  Line 1: SyntaxError: x\n##\nreturn (a\n", 1, 13},
+        {"indented with its body", "Script (Python)", "  ##title=T\n  ##\n  return 1\n", 1, 3},
+        {"blank lines among the header lines", "Script (Python)", "##title=T\n\n   \n##\nreturn 1\n", 2, 6},
+        {"a \"##\" line at the top of the body is a header line", "Script (Python)",
+         "##title=T\n## a comment\nreturn 1\n", 1, 3},
+        {"no header lines", "Script (Python)", "return (a\n", 1, 1},
+        {"CR LF line ends", "Script (Python)", "##title=T\r\n##\r\nreturn (a\r\n", 1, 3},
+        {"a Page Template's diagnostics comment", "Page Template",
+         "<!-- Page Template Diagnostics\n Compilation failed\n x\n - Location:   (line 1: col 7)\n-->\n<p>\n", 1, 6},
+        {"text straight after the comment", "Page Template", "<!-- Page Template Diagnostics\n x\n--><p>", 1, 3},
+        {"a Page Template without diagnostics", "Page Template", "<!-- a comment -->\n<p>\n", 2, 2},
+        {"DTML keeps its lines", "DTML Method", "##title=T\n<p>\n", 2, 2},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TextLineOfZopeLine(c.MetaType, c.Text, c.ZopeLine), c.TextLine) << c.Name;
+
+    const std::vector<std::tuple<const char *, std::string, int>> diagnostics = {
+        {"Script (Python)", "Line 12: SyntaxError: invalid syntax", 12},
+        {"Script (Python)", "SyntaxError: Unrecognized header line", 0},
+        {"Page Template", "CompilationError: Bad attribute for namespace 'x' (line 3: col 7)", 3},
+        {"Page Template", "ParseError: (line 2: col 1) in a message (line 14: col 11)", 14},
+        {"Page Template", "ExpressionError: no place", 0},
+        {"DTML Method", "Line 3: something", 0},
+    };
+    for (const auto &[metaType, diagnostic, line] : diagnostics)
+        EXPECT_EQ(DiagnosticLine(metaType, diagnostic), line) << diagnostic;
 }
 
 TEST(Kinds, theTitleGoesIntoTheScriptsHeader) {
