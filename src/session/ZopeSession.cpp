@@ -448,6 +448,9 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         SourceDigests[path] = TLaterDigest([text = out.Text] { return text; });
         return out;
     }
+    // Over plain HTTP the other kinds have no source to ask for.
+    if (Plain)
+        return out;
     std::vector<std::string> values;
     bool answered = false;
     // The source is unescaped while it arrives; the reader reads the rest.
@@ -574,12 +577,20 @@ std::string TZopeSession::FileContentType(const std::string &path) {
 bool TZopeSession::CurrentTitle(const std::string &path, std::string &title) {
     // title_and_id gives "title (id)", or the bare id for an object without
     // a title: unlike title_or_id it tells an empty title from one that
-    // equals the id, and unlike the listing it keeps line breaks.
-    const std::string answer = Call(path, BuildMethodCall({"title_and_id"}), "Reading the title of " + path);
-    std::vector<std::string> values;
-    if (ReadValues(answer, values, Hooks) != xrOk || values.empty())
-        return false;
-    const std::string both = UnescapeMarkup(values.front());
+    // equals the id, and unlike the listing it keeps line breaks.  Over
+    // plain HTTP it is published as well, its text as it stands.
+    std::string both;
+    if (Plain) {
+        both = Get(path + "/title_and_id", "Reading the title of " + path);
+        if (Http.Fault != TTransferFault::None || Http.Status != 200)
+            return false;
+    } else {
+        const std::string answer = Call(path, BuildMethodCall({"title_and_id"}), "Reading the title of " + path);
+        std::vector<std::string> values;
+        if (ReadValues(answer, values, Hooks) != xrOk || values.empty())
+            return false;
+        both = UnescapeMarkup(values.front());
+    }
     const std::string id = path.substr(path.rfind('/') + 1);
     const std::string tail = " (" + id + ")";
     if (both == id) {
@@ -636,6 +647,15 @@ TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string
 
 TStoreOutcome TZopeSession::StoreSource(const std::string &path, const std::string &title,
                                         const std::string &escapedText) {
+    if (Plain) {
+        // The form the ZMI posts: both fields, empty ones too (manage_edit
+        // wants its title), the source as it stands.
+        const std::string answer =
+            Send("POST", ChildPath(path, "manage_edit"),
+                 FormEncode({{"data", UnescapeMarkup(escapedText)}, {"title", title}}),
+                 "application/x-www-form-urlencoded", {}, "Storing " + path);
+        return TStoreOutcome{FormFailure(Http.Status, answer, Http.Fault, Http.Location)};
+    }
     const std::string answer =
         Call(path, BuildMethodCall({"manage_edit", escapedText, EscapeMarkup(title)}), "Storing " + path);
     return TStoreOutcome{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason)};
