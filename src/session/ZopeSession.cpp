@@ -207,10 +207,12 @@ TInvoked TZopeSession::Invoke(const std::string &path, const std::string &method
         for (const TArg &a : args)
             call.push_back(EscapeMarkup(a.Value));
         out.Body = Call(path, BuildMethodCall(call), what);
-        out.Status = XmlRpc.Status;
-        out.Fault = XmlRpc.Fault;
-        out.Why = AnswerFailure(out.Body, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason);
-        return out;
+        if (!FoundXmlRpcOff()) {
+            out.Status = XmlRpc.Status;
+            out.Fault = XmlRpc.Fault;
+            out.Why = AnswerFailure(out.Body, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason);
+            return out;
+        }
     }
     std::vector<std::pair<std::string, std::string>> fields;
     for (const TArg &a : args)
@@ -222,6 +224,18 @@ TInvoked TZopeSession::Invoke(const std::string &path, const std::string &method
     out.Fault = Http.Fault;
     out.Why = FormFailure(Http.Status, out.Body, Http.Fault, Http.Location);
     return out;
+}
+
+bool TZopeSession::FoundXmlRpcOff() {
+    // A server with XML-RPC off refuses every text/xml POST before it looks
+    // at it (400 "Unsupported request type"), so nothing was done: a
+    // session left to choose works over plain HTTP from here on, also when
+    // it was not connected first.
+    if (Plain || Server().Protocol != TProtocol::Auto || XmlRpc.Fault != TTransferFault::None ||
+        XmlRpc.Status != 400 || XmlRpc.Response.find("Unsupported request type") == std::string::npos)
+        return false;
+    Plain = true;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -373,9 +387,7 @@ bool TZopeSession::ProbeInstalled(const std::string &path, TListing *listing) {
     // A server with XML-RPC off refuses every text/xml POST before it looks
     // at it: from here on the connection works over plain HTTP, unless the
     // user chose XML-RPC.
-    if (!Plain && XmlRpc.Status == 400 && Server().Protocol == TProtocol::Auto &&
-        answer.find("Unsupported request type") != std::string::npos)
-        Plain = true;
+    FoundXmlRpcOff();
     if (!Plain && IsXmlRpcAnswer(answer)) {
         std::vector<std::string> ids;
         if (ReadValues(answer, ids, Hooks) != xrOk)
@@ -647,18 +659,24 @@ TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string
 
 TStoreOutcome TZopeSession::StoreSource(const std::string &path, const std::string &title,
                                         const std::string &escapedText) {
-    if (Plain) {
+    if (!Plain) {
+        const std::string answer =
+            Call(path, BuildMethodCall({"manage_edit", escapedText, EscapeMarkup(title)}), "Storing " + path);
+        if (!FoundXmlRpcOff())
+            return TStoreOutcome{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason)};
+    }
+    {
         // The form the ZMI posts: both fields, empty ones too (manage_edit
         // wants its title), the source as it stands.
         const std::string answer =
             Send("POST", ChildPath(path, "manage_edit"),
                  FormEncode({{"data", UnescapeMarkup(escapedText)}, {"title", title}}),
                  "application/x-www-form-urlencoded", {}, "Storing " + path);
+        // A transfer's fault is named as over XML-RPC, with its reason.
+        if (Http.Fault != TTransferFault::None)
+            return TStoreOutcome{TransferFaultText(Http.Fault, Http.FaultReason)};
         return TStoreOutcome{FormFailure(Http.Status, answer, Http.Fault, Http.Location)};
     }
-    const std::string answer =
-        Call(path, BuildMethodCall({"manage_edit", escapedText, EscapeMarkup(title)}), "Storing " + path);
-    return TStoreOutcome{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason)};
 }
 
 // ---------------------------------------------------------------------------

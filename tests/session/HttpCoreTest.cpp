@@ -192,10 +192,29 @@ TEST_F(HttpCoreTest, TitlesAndTheEditFormGoOverHttpAndKindsWithoutSourceAskNothi
     EXPECT_EQ(Session.FetchSource("/a/m", "DTML Method").Text, text);
     ASSERT_TRUE(Session.CurrentTitle("/a/m", title));
     EXPECT_EQ(title, "New & title");
+    // Filling a new object sets its title too.
+    Session.FillObject("/a/n", "filled\r\n", "Filled & <t>");
+    ASSERT_TRUE(Session.CurrentTitle("/a/n", title));
+    EXPECT_EQ(title, "Filled & <t>");
+    EXPECT_EQ(Session.FetchSource("/a/n", "DTML Method").Text, "filled\n");
     stored = Session.StoreSource("/a/m", "", "");
     EXPECT_TRUE(stored.Stored()) << stored.Why;
     EXPECT_EQ(Session.FetchSource("/a/m", "DTML Method").Text, "");
     ASSERT_TRUE(Session.CurrentTitle("/a/m", title));
     EXPECT_EQ(title, "");
     EXPECT_TRUE(XmlRpcPosts(Zope()).empty());
+
+    // A session left to choose that calls before it connects: the refused
+    // XML-RPC post changed nothing, and the call goes again over HTTP.
+    TZopeSession fresh;
+    fresh.Begin(ServerFor(Zope()));
+    stored = fresh.StoreSource("/a/m", "Fresh", EscapeMarkup("by <a> fresh session\r\n"));
+    EXPECT_TRUE(stored.Stored()) << stored.Why;
+    EXPECT_TRUE(fresh.OverHttp());
+    EXPECT_EQ(Session.FetchSource("/a/m", "DTML Method").Text, "by <a> fresh session\r\n");
+    TZopeSession another;
+    another.Begin(ServerFor(Zope()));
+    const TKindOutcome made = CreatePageTemplate(another, "/a", "pt", "PT", "<p>made</p>");
+    EXPECT_TRUE(made.Created) << made.Why;
+    EXPECT_EQ(Zope().Source("/a/pt"), "<p>made</p>");
 }

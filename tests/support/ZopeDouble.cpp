@@ -84,6 +84,13 @@ bool ZopeDouble::RunsOnRealZope() {
     return dir && *dir;
 }
 
+bool ZopeDouble::SpeaksXmlRpc() const {
+    if (RunsOnRealZope())
+        return RealZope::Instance().XmlRpc();
+    const char *xmlrpc = std::getenv("QUILLET_DOUBLE_XMLRPC");
+    return Opt.XmlRpc && !(xmlrpc && std::string(xmlrpc) == "off");
+}
+
 std::vector<std::string> ZopeDouble::RealFrontArguments() {
     RealZope &zope = RealZope::Instance();
     if (!zope.Available())
