@@ -469,6 +469,8 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
     TAnswerStream stream;
     if (!DocumentSrcMissing) {
         std::string answer = CallForText(path, BuildMethodCall({"document_src"}), "Fetching " + path, stream);
+        if (FoundXmlRpcOff())
+            return FetchSource(path, metaType);
         answered = IsXmlRpcAnswer(answer);
         out.Result = ReadValues(std::move(answer), values, Hooks);
         if (Stopped()) {
@@ -484,6 +486,8 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         if (metaType != "DTML Method" && metaType != "DTML Document")
             return out;
         std::string answer = CallForText(path, BuildMethodCall({"manage_DAVget"}), "Fetching " + path, stream);
+        if (FoundXmlRpcOff())
+            return FetchSource(path, metaType);
         answered = IsXmlRpcAnswer(answer);
         out.Result = ReadValues(std::move(answer), values, Hooks);
         if (answered && out.Result == xrOk)

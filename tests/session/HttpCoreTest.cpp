@@ -211,7 +211,9 @@ TEST_F(HttpCoreTest, TitlesAndTheEditFormGoOverHttpAndKindsWithoutSourceAskNothi
     stored = fresh.StoreSource("/a/m", "Fresh", EscapeMarkup("by <a> fresh session\r\n"));
     EXPECT_TRUE(stored.Stored()) << stored.Why;
     EXPECT_TRUE(fresh.OverHttp());
-    EXPECT_EQ(Session.FetchSource("/a/m", "DTML Method").Text, "by <a> fresh session\r\n");
+    TZopeSession reader;
+    reader.Begin(ServerFor(Zope()));
+    EXPECT_EQ(reader.FetchSource("/a/m", "DTML Method").Text, "by <a> fresh session\r\n");
     TZopeSession another;
     another.Begin(ServerFor(Zope()));
     const TKindOutcome made = CreatePageTemplate(another, "/a", "pt", "PT", "<p>made</p>");
