@@ -206,6 +206,8 @@ TEST_F(HttpCoreTest, TitlesAndTheEditFormGoOverHttpAndKindsWithoutSourceAskNothi
 
     // A session left to choose that calls before it connects: the refused
     // XML-RPC post changed nothing, and the call goes again over HTTP.
+    if (Zope().SpeaksXmlRpc())
+        return;   // the real Zope with XML-RPC on answers the call itself
     TZopeSession fresh;
     fresh.Begin(ServerFor(Zope()));
     stored = fresh.StoreSource("/a/m", "Fresh", EscapeMarkup("by <a> fresh session\r\n"));
