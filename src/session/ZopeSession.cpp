@@ -207,10 +207,12 @@ TInvoked TZopeSession::Invoke(const std::string &path, const std::string &method
         for (const TArg &a : args)
             call.push_back(EscapeMarkup(a.Value));
         out.Body = Call(path, BuildMethodCall(call), what);
-        out.Status = XmlRpc.Status;
-        out.Fault = XmlRpc.Fault;
-        out.Why = AnswerFailure(out.Body, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason);
-        return out;
+        if (!FoundXmlRpcOff()) {
+            out.Status = XmlRpc.Status;
+            out.Fault = XmlRpc.Fault;
+            out.Why = AnswerFailure(out.Body, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason);
+            return out;
+        }
     }
     std::vector<std::pair<std::string, std::string>> fields;
     for (const TArg &a : args)
@@ -222,6 +224,18 @@ TInvoked TZopeSession::Invoke(const std::string &path, const std::string &method
     out.Fault = Http.Fault;
     out.Why = FormFailure(Http.Status, out.Body, Http.Fault, Http.Location);
     return out;
+}
+
+bool TZopeSession::FoundXmlRpcOff() {
+    // A server with XML-RPC off refuses every text/xml POST before it looks
+    // at it (400 "Unsupported request type"), so nothing was done: a
+    // session left to choose works over plain HTTP from here on, also when
+    // it was not connected first.
+    if (Plain || Server().Protocol != TProtocol::Auto || XmlRpc.Fault != TTransferFault::None ||
+        XmlRpc.Status != 400 || XmlRpc.Response.find("Unsupported request type") == std::string::npos)
+        return false;
+    Plain = true;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -373,9 +387,7 @@ bool TZopeSession::ProbeInstalled(const std::string &path, TListing *listing) {
     // A server with XML-RPC off refuses every text/xml POST before it looks
     // at it: from here on the connection works over plain HTTP, unless the
     // user chose XML-RPC.
-    if (!Plain && XmlRpc.Status == 400 && Server().Protocol == TProtocol::Auto &&
-        answer.find("Unsupported request type") != std::string::npos)
-        Plain = true;
+    FoundXmlRpcOff();
     if (!Plain && IsXmlRpcAnswer(answer)) {
         std::vector<std::string> ids;
         if (ReadValues(answer, ids, Hooks) != xrOk)
@@ -448,12 +460,17 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         SourceDigests[path] = TLaterDigest([text = out.Text] { return text; });
         return out;
     }
+    // Over plain HTTP the other kinds have no source to ask for.
+    if (Plain)
+        return out;
     std::vector<std::string> values;
     bool answered = false;
     // The source is unescaped while it arrives; the reader reads the rest.
     TAnswerStream stream;
     if (!DocumentSrcMissing) {
         std::string answer = CallForText(path, BuildMethodCall({"document_src"}), "Fetching " + path, stream);
+        if (FoundXmlRpcOff())
+            return FetchSource(path, metaType);
         answered = IsXmlRpcAnswer(answer);
         out.Result = ReadValues(std::move(answer), values, Hooks);
         if (Stopped()) {
@@ -469,6 +486,8 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         if (metaType != "DTML Method" && metaType != "DTML Document")
             return out;
         std::string answer = CallForText(path, BuildMethodCall({"manage_DAVget"}), "Fetching " + path, stream);
+        if (FoundXmlRpcOff())
+            return FetchSource(path, metaType);
         answered = IsXmlRpcAnswer(answer);
         out.Result = ReadValues(std::move(answer), values, Hooks);
         if (answered && out.Result == xrOk)
@@ -574,12 +593,20 @@ std::string TZopeSession::FileContentType(const std::string &path) {
 bool TZopeSession::CurrentTitle(const std::string &path, std::string &title) {
     // title_and_id gives "title (id)", or the bare id for an object without
     // a title: unlike title_or_id it tells an empty title from one that
-    // equals the id, and unlike the listing it keeps line breaks.
-    const std::string answer = Call(path, BuildMethodCall({"title_and_id"}), "Reading the title of " + path);
-    std::vector<std::string> values;
-    if (ReadValues(answer, values, Hooks) != xrOk || values.empty())
-        return false;
-    const std::string both = UnescapeMarkup(values.front());
+    // equals the id, and unlike the listing it keeps line breaks.  Over
+    // plain HTTP it is published as well, its text as it stands.
+    std::string both;
+    if (Plain) {
+        both = Get(path + "/title_and_id", "Reading the title of " + path);
+        if (Http.Fault != TTransferFault::None || Http.Status != 200)
+            return false;
+    } else {
+        const std::string answer = Call(path, BuildMethodCall({"title_and_id"}), "Reading the title of " + path);
+        std::vector<std::string> values;
+        if (ReadValues(answer, values, Hooks) != xrOk || values.empty())
+            return false;
+        both = UnescapeMarkup(values.front());
+    }
     const std::string id = PathId(path);
     const std::string tail = " (" + id + ")";
     if (both == id) {
@@ -636,9 +663,24 @@ TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string
 
 TStoreOutcome TZopeSession::StoreSource(const std::string &path, const std::string &title,
                                         const std::string &escapedText) {
-    const std::string answer =
-        Call(path, BuildMethodCall({"manage_edit", escapedText, EscapeMarkup(title)}), "Storing " + path);
-    return TStoreOutcome{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason)};
+    if (!Plain) {
+        const std::string answer =
+            Call(path, BuildMethodCall({"manage_edit", escapedText, EscapeMarkup(title)}), "Storing " + path);
+        if (!FoundXmlRpcOff())
+            return TStoreOutcome{AnswerFailure(answer, XmlRpc.Status, XmlRpc.Fault, XmlRpc.FaultReason)};
+    }
+    {
+        // The form the ZMI posts: both fields, empty ones too (manage_edit
+        // wants its title), the source as it stands.
+        const std::string answer =
+            Send("POST", ChildPath(path, "manage_edit"),
+                 FormEncode({{"data", UnescapeMarkup(escapedText)}, {"title", title}}),
+                 "application/x-www-form-urlencoded", {}, "Storing " + path);
+        // A transfer's fault is named as over XML-RPC, with its reason.
+        if (Http.Fault != TTransferFault::None)
+            return TStoreOutcome{TransferFaultText(Http.Fault, Http.FaultReason)};
+        return TStoreOutcome{FormFailure(Http.Status, answer, Http.Fault, Http.Location)};
+    }
 }
 
 // ---------------------------------------------------------------------------

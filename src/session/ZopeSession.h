@@ -430,6 +430,9 @@ private:
     const THttpClient &Last() const { return LastClient ? *LastClient : XmlRpc; }
     const THttpClient *LastClient = nullptr;
     bool Plain = false;   // over plain HTTP
+    // The last XML-RPC call met a server with XML-RPC off, and the session
+    // works over plain HTTP from now on (the protocol left to choose).
+    bool FoundXmlRpcOff();
     int Refusals = 0;
     int OperationDepth = 0;
     std::chrono::steady_clock::time_point OperationEnd;

@@ -18,10 +18,10 @@ void TZopeSession::AddObject(const std::string &folderPath, const std::string &a
 }
 
 void TZopeSession::FillObject(const std::string &path, const std::string &text, const std::string &title) {
-    // The same bytes either way: an XML-RPC string's line ends are read as
-    // LF, and a PUT keeps the title.
+    // The same bytes and title either way: an XML-RPC string's line ends
+    // are read as LF, and the edit form takes the title with the source.
     if (Plain) {
-        Put(path, XmlLineEnds(NormalizeLines(text)), "text/html", "Storing " + path);
+        StoreSource(path, title, EscapeMarkup(XmlLineEnds(NormalizeLines(text))));
         return;
     }
     Call(path, BuildMethodCall({"manage_edit", EscapeMarkup(NormalizeLines(text)), EscapeMarkup(title)}),

@@ -34,14 +34,21 @@ int FreePort() {
     return ntohs(a.sin_port);
 }
 
+// The last panel after connecting to a server with XML-RPC off.
+const char kOverHttp[] = "XML-RPC is off on the server (enable-xmlrpc): Quillet works over HTTP";
+
 }  // namespace
 
 TEST_F(SessionTest, ConnectingToAnEmptyServerInstallsTheProbeAndListsTheRoot) {
     Zope().ResetLog();
     Connect();
+    // Over plain HTTP the form's file field is the probe's source.
+    const bool xmlrpc = Zope().SpeaksXmlRpc();
     EXPECT_EQ(QuilletRequests(Zope()),
-              (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe", "POST / manage_addDTMLDocument",
-                                        "POST //QuilletProbe manage_edit", "GET //QuilletProbe"}));
+              xmlrpc ? (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe", "POST / manage_addDTMLDocument",
+                                                 "POST //QuilletProbe manage_edit", "GET //QuilletProbe"})
+                     : (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe",
+                                                 "POST /manage_addDTMLDocument", "GET //QuilletProbe"}));
     EXPECT_EQ(Zope().Source("/QuilletProbe"), ProbeText());
     QTreeWidgetItem *root = MainForm->TreeView->topLevelItem(0);
     ASSERT_NE(root, nullptr);
@@ -51,7 +58,7 @@ TEST_F(SessionTest, ConnectingToAnEmptyServerInstallsTheProbeAndListsTheRoot) {
     EXPECT_TRUE(MainForm->TreeView->isEnabled());
     EXPECT_EQ(MainForm->PanelText(0), "http://127.0.0.1:" + std::to_string(Zope().Port()) + "/");
     EXPECT_EQ(MainForm->PanelText(1), "Total objects: 2");
-    EXPECT_EQ(MainForm->PanelText(4), " ");
+    EXPECT_EQ(MainForm->PanelText(4), xmlrpc ? " " : kOverHttp);
     EXPECT_EQ(Record("/QuilletProbe")->MetaType, "DTML Document");
     EXPECT_EQ(Record("/QuilletProbe")->Size, int(ProbeText().size()));
     EXPECT_TRUE(Answers->Messages.empty());
@@ -62,7 +69,9 @@ TEST_F(SessionTest, ConnectingToAnEmptyServerInstallsTheProbeAndListsTheRoot) {
     Zope().ResetLog();
     Connect();
     EXPECT_EQ(QuilletRequests(Zope()),
-              (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe", "POST //QuilletProbe manage_DAVget"}));
+              (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe",
+                                        xmlrpc ? "POST //QuilletProbe manage_DAVget"
+                                               : "GET //QuilletProbe/manage_DAVget"}));
     EXPECT_EQ(MainForm->NodeCount(), 2);
 }
 
@@ -110,7 +119,7 @@ TEST_F(SessionTest, FailedConnectionsLeaveTheRootAloneAndSayWhyInPanelFour) {
     // The next connection that works clears the reason.
     PointSettingsAt(Zope().Port());
     MainForm->ConnectToServer();
-    EXPECT_EQ(MainForm->PanelText(4), " ");
+    EXPECT_EQ(MainForm->PanelText(4), Zope().SpeaksXmlRpc() ? " " : kOverHttp);
 }
 
 TEST_F(SessionTest, AServerWithXmlRpcSwitchedOffIsNamedInPanelFourAndWorkedOverHttp_DoubleOnly) {

@@ -12,6 +12,7 @@
 #include "lib/ProbeLib.h"
 #include "lib/StringLib.h"
 #include "lib/WorkFiles.h"
+#include "net/xmlrpclib.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -46,15 +48,28 @@ inline QJsonObject Served(QJsonArray children) {
 }
 
 
-// The paths that were sent a source since the log was last reset.
+// The paths that were sent a DTML source since the log was last reset:
+// by manage_edit over XML-RPC, by PUT over plain HTTP.
 inline std::vector<std::string> EditedPaths(ZopeDouble &zope) {
     std::vector<std::string> out;
+    const QString store = zope.SpeaksXmlRpc() ? QStringLiteral("manage_edit") : QString();
     for (const auto &v : zope.Requests()) {
         const QJsonObject r = v.toObject();
-        if (r[QStringLiteral("xmlrpc_method")].toString() == QStringLiteral("manage_edit"))
+        if (zope.SpeaksXmlRpc() ? r[QStringLiteral("xmlrpc_method")].toString() == store
+                                : r[QStringLiteral("method")].toString() == QStringLiteral("PUT"))
             out.push_back(QUrl::fromPercentEncoding(r[QStringLiteral("path")].toString().toUtf8()).toStdString());
     }
     return out;
+}
+
+// An object's source on the server with the line ends an XML-RPC store
+// leaves (CR LF and a lone CR as LF), whichever way the client stored it:
+// a PUT keeps them exactly (HttpCoreTest checks that).
+inline std::optional<std::string> StoredSource(ZopeDouble &zope, const std::string &path) {
+    std::optional<std::string> text = zope.Source(path);
+    if (text && !zope.SpeaksXmlRpc())
+        text = XmlLineEnds(*text);
+    return text;
 }
 
 // Local date-times in seconds, the watcher's clock.

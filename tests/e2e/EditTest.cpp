@@ -203,7 +203,7 @@ TEST_F(EditTest, ASourceOverTheServersMemoryLimitIsReportedAsNotStored) {
 // ---------------------------------------------------------------------------
 // Fetching a source
 
-TEST_F(EditTest, SourcesComeThroughManageDAVgetOnNewServersAndDocumentSrcOnOldOnes) {
+TEST_F(EditTest, SourcesComeThroughManageDAVgetOnNewServersAndDocumentSrcOnOldOnes_XmlRpcOnly) {
     struct Case {
         const char *what;
         bool oldZope;

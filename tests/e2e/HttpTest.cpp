@@ -300,12 +300,12 @@ TEST_F(HttpTest, ObjectsAreAddedDeletedCopiedAndMovedThroughTheWindows) {
         {"Folder", "f", "F & <t>", std::string("not read\n"), {"POST /a/manage_addFolder", "GET /a/QuilletProbe"},
          "", false},
         // DTML from a file takes its lines as over XML-RPC: LF, a last one
-        // added.
+        // added; the edit form stores it with the title, as manage_edit does.
         {"DTML Method", "dm", "x & <y>", std::string("<dtml-var title_or_id>\r\n<p>a &amp; b & c</p>\r\n"),
-         {"POST /a/manage_addDTMLMethod", "PUT /a/dm", "GET /a/QuilletProbe"},
+         {"POST /a/manage_addDTMLMethod", "POST /a/dm/manage_edit", "GET /a/QuilletProbe"},
          "<dtml-var title_or_id>\n<p>a &amp; b & c</p>\n", true},
         {"DTML Document", "dd", "", std::string("one\r\ntwo"),
-         {"POST /a/manage_addDTMLDocument", "PUT /a/dd", "GET /a/QuilletProbe"}, "one\ntwo\n", true},
+         {"POST /a/manage_addDTMLDocument", "POST /a/dd/manage_edit", "GET /a/QuilletProbe"}, "one\ntwo\n", true},
         {"DTML Document", "empty", "E", std::nullopt, {"POST /a/manage_addDTMLDocument", "GET /a/QuilletProbe"}, "",
          false},
         {"Page Template", "pt", "New PT", std::nullopt, {"POST " + pt, "GET /a/QuilletProbe"}, "<!DOCTYPE html>", false},

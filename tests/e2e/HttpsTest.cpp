@@ -91,7 +91,9 @@ TEST_F(HttpsTest, ACertificateThatDoesNotVerifyIsTrustedOnlyOnTheUsersWord) {
         EXPECT_EQ(Stored(), c.Trusted.empty() ? "" : Where() + "=" + c.Trusted);
         if (c.Reason.empty()) {
             EXPECT_TRUE(Answers->Messages.empty());
-            EXPECT_EQ(MainForm->PanelText(4), " ");
+            EXPECT_EQ(MainForm->PanelText(4),
+                      Zope().SpeaksXmlRpc() ? " "
+                                            : "XML-RPC is off on the server (enable-xmlrpc): Quillet works over HTTP");
             continue;
         }
         // One question, before anything reached the server; a trusted

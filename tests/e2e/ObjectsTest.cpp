@@ -1,5 +1,8 @@
 // Creating, deleting, copying and moving objects through the main window,
-// with its own dialogs, against the Zope test double.
+// with its own dialogs, against the Zope test double.  The cases named
+// ...XmlRpcOnly check the XML-RPC calls as sent (their names and
+// parameters); over plain HTTP the same operations are form posts, which
+// tests/session/HttpCoreTest.cpp and e2e/HttpTest.cpp check.
 
 #include "Session.h"
 
@@ -170,7 +173,7 @@ protected:
 // ---------------------------------------------------------------------------
 // Creating
 
-TEST_F(ObjectsTest, EachKindIsCreatedWithItsFileAndTheFolderListedAnew) {
+TEST_F(ObjectsTest, EachKindIsCreatedWithItsFileAndTheFolderListedAnew_XmlRpcOnly) {
     struct Case {
         const char *name;
         std::string kind;  // the box's text, as the previous use left it
@@ -290,7 +293,7 @@ TEST_F(ObjectsTest, TheKindChosenInTheDialogIsTheKindMadeAndTheCaptionNamesIt) {
     EXPECT_TRUE(Answers->Messages.empty());
 }
 
-TEST_F(ObjectsTest, AnIdIsRequiredButBlanksAreSentAsTyped) {
+TEST_F(ObjectsTest, AnIdIsRequiredButBlanksAreSentAsTyped_XmlRpcOnly) {
     Start(Root({Folder("a")}), {"/a"});
     SelectPath("/a");
     bool stayedOpen = false;
@@ -378,7 +381,7 @@ TEST_F(ObjectsTest, ANodeThatIsNoFolderGivesWayToItsParent_DoubleOnly) {
     }
 }
 
-TEST_F(ObjectsTest, AMissingFileIsReportedAndTheObjectStaysEmpty) {
+TEST_F(ObjectsTest, AMissingFileIsReportedAndTheObjectStaysEmpty_XmlRpcOnly) {
     Start(Root({Folder("a")}), {"/a"});
     const std::string missing = Temp.path().toStdString() + "/no such file.txt";
     AddWith("/a", {"m", "T", missing, ""});
@@ -391,7 +394,7 @@ TEST_F(ObjectsTest, AMissingFileIsReportedAndTheObjectStaysEmpty) {
     EXPECT_NE(Node("/a/m"), nullptr);
 }
 
-TEST_F(ObjectsTest, AFileThatCannotBeReadEndsInTheErrorBoxBeforeTheListing) {
+TEST_F(ObjectsTest, AFileThatCannotBeReadEndsInTheErrorBoxBeforeTheListing_XmlRpcOnly) {
     Start(Root({Folder("a")}), {"/a"});
     // Root reads any file; a directory cannot be read as one by anybody.
     std::string name = Temp.path().toStdString() + "/locked.txt";
@@ -417,7 +420,7 @@ TEST_F(ObjectsTest, AFileThatCannotBeReadEndsInTheErrorBoxBeforeTheListing) {
 // ---------------------------------------------------------------------------
 // Deleting
 
-TEST_F(ObjectsTest, DeleteAsksAndOnlyYesDeletesThroughTheParent) {
+TEST_F(ObjectsTest, DeleteAsksAndOnlyYesDeletesThroughTheParent_XmlRpcOnly) {
     Start(Root({Folder("a", {Method("m"), Folder("sub", {Method("deep")}), Method("keep")})}), {"/a", "/a/sub"});
     struct Case {
         const char *name;
@@ -496,7 +499,7 @@ TEST_F(ObjectsTest, TheRootIsNeitherDeletedNorAskedAbout) {
 // ---------------------------------------------------------------------------
 // Copying and moving
 
-TEST_F(ObjectsTest, CopyAndMoveSendTheClipboardCallsAndListTheFoldersAnew) {
+TEST_F(ObjectsTest, CopyAndMoveSendTheClipboardCallsAndListTheFoldersAnew_XmlRpcOnly) {
     struct Case {
         const char *name;
         std::string from, onto;
@@ -569,7 +572,7 @@ TEST_F(ObjectsTest, CopyAndMoveSendTheClipboardCallsAndListTheFoldersAnew) {
     }
 }
 
-TEST_F(ObjectsTest, ARefusalIsSaidInWordsAndTheTreeStaysAsItWas) {
+TEST_F(ObjectsTest, ARefusalIsSaidInWordsAndTheTreeStaysAsItWas_XmlRpcOnly) {
     struct Case {
         const char *name;
         std::function<void(ZopeDouble &)> before;
@@ -642,7 +645,7 @@ TEST_F(ObjectsTest, DropsThatEndInNothingSendNothing) {
     }
 }
 
-TEST_F(ObjectsTest, AMovedMethodKeepsItsEditorWindowUnlessItsNewNameIsUncertain) {
+TEST_F(ObjectsTest, AMovedMethodKeepsItsEditorWindowUnlessItsNewNameIsUncertain_XmlRpcOnly) {
     Start(Root({Folder("a", {Method("m", "old\n")}), Folder("c"), Folder("d", {Method("m", "another's\n")})}),
           {"/a", "/c"});
     MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;

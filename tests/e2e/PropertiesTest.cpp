@@ -83,7 +83,10 @@ TEST_F(SessionTest, PropertiesPageChangesAddsAndDeletesThroughTheServer) {
     Zope().ResetLog();
     // The page is read when it shows.
     Control<QTabWidget>("PageControl1")->setCurrentIndex(1);
-    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"POST /a propertyMap", "POST /a propertyItems"}));
+    // Over plain HTTP from the Properties form.
+    EXPECT_EQ(QuilletRequests(Zope()),
+              Zope().SpeaksXmlRpc() ? (std::vector<std::string>{"POST /a propertyMap", "POST /a propertyItems"})
+                                    : (std::vector<std::string>{"GET /a/manage_propertiesForm"}));
     EXPECT_EQ(Grid(), (std::vector<std::string>{"title string A", "color string red", "n int 3", "l lines x | y"}));
     EXPECT_EQ(Label(), "/a: 4 properties");
 
@@ -159,8 +162,8 @@ TEST_F(SessionTest, PropertiesPageSaysWhyAnObjectShowsNone) {
         EXPECT_EQ(line.find("propert"), std::string::npos) << line;
 
     // A login without the Manager role reads them but may not change them.
-    MainForm->Session.XmlRpc.Server.UserName = "viewer";
-    MainForm->Session.XmlRpc.Server.Password = "viewer";
+    MainForm->Session.XmlRpc.Server.UserName = MainForm->Session.Http.Server.UserName = "viewer";
+    MainForm->Session.XmlRpc.Server.Password = MainForm->Session.Http.Server.Password = "viewer";
     SelectPath("/a");
     MainForm->TreeViewClick();
     ASSERT_EQ(Grid().size(), 4u);

@@ -52,7 +52,7 @@ TEST_F(EditTest, TheEditorProgramGetsTheWorkingFileAsOneArgumentWithoutBlockingQ
     // The editor's save, whenever it happened: the bytes changed.
     MainForm->WatchTimerTick();
     EXPECT_EQ(EditedPaths(Zope()), std::vector<std::string>{"/my page!"});
-    EXPECT_EQ(Zope().Source("/my page!"), "<p>&amp; &lt;</p>\nGr\xc3\xbc\xc3\x9f" "e\nendadded by the editor\n");
+    EXPECT_EQ(StoredSource(Zope(), "/my page!"), "<p>&amp; &lt;</p>\nGr\xc3\xbc\xc3\x9f" "e\nendadded by the editor\n");
     EXPECT_TRUE(Answers->Messages.empty());
     MainForm->WatchTimerTick();
     EXPECT_EQ(EditedPaths(Zope()).size(), 1u);
@@ -189,7 +189,7 @@ TEST_F(EditTest, TheWatcherSendsEachChangeOnceWhateverItsTime) {
         Zope().ResetLog();
         MainForm->WatchTimerTick();
         EXPECT_EQ(EditedPaths(Zope()), s.sent) << s.what;
-        EXPECT_EQ(Zope().Source("/m"), s.source) << s.what;
+        EXPECT_EQ(StoredSource(Zope(), "/m"), s.source) << s.what;
         // Stored once: the next tick finds nothing new.
         Zope().ResetLog();
         MainForm->WatchTimerTick();

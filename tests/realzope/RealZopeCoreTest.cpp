@@ -86,8 +86,10 @@ TEST_F(RealCore, SourcesTitlesAndChangesAsTheServerHoldsThem) {
     TServerCheck check = Session.CheckServer(m, "DTML Method");
     ASSERT_TRUE(check.Read) << check.Why;
     EXPECT_FALSE(check.Changed);
-    EXPECT_EQ(check.Theirs, "mine\nnow");
-    EXPECT_EQ(check.Title, "Two\nlines & <more>");
+    // Over plain HTTP a PUT stores every byte and keeps the title, which
+    // the check then need not read.
+    EXPECT_EQ(check.Theirs, Session.OverHttp() ? "mine\r\nnow" : "mine\nnow");
+    EXPECT_EQ(check.Title, Session.OverHttp() ? "" : "Two\nlines & <more>");
 
     // A colleague's change is found before the next store.
     Session.StoreSource(m, title, EscapeMarkup("theirs"));
@@ -120,12 +122,17 @@ TEST_F(RealCore, RefusalsAndUnsendableBytesSayWhyAndChangeNothing) {
 
     Begin("viewer", "viewer");
     const TStoreOutcome refused = Session.StoreText(m, "viewer's", "");
-    EXPECT_EQ(refused.Why, "the server refused the login (401 Unauthorized).");
+    // Over plain HTTP the form's 401 says what the viewer may not do.
+    EXPECT_EQ(refused.Why, Session.OverHttp() ? "this user may not change it (401 Unauthorized)."
+                                              : "the server refused the login (401 Unauthorized).");
     // The probe is installed and public, and a wrong password reads what
     // Anonymous may: the connection still finds the login refused.
     Begin("admin", "wrong");
     EXPECT_EQ(Session.Connect("/").Problem, "Login refused");
-    EXPECT_EQ(Session.StoreText(m, "guessed", "").Why, "the server refused the login (401 Unauthorized).");
+    // A PUT's 401 cannot tell a wrong password from a missing permission.
+    EXPECT_EQ(Session.StoreText(m, "guessed", "").Why, Session.OverHttp()
+                                                           ? "this user may not change it (401 Unauthorized)."
+                                                           : "the server refused the login (401 Unauthorized).");
     Begin("admin", "admin");
     EXPECT_EQ(Session.FetchSource(m, "DTML Method").Text, "kept\n");
 }

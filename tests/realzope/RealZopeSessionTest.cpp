@@ -1,4 +1,4 @@
-// The main window against a real Zope 5.13, as a user meets it: connect,
+// The main window against a real Zope (5.13 with XML-RPC, the newest without), as a user meets it: connect,
 // open a folder, edit in TheEditor and in an outside editor, create and
 // delete.
 
@@ -40,7 +40,9 @@ protected:
 TEST_F(RealSession, EditsInTheEditorAndAnOutsideEditorReachTheServer) {
     const std::string m = "/" + Folder + "/m";
     ASSERT_NE(Node(m), nullptr);
-    EXPECT_EQ(MainForm->PanelText(4), " ");
+    EXPECT_EQ(MainForm->PanelText(4), Zope().SpeaksXmlRpc()
+                                          ? " "
+                                          : "XML-RPC is off on the server (enable-xmlrpc): Quillet works over HTTP");
 
     MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
     TTheEditor *w = OpenInWindow(m);
@@ -58,7 +60,9 @@ TEST_F(RealSession, EditsInTheEditorAndAnOutsideEditorReachTheServer) {
     EXPECT_EQ(FileText(file), "<p>from TheEditor & co</p>");
     SaveFile(file, "<p>from the outside editor</p>\r\n");
     MainForm->WatchTimerTick();
-    EXPECT_EQ(Source(m), "<p>from the outside editor</p>\n");
+    // Over XML-RPC the server folds the CR LF; a PUT keeps it.
+    EXPECT_EQ(Source(m), Zope().SpeaksXmlRpc() ? "<p>from the outside editor</p>\n"
+                                               : "<p>from the outside editor</p>\r\n");
     std::string title;
     ASSERT_TRUE(Session().CurrentTitle(m, title));
     EXPECT_EQ(title, "Start");

@@ -168,3 +168,57 @@ TEST_F(HttpCoreTest, ObjectsAreMadeDeletedCopiedAndMovedByTheZmisForms) {
     EXPECT_FALSE(Session.DeleteObject("/a", "new").Done());
     EXPECT_TRUE(XmlRpcPosts(Zope()).empty());
 }
+
+// The session's other ways to a DTML object's title and source go over
+// plain HTTP too: no XML-RPC post reaches a server that refuses them.
+TEST_F(HttpCoreTest, TitlesAndTheEditFormGoOverHttpAndKindsWithoutSourceAskNothing) {
+    Zope().Load(Root({Folder("a", {Method("m", "line 1\n", "T"), Method("n", "x", "two\nlines & <b>"), Folder("sub")})}));
+    ASSERT_EQ(ConnectOverHttp().Listing.Result, xrOk);
+    Zope().ResetLog();
+    std::string title = "stale";
+    ASSERT_TRUE(Session.CurrentTitle("/a/n", title));
+    EXPECT_EQ(title, "two\nlines & <b>");
+    ASSERT_TRUE(Session.CurrentTitle("/a/sub", title));
+    EXPECT_EQ(title, "");
+    // A folder has no source: nothing is asked.
+    const size_t before = OwnRequests(Zope()).size();
+    EXPECT_NE(Session.FetchSource("/a/sub", "Folder").Result, xrOk);
+    EXPECT_EQ(OwnRequests(Zope()).size(), before);
+    // The edit form, as the ZMI posts it: the source as it stands, an empty
+    // title as well.
+    const std::string text = "new <b>text</b> &amp;\r\nGr\xc3\xbc\xc3\x9f" "e";
+    TStoreOutcome stored = Session.StoreSource("/a/m", "New & title", EscapeMarkup(text));
+    EXPECT_TRUE(stored.Stored()) << stored.Why;
+    EXPECT_EQ(Session.FetchSource("/a/m", "DTML Method").Text, text);
+    ASSERT_TRUE(Session.CurrentTitle("/a/m", title));
+    EXPECT_EQ(title, "New & title");
+    // Filling a new object sets its title too.
+    Session.FillObject("/a/n", "filled\r\n", "Filled & <t>");
+    ASSERT_TRUE(Session.CurrentTitle("/a/n", title));
+    EXPECT_EQ(title, "Filled & <t>");
+    EXPECT_EQ(Session.FetchSource("/a/n", "DTML Method").Text, "filled\n");
+    stored = Session.StoreSource("/a/m", "", "");
+    EXPECT_TRUE(stored.Stored()) << stored.Why;
+    EXPECT_EQ(Session.FetchSource("/a/m", "DTML Method").Text, "");
+    ASSERT_TRUE(Session.CurrentTitle("/a/m", title));
+    EXPECT_EQ(title, "");
+    EXPECT_TRUE(XmlRpcPosts(Zope()).empty());
+
+    // A session left to choose that calls before it connects: the refused
+    // XML-RPC post changed nothing, and the call goes again over HTTP.
+    if (Zope().SpeaksXmlRpc())
+        return;   // the real Zope with XML-RPC on answers the call itself
+    TZopeSession fresh;
+    fresh.Begin(ServerFor(Zope()));
+    stored = fresh.StoreSource("/a/m", "Fresh", EscapeMarkup("by <a> fresh session\r\n"));
+    EXPECT_TRUE(stored.Stored()) << stored.Why;
+    EXPECT_TRUE(fresh.OverHttp());
+    TZopeSession reader;
+    reader.Begin(ServerFor(Zope()));
+    EXPECT_EQ(reader.FetchSource("/a/m", "DTML Method").Text, "by <a> fresh session\r\n");
+    TZopeSession another;
+    another.Begin(ServerFor(Zope()));
+    const TKindOutcome made = CreatePageTemplate(another, "/a", "pt", "PT", "<p>made</p>");
+    EXPECT_TRUE(made.Created) << made.Why;
+    EXPECT_EQ(Zope().Source("/a/pt"), "<p>made</p>");
+}

@@ -227,11 +227,19 @@ TEST_F(KindsTest, aLockSomeoneElseHoldsRefusesTheStoreAndNamesThem) {
     EXPECT_TRUE(lock.Refused());
     EXPECT_EQ(lock.Why, "it is locked through WebDAV by \"Jane at her desk\" (423 Locked).");
     EXPECT_EQ(Zope().Tree(), before);
-    // DTML takes no lock: Zope refuses manage_edit on a locked object
-    // whoever holds the lock, so the check alone guards it.
+    // DTML takes no lock over XML-RPC: Zope refuses manage_edit on a
+    // locked object whoever holds the lock, so the check alone guards it.
+    // Over plain HTTP it is stored by PUT, under a lock like the others.
     Zope().ResetLog();
-    EXPECT_TRUE(Session.LockForStore("/k/dm", "DTML Method").Token.empty());
-    EXPECT_TRUE(QuilletRequests(Zope()).empty());
+    const TStoreLock dtml = Session.LockForStore("/k/dm", "DTML Method");
+    if (Session.OverHttp()) {
+        const std::vector<QJsonObject> asked = OwnRequests(Zope());
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0][QStringLiteral("method")].toString(), QStringLiteral("LOCK"));
+    } else {
+        EXPECT_TRUE(dtml.Token.empty());
+        EXPECT_TRUE(QuilletRequests(Zope()).empty());
+    }
 }
 
 TEST_F(KindsTest, theViewerReadsButMayNotReadAScriptNorChangeAnything) {

@@ -5,6 +5,7 @@
 #include "session/Properties.h"
 
 #include "CoreFixture.h"
+#include "support/RealZope.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,6 +67,8 @@ class PropertiesTest : public CoreTest, public ::testing::WithParamInterface<TPr
 protected:
     void SetUp() override {
         CoreTest::SetUp();
+        if (!Http() && ZopeDouble::RunsOnRealZope() && !RealZope::Instance().XmlRpc())
+            GTEST_SKIP() << "XML-RPC chosen, and this real Zope has it off";
         ZopeDouble::Options options;
         options.XmlRpc = !Http() || ZopeDouble::RunsOnRealZope();
         Zope(options);

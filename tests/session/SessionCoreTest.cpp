@@ -30,7 +30,9 @@ TEST_F(CoreTest, ConnectInstallsTheProbeOnceAndListsTheRoot) {
     TConnectOutcome second = Connect();
     EXPECT_EQ(Ids(second.Listing), Ids(first.Listing));
     EXPECT_EQ(QuilletRequests(Zope()),
-              (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe", "POST //QuilletProbe manage_DAVget"}));
+              (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe",
+                                        Session.OverHttp() ? "GET //QuilletProbe/manage_DAVget"
+                                                           : "POST //QuilletProbe manage_DAVget"}));
 }
 
 TEST(CoreConnect, ConnectingThatListsNothingSaysWhy_DoubleOnly) {
@@ -267,7 +269,8 @@ TEST_F(CoreTest, AStoreGoesOnlyWithSendableBytesAndTheServersOwnTitle) {
             EXPECT_TRUE(QuilletRequests(Zope()).empty()) << c.name;
         }
     }
-    EXPECT_EQ(Zope().Source("/m"), "\tGr\xc3\xbc\xc3\x9f" "e\n");
+    // A PUT keeps the CR LF that XML-RPC folds.
+    EXPECT_EQ(Zope().Source("/m"), Session.OverHttp() ? "\tGr\xc3\xbc\xc3\x9f" "e\r\n" : "\tGr\xc3\xbc\xc3\x9f" "e\n");
 
     // The title comes whole from the server, as it is now: changed there
     // since the listing, with a line break, and of an id that differs only
@@ -300,7 +303,7 @@ TEST_F(CoreTest, AChangeOnTheServerSinceTheFetchIsFound) {
     // Our own store is no change of theirs, whatever the server makes of
     // our line ends.
     ASSERT_TRUE(Session.StoreText("/m", "ours\r\nnow\r", "").Stored());
-    EXPECT_EQ(Zope().Source("/m"), "ours\nnow\n");
+    EXPECT_EQ(Zope().Source("/m"), Session.OverHttp() ? "ours\r\nnow\r" : "ours\nnow\n");
     EXPECT_FALSE(Session.CheckServer("/m", "DTML Method").Changed);
 }
 

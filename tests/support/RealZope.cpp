@@ -2,7 +2,10 @@
 
 #include "lib/WorkFiles.h"
 
+#include <curl/curl.h>
+
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 RealZope &RealZope::Instance() {
@@ -38,4 +41,38 @@ RealZope::RealZope() {
         PortNumber = 0;
         Reason = "not host:port: " + address;
     }
+}
+
+namespace {
+size_t KeepBody(char *data, size_t size, size_t count, void *user) {
+    static_cast<std::string *>(user)->append(data, size * count);
+    return size * count;
+}
+}  // namespace
+
+bool RealZope::XmlRpc() {
+    if (Answers >= 0 || !Available())
+        return Answers > 0;
+    const std::string url = "http://" + Address() + "/";
+    const std::string call = "<?xml version=\"1.0\"?><methodCall><methodName>getId</methodName><params/></methodCall>";
+    std::string body;
+    long status = 0;
+    CURL *h = curl_easy_init();
+    if (!h)
+        throw std::runtime_error("curl_easy_init failed");
+    curl_slist *headers = curl_slist_append(nullptr, "Content-Type: text/xml");
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, call.c_str());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, KeepBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, 60L);
+    const CURLcode rc = curl_easy_perform(h);
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(h);
+    if (rc != CURLE_OK)
+        throw std::runtime_error("the real Zope at " + Address() + " does not answer: " + curl_easy_strerror(rc));
+    Answers = (status == 400 && body.find("Unsupported request type") != std::string::npos) ? 0 : 1;
+    return Answers > 0;
 }

@@ -84,15 +84,27 @@ bool ZopeDouble::RunsOnRealZope() {
     return dir && *dir;
 }
 
+bool ZopeDouble::SpeaksXmlRpc() const {
+    if (RunsOnRealZope())
+        return RealZope::Instance().XmlRpc();
+    const char *xmlrpc = std::getenv("QUILLET_DOUBLE_XMLRPC");
+    return Opt.XmlRpc && !(xmlrpc && std::string(xmlrpc) == "off");
+}
+
 std::vector<std::string> ZopeDouble::RealFrontArguments() {
-    const RealZope &zope = RealZope::Instance();
+    RealZope &zope = RealZope::Instance();
     if (!zope.Available())
         throw std::runtime_error("this run is against the real Zope, but " + zope.Why());
     // What only the double can be: the case belongs in the double's run
-    // alone (its name says DoubleOnly).
-    if (Opt.OldZope || !Opt.XmlRpc)
-        throw std::runtime_error("a real Zope 5.13 cannot be an older Zope or switch XML-RPC off here; only "
-                                 "the double can (name the case ...DoubleOnly)");
+    // alone (its name says DoubleOnly), or on the real server with XML-RPC
+    // off alone (HttpOnly).
+    if (Opt.OldZope)
+        throw std::runtime_error("a real Zope cannot be an older Zope here; only the double can (name the case "
+                                 "...DoubleOnly)");
+    if (!Opt.XmlRpc && RealZope::Instance().XmlRpc())
+        throw std::runtime_error("this real Zope has XML-RPC on; a case for a server with XML-RPC off runs on "
+                                 "the real Zope with XML-RPC off (name the case ...HttpOnly) or on the double "
+                                 "(...DoubleOnly)");
     if (Opt.User != "admin" || (Opt.Viewer != "viewer" && !Opt.Viewer.empty()))
         throw std::runtime_error("the real Zope knows the users admin and viewer only");
     Opt.Password = "admin";

@@ -41,6 +41,10 @@ public:
     // This test run is against the real Zope, through its front.
     static bool RunsOnRealZope();
     const Options &Opts() const { return Opt; }
+    // The server answers XML-RPC, so that a client left to choose talks
+    // XML-RPC to it: XML-RPC folds a CR LF (and a lone CR) it carries into
+    // LF, a PUT or a form post keeps every byte.
+    bool SpeaksXmlRpc() const;
 
     // Replaces the server's whole tree below the root with this one:
     // {"children": [{"id": "a", "meta_type": "Folder", "title": "",

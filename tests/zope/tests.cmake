@@ -13,3 +13,11 @@ set_tests_properties(zope_compare_servers PROPERTIES SKIP_RETURN_CODE 77)
 if(COMMAND quillet_needs_real_zope)
   quillet_needs_real_zope(zope_compare_servers)
 endif()
+
+# The real server's front builds a folder over plain HTTP exactly as over
+# XML-RPC: both ways side by side on the run's real Zope (XML-RPC on).
+add_test(NAME zope_real_front_build COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/real_front_build_test.py)
+set_tests_properties(zope_real_front_build PROPERTIES SKIP_RETURN_CODE 77)
+if(COMMAND quillet_needs_real_zope)
+  quillet_needs_real_zope(zope_real_front_build)
+endif()
