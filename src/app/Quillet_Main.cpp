@@ -31,6 +31,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <unordered_set>
+
 
 using namespace mainform;
 
@@ -445,6 +447,7 @@ void TMainForm::TreeViewClick() {
     QTreeWidgetItem *node = Selected();
     if (!node)
         return;
+    ShownSerial = RecordOf(node)->Serial;
     FormObject->ShowObject(*RecordOf(node));
     ViewInBrowser(node, false);
 }
@@ -485,7 +488,12 @@ void TMainForm::TreeViewKeyUp(int key) {
     case 46: DeleteObject(Selected()); break;
     case 13: TreeViewDblClick(); break;
     case 45: Add_objectExecute(); break;
-    default: break;
+    default:
+        // A key that moved the selection shows the newly selected object,
+        // as a click on it does: the view and the selection agree.
+        if (key >= 33 && key <= 40 && Selected() && RecordOf(Selected())->Serial != ShownSerial)
+            TreeViewClick();
+        break;
     }
 }
 
@@ -523,6 +531,57 @@ void TMainForm::Refresh(QTreeWidgetItem *node, bool expand) {
         FillChildren(node, listing.Entries);
     if ((node = NodeOf(serial)))
         node->setExpanded(expand);
+}
+
+void TMainForm::Merge(QTreeWidgetItem *node) {
+    TItem *record = RecordOf(node);
+    const uint64_t serial = record->Serial;
+    record->Listed = true;
+    const TListing listing = Session.List(record->Path);
+    if (!(node = NodeOf(serial)))
+        return;
+    if (!listing.Why.empty()) {
+        SetPanelText(4, "The listing of " + RecordOf(node)->Path + " failed: " + listing.Why);
+        return;
+    }
+    if (listing.Result != xrOk) {
+        DeleteChildren(node);
+        return;
+    }
+    // Children the folder no longer holds go first.
+    std::unordered_set<std::string> listed;
+    for (const TProbeEntry &e : listing.Entries)
+        listed.insert(e.Id);
+    for (int i = node->childCount() - 1; i >= 0; --i)
+        if (!listed.count(RecordOf(node->child(i))->Id))
+            DeleteNode(node->child(i));
+    // Then each listed object at its place: its node where it has one (moved
+    // there when the server's order changed), a new node otherwise.
+    std::unordered_map<std::string, QTreeWidgetItem *> shown;
+    for (int i = 0; i < node->childCount(); ++i)
+        shown.emplace(RecordOf(node->child(i))->Id, node->child(i));
+    int64_t totalSize = 0;
+    for (int index = 0; index < static_cast<int>(listing.Entries.size()); ++index) {
+        const TProbeEntry &e = listing.Entries[size_t(index)];
+        QTreeWidgetItem *child = nullptr;
+        if (auto it = shown.find(e.Id); it != shown.end()) {
+            child = it->second;
+            if (node->indexOfChild(child) != index)
+                node->insertChild(index, node->takeChild(node->indexOfChild(child)));
+        } else {
+            child = MakeNode(node, e.Id);
+            node->insertChild(index, child);
+        }
+        TItem *r = RecordOf(child);
+        r->Title = e.Title;
+        r->DateTime = e.DateTime;
+        r->MetaType = e.MetaType;
+        r->Size = TextToInt(e.SizeText);
+        child->setIcon(0, Icons[size_t(MetaTypeIndex(MetaTypes, r->MetaType))]);
+        totalSize += r->Size;
+    }
+    SetPanelText(1, "Total objects: " + IntToText(Nodes));
+    SetPanelText(2, "Total size: " + SizeText(totalSize));
 }
 
 std::string TMainForm::ViewAddress(const std::string &path) const {

@@ -35,6 +35,7 @@ class TTheEditor;
 struct TNewObjectInput {
     uint64_t FolderSerial = 0;
     std::string FolderPath, Kind, Id, Title, File;
+    bool Edit = false;   // open the new object for editing at once
 };
 
 class TMainForm : public QMainWindow, public TEditorHost, private TWorkbenchHost {
@@ -195,6 +196,14 @@ private:
     void FillChildren(QTreeWidgetItem *node, const std::vector<TProbeEntry> &entries);
     // Lists a node's children anew: delete them, list, then expand.
     void Refresh(QTreeWidgetItem *node, bool expand);
+    // Lists a node's children anew and brings its nodes in line with the
+    // listing: children that are still there keep their nodes (open
+    // sub-folders stay open and listed), new ones are added where the
+    // listing has them, gone ones go.
+    void Merge(QTreeWidgetItem *node);
+    // After an object was made: its folder listed anew, the new object
+    // selected (and opened for editing when the user asked for it).
+    void ShowAdded(const TNewObjectInput &input);
     bool StoreSourceAt(const std::string &path, const std::string &title, const std::string &text);
     // Whether the node's object has a text source Quillet edits: DTML,
     // Page Templates, Scripts, and Files of a text type (whose type is
@@ -237,6 +246,7 @@ private:
     std::unordered_map<uint64_t, TTreeNode *> NodesBySerial;   // the node showing each record
     int Nodes = 0;
     int ListingDepth = 0;
+    uint64_t ShownSerial = 0;   // the object the view and the object window were last shown by selection
     bool Connecting = false;
     bool FirstShowDone = false;
     int32_t NextEditorNumber = 0;

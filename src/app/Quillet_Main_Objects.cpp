@@ -8,6 +8,7 @@
 #include "forms/Prompts.h"
 #include "forms/Quillet_MoveCopyDialog.h"
 #include "forms/Quillet_NewObject.h"
+#include "forms/Quillet_ObjectInfo.h"
 #include "lib/StringLib.h"
 #include "lib/WorkFiles.h"
 #include "session/Kinds.h"
@@ -91,7 +92,7 @@ std::optional<TNewObjectInput> TMainForm::AskNewObject() {
     // by its record afterwards.
     TNewObjectInput input;
     input.FolderSerial = RecordOf(node)->Serial;
-    const auto caption = [] { NewObject->setWindowTitle(Q(NewObjectCaption(S(NewObject->NewObject->currentText())))); };
+    const auto caption = [] { NewObject->SetCaption(NewObjectCaption(S(NewObject->NewObject->currentText()))); };
     caption();
     const QMetaObject::Connection following =
         QObject::connect(NewObject->NewObject, &QComboBox::currentTextChanged, NewObject, caption);
@@ -107,6 +108,7 @@ std::optional<TNewObjectInput> TMainForm::AskNewObject() {
     input.Id = S(NewObject->Id->text());
     input.Title = S(NewObject->Title->text());
     input.File = S(NewObject->Filename->text());
+    input.Edit = NewObject->EditAfterAdd;
     const TItem *record = Session.Records.Find(input.FolderSerial);
     if (!record)
         return std::nullopt;
@@ -130,8 +132,29 @@ void TMainForm::AddObject(const TNewObjectInput &chosen, const std::string &addM
     }
     if (Session.Stopped())
         return;
-    if (QTreeWidgetItem *node = NodeOf(input->FolderSerial))
-        Refresh(node, true);
+    ShowAdded(*input);
+}
+
+void TMainForm::ShowAdded(const TNewObjectInput &input) {
+    QTreeWidgetItem *folder = NodeOf(input.FolderSerial);
+    if (!folder)
+        return;
+    // The folder's other children keep what they show (open sub-folders
+    // stay open), and the new object is the one selected.
+    Merge(folder);
+    QTreeWidgetItem *made = nullptr;
+    if ((folder = NodeOf(input.FolderSerial))) {
+        folder->setExpanded(true);
+        made = NodeByPath(ChildPath(input.FolderPath, input.Id));
+    }
+    if (!made)
+        return;
+    const uint64_t serial = RecordOf(made)->Serial;
+    Select(made);
+    TreeViewClick();
+    // "Add and edit": the new source opens at once, as the ZMI's does.
+    if (input.Edit && (made = NodeOf(serial)) && EditableNode(made, true))
+        EditSource(made);
 }
 
 void TMainForm::AddTextKind(const TNewObjectInput &chosen) {
@@ -166,8 +189,7 @@ void TMainForm::AddTextKind(const TNewObjectInput &chosen) {
     }
     if (Session.Stopped())
         return;
-    if (QTreeWidgetItem *node = NodeOf(input->FolderSerial))
-        Refresh(node, true);
+    ShowAdded(*input);
 }
 
 // ---------------------------------------------------------------------------
@@ -200,8 +222,14 @@ void TMainForm::DeleteObject(QTreeWidgetItem *node) {
     Refresh(parent, true);
     if (!NodeByPath(record.Path))
         Session.ReleaseRecords(record.Path);  // gone from the server: its records go
-    if ((parent = NodeOf(parentSerial)))
+    if ((parent = NodeOf(parentSerial))) {
+        // The object window shows the folder now selected, not the object
+        // that is gone.
+        if (FormObject)
+            FormObject->ShowObject(*RecordOf(parent));
+        ShownSerial = RecordOf(parent)->Serial;
         ViewInBrowser(parent, false);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -93,6 +93,15 @@ void TTreeView::keyReleaseEvent(QKeyEvent *event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: OnKeyUp(13); break;
     case Qt::Key_Insert: OnKeyUp(45); break;
+    // The keys that move the selection, by the desktop's numbers.
+    case Qt::Key_PageUp: OnKeyUp(33); break;
+    case Qt::Key_PageDown: OnKeyUp(34); break;
+    case Qt::Key_End: OnKeyUp(35); break;
+    case Qt::Key_Home: OnKeyUp(36); break;
+    case Qt::Key_Left: OnKeyUp(37); break;
+    case Qt::Key_Up: OnKeyUp(38); break;
+    case Qt::Key_Right: OnKeyUp(39); break;
+    case Qt::Key_Down: OnKeyUp(40); break;
     default: break;
     }
 }

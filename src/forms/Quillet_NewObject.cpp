@@ -1,9 +1,12 @@
 #include "forms/Quillet_NewObject.h"
 
 #include "forms/Prompts.h"
+#include "forms/QtText.h"
+#include "lib/ObjectKinds.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +31,8 @@ QLineEdit *MakeEdit(QWidget *parent, const char *name, int x, int y, int w) {
     return edit;
 }
 
-// The dialog closes only through its buttons or its close box, so no button
-// may answer Enter on its own.
+// Enter is the dialog's own (it answers Ok wherever the focus is), so no
+// button may take it on its own.
 QPushButton *MakeButton(QWidget *parent, const char *name, const char *text, int x, int y) {
     auto *button = new QPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(QString::fromUtf8(name));
@@ -55,8 +58,10 @@ TNewObject::TNewObject(QWidget *parent)
     Label4 = MakeLabel(this, "Label4", "Object", 16, 12);
     Id = MakeEdit(this, "Id", 16, 76, 305);
     Title = MakeEdit(this, "Title", 16, 124, 305);
-    Ok = MakeButton(this, "Ok", "Ok", 246, 220);
-    Cancel = MakeButton(this, "Cancel", "Cancel", 162, 220);
+    Ok = MakeButton(this, "Ok", "&Ok", 246, 220);
+    Cancel = MakeButton(this, "Cancel", "&Cancel", 162, 220);
+    AddAndEdit = MakeButton(this, "AddAndEdit", "Add and &edit", 16, 220);
+    AddAndEdit->setFixedWidth(110);
     Filename = MakeEdit(this, "Filename", 16, 172, 222);
     Button1 = MakeButton(this, "Button1", "Browse", 246, 171);
 
@@ -77,14 +82,22 @@ TNewObject::TNewObject(QWidget *parent)
     setTabOrder(Filename, Button1);
     setTabOrder(Button1, Cancel);
     setTabOrder(Cancel, Ok);
+    setTabOrder(Ok, AddAndEdit);
 
     connect(Ok, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(AddAndEdit, &QPushButton::clicked, this, [this] {
+        EditAfterAdd = true;
+        OkClick();
+        if (result() != mrOk)
+            EditAfterAdd = false;
+    });
     connect(Cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 
 void TNewObject::FormShow() {
     Cancelled = false;
+    EditAfterAdd = false;
     Id->clear();
     Title->clear();
     Filename->clear();
@@ -105,8 +118,19 @@ void TNewObject::CancelClick() {
 
 void TNewObject::Button1Click() {
     const auto name = Prompts().OpenFileName(this, std::string(), std::string(), std::string());
-    if (name)
-        Filename->setText(QString::fromStdString(*name));
+    if (!name)
+        return;
+    Filename->setText(QString::fromStdString(*name));
+    // The id the user has not given yet comes from the file's name.
+    if (Id->text().isEmpty())
+        Id->setText(Q(IdFromFileName(*name, S(NewObject->currentText()))));
+}
+
+void TNewObject::SetCaption(const std::string &caption) {
+    setWindowTitle(Q(caption));
+    // The title bar shows the caption beside its buttons and icon.
+    const int wanted = QFontMetrics(font()).horizontalAdvance(windowTitle()) + 120;
+    setFixedSize(std::max(338, wanted), 261);
 }
 
 void TNewObject::reject() {
@@ -134,9 +158,18 @@ void TNewObject::closeEvent(QCloseEvent *event) {
 void TNewObject::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Escape:
+        event->accept();
+        CancelClick();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
+        // On a button it presses that button (Browse, Cancel, Add and
+        // edit); anywhere else it answers Ok.
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button && button->isEnabled())
+            button->click();
+        else
+            OkClick();
         return;
     default:
         QDialog::keyPressEvent(event);

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -23,7 +25,13 @@ public:
     QLineEdit *Filename = nullptr;
     QPushButton *Button1 = nullptr;
     QComboBox *NewObject = nullptr;
+    // "Add and edit": Ok, and the new object opens for editing at once.
+    QPushButton *AddAndEdit = nullptr;
     bool Cancelled = true;
+    bool EditAfterAdd = false;   // closed by AddAndEdit
+
+    // Sets the caption, the dialog as wide as it needs to show it whole.
+    void SetCaption(const std::string &caption);
 
     void FormShow();
     void OkClick();
@@ -35,7 +43,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;  // neither Enter nor Esc closes it
+    // Return and Enter answer Ok, Esc Cancel.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool FocusedOnce = false;

@@ -30,3 +30,15 @@ bool IsTextContentType(const std::string &contentType) {
     return type.rfind("text/", 0) == 0 || type == "application/javascript" || type == "application/json" ||
            type == "application/xml" || type == "image/svg+xml";
 }
+
+std::string IdFromFileName(const std::string &fileName, const std::string &kind) {
+    // The last component, whichever separator a browser or a desktop used.
+    const size_t cut = fileName.find_last_of("/\\:");
+    std::string name = cut == std::string::npos ? fileName : fileName.substr(cut + 1);
+    if (kind == kFile)
+        return name;
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}

@@ -17,6 +17,12 @@ enum class TSourceKind {
     File,
 };
 
+// The id proposed for a new object of the kind whose text comes from a
+// local file: a File takes the file's name, as Zope's own File form does
+// (OFS.Image.cookId); the other kinds take the name without its last
+// extension ("index.dtml" gives "index").  Empty for no file.
+std::string IdFromFileName(const std::string &fileName, const std::string &kind);
+
 // The kind of a meta type; a File counts whatever its content type.
 TSourceKind SourceKindOf(const std::string &metaType);
 // A content type without its parameters, in lower case ("text/css" of

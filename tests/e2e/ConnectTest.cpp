@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -280,6 +281,23 @@ TEST_F(SessionTest, FirstActivationWithExitStillPlacesTheObjectWindowAndShowsHel
     Trigger("MenuItem_Prefs");
     ASSERT_EQ(MainForm->TreeView->topLevelItemCount(), 1);
     EXPECT_TRUE(MainForm->TreeView->isEnabled());
+}
+
+TEST_F(SessionTest, KeysThatMoveTheSelectionShowItAsAClickDoes) {
+    Zope().Load(Root({Method("m", "abc"), Method("n", "de", "N")}));
+    Connect();
+    SelectPath("/m");
+    MainForm->TreeViewClick();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown}) {
+        QTreeWidgetItem *before = MainForm->Selected();
+        QTest::keyClick(MainForm->TreeView, key);
+        QTreeWidgetItem *now = MainForm->Selected();
+        ASSERT_NE(now, before) << key;
+        // The object window and the browser view show what is selected now.
+        EXPECT_EQ(FormObject->InfoValues[1], RecordOf(now)->Id) << key;
+        EXPECT_EQ(MainForm->Browser->url().toString().toStdString(), MainForm->ViewAddress(RecordOf(now)->Path))
+            << key;
+    }
 }
 
 TEST_F(SessionTest, FirstActivationConnectsAtOnceWhenStartedToConnect) {

@@ -351,7 +351,7 @@ TEST_F(HttpTest, ObjectsAreAddedDeletedCopiedAndMovedThroughTheWindows) {
         ASSERT_NE(Node(path), nullptr);
         EXPECT_EQ(Record(path)->MetaType, c.kind);
         EXPECT_EQ(Record(path)->Title, c.title);
-        EXPECT_EQ(MainForm->Selected(), Node("/a"));
+        EXPECT_EQ(MainForm->Selected(), Node(path));
         EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
     }
     EXPECT_EQ(Zope().Field("/a/s.css", "content_type"), "text/css");

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -247,7 +248,8 @@ TEST_F(ObjectsTest, EachKindIsCreatedWithItsFileAndTheFolderListedAnew_XmlRpcOnl
         ASSERT_NE(Node("/a/" + c.id), nullptr) << c.name;
         EXPECT_EQ(Record("/a/" + c.id)->MetaType, c.metaType) << c.name;
         EXPECT_EQ(Record("/a/" + c.id)->Title, c.title) << c.name;
-        EXPECT_EQ(MainForm->Selected(), Node("/a")) << c.name;
+        // The new object is the one selected, in its folder open.
+        EXPECT_EQ(MainForm->Selected(), Node("/a/" + c.id)) << c.name;
         EXPECT_TRUE(Node("/a")->isExpanded()) << c.name;
         ExpectAgrees("/a", c.name);
         EXPECT_TRUE(Answers->Messages.empty()) << c.name;
@@ -291,6 +293,73 @@ TEST_F(ObjectsTest, TheKindChosenInTheDialogIsTheKindMadeAndTheCaptionNamesIt) {
     EXPECT_EQ(none.Shown, 0);
     EXPECT_TRUE(QuilletRequests(Zope()).empty());
     EXPECT_TRUE(Answers->Messages.empty());
+}
+
+TEST_F(ObjectsTest, TheAddDialogAnswersItsKeys_proposesAFilesId_andTheTreeKeepsItsOpenFolders) {
+    Start(Root({Folder("a", {Method("m")}), Folder("b")}), {"/a"});
+    ASSERT_TRUE(Node("/a")->isExpanded());
+    MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
+    const std::string css = MainForm->WorkDir + "/../style.css";
+    WriteFileReplacing(css, "p { color: red }\n");
+    struct Case {
+        const char *Name;
+        std::function<void()> Answer;   // the user at the dialog, by keys and mouse
+        std::string Made;               // the path made; empty: nothing
+        bool Opened;                    // an editor window for it
+    };
+    const std::vector<Case> cases = {
+        {"Esc cancels",
+         [] {
+             QTest::keyClicks(NewObject->Id, QStringLiteral("never"));
+             QTest::keyClick(NewObject->Id, Qt::Key_Escape);
+         },
+         "", false},
+        {"Return answers Ok, the id proposed from the file picked",
+         [this, css] {
+             NewObject->NewObject->setCurrentText(QStringLiteral("File"));
+             Answers->FileAnswers = {css};
+             QTest::mouseClick(NewObject->Button1, Qt::LeftButton);
+             EXPECT_EQ(NewObject->Id->text(), QStringLiteral("style.css"));
+             // Into the title, where Return answers Ok (on a button it
+             // presses that button).
+             NewObject->Title->setFocus();
+             QTest::keyClick(NewObject->Title, Qt::Key_Return);
+         },
+         "/style.css", false},
+        {"Add and edit opens the new source",
+         [] {
+             NewObject->NewObject->setCurrentText(QStringLiteral("DTML Method"));
+             QTest::keyClicks(NewObject->Id, QStringLiteral("page"));
+             QTest::mouseClick(NewObject->AddAndEdit, Qt::LeftButton);
+         },
+         "/page", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Zope().ResetLog();
+        SelectPath("/");
+        TDialogAnswer dialog(NewObject, [&c](QDialog *) { c.Answer(); });
+        QTest::keyClick(MainForm->TreeView, Qt::Key_Insert);
+        ASSERT_EQ(dialog.Shown, 1);
+        EXPECT_FALSE(NewObject->isVisible());
+        if (c.Made.empty()) {
+            EXPECT_TRUE(QuilletRequests(Zope()).empty());
+            continue;
+        }
+        EXPECT_TRUE(Zope().Object(c.Made).has_value());
+        // The open folder stays open and listed; the new object is selected.
+        ASSERT_NE(Node("/a"), nullptr);
+        EXPECT_TRUE(Node("/a")->isExpanded());
+        EXPECT_EQ(Captions(Node("/a")), std::vector<std::string>{"m"});
+        EXPECT_EQ(MainForm->Selected(), Node(c.Made));
+        EXPECT_EQ(MainForm->Editors.size(), c.Opened ? 1u : 0u);
+        if (c.Opened)
+            EXPECT_EQ(MainForm->Editors.front()->ObjectPath, c.Made);
+    }
+    EXPECT_EQ(Zope().Field("/style.css", "content_type"), "text/css");
+    // Each button has its key.
+    for (QPushButton *button : {NewObject->Ok, NewObject->Cancel, NewObject->AddAndEdit})
+        EXPECT_TRUE(button->text().contains(QLatin1Char('&'))) << button->objectName().toStdString();
 }
 
 TEST_F(ObjectsTest, AnIdIsRequiredButBlanksAreSentAsTyped_XmlRpcOnly) {
@@ -376,7 +445,7 @@ TEST_F(ObjectsTest, ANodeThatIsNoFolderGivesWayToItsParent_DoubleOnly) {
         const std::string path = c.target == "/" ? "/" + id : c.target + "/" + id;
         EXPECT_TRUE(Zope().Object(path).has_value()) << c.selected;
         EXPECT_NE(Node(path), nullptr) << c.selected;
-        EXPECT_EQ(MainForm->Selected(), Node(c.target)) << c.selected;
+        EXPECT_EQ(MainForm->Selected(), Node(path)) << c.selected;
         EXPECT_TRUE(Node(c.target)->isExpanded()) << c.selected;
     }
 }
