@@ -547,7 +547,8 @@ private:
             ++At;
             return Dict(value, depth);
         }
-        const bool bytes = (c == 'b' || c == 'B') && At + 1 < Text.size() && (Text[At + 1] == '\'' || Text[At + 1] == '"');
+        const bool bytes =
+            (c == 'b' || c == 'B') && At + 1 < Text.size() && (Text[At + 1] == '\'' || Text[At + 1] == '"');
         if (bytes)
             ++At;
         if (Text[At] == '\'' || Text[At] == '"') {
@@ -703,7 +704,8 @@ TPropertySheet ReadWithoutForm(TZopeSession &session, const std::string &path, T
     for (const TRpcValue &entry : map.Items) {
         const TRpcValue *id = entry.Member("id"), *type = entry.Member("type"), *mode = entry.Member("mode"),
                         *variable = entry.Member("select_variable");
-        if (!IsString(id) || (type && !IsString(type)) || (mode && !IsString(mode)) || (variable && !IsString(variable)))
+        if (!IsString(id) || (type && !IsString(type)) || (mode && !IsString(mode)) ||
+            (variable && !IsString(variable)))
             return unreadable("propertyMap", "the server's answer was not a list of properties.");
         // The mode as the form tells it: whether the value may be written,
         // whether the property may be deleted.

@@ -325,7 +325,8 @@ TEST_P(PropertiesTest, ALoginWithoutTheManagerRoleReadsTheSameSheetButMayNotChan
         // Over HTTP the Properties form is the managers' page: the names
         // and values come from PROPFIND, the types from propertyMap.
         if (Http()) {
-            std::vector<std::string> asked{"GET " + c.path + "/manage_propertiesForm", "GET " + c.path + "/propertyMap"};
+            std::vector<std::string> asked{"GET " + c.path + "/manage_propertiesForm",
+                                           "GET " + c.path + "/propertyMap"};
             if (!c.manager.Properties.empty())
                 asked.push_back("PROPFIND " + c.path);
             EXPECT_EQ(Zope().RequestLines(), asked);
