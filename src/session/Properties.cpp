@@ -6,6 +6,7 @@
 #include "session/RecordTable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -287,10 +288,12 @@ std::string ShownValue(const std::string &type, const std::string &text) {
     return text;
 }
 
-// One row of the form: the property, and whether its value was there.
+// One row of the form: the property, and whether its value was there;
+// read without the form, the variable a selection chooses from.
 struct TFormRow {
     TProperty Property;
     bool Valued = false;
+    std::string SelectVariable;
 };
 
 // The value cell of a row: the property's value from its input, and
@@ -389,14 +392,226 @@ bool ReadForm(const std::string &page, std::vector<TFormRow> &rows) {
     return true;
 }
 
+// --- Python literals ------------------------------------------------------
+// propertyMap over GET answers str() of its tuple of dicts, and PROPFIND
+// writes a sequence that is no "lines" or "tokens" as str() of its tuple:
+// Python's repr of strings, numbers, True, False, None, tuples, lists and
+// dicts.  Read into the tree XML-RPC answers use; anything else (a
+// DateTime(...)) is no answer.
+
+class TLiteralReader {
+public:
+    explicit TLiteralReader(std::string_view text) : Text(text) {}
+    bool ReadWhole(TRpcValue &value) {
+        if (!Read(value, 0))
+            return false;
+        SkipBlanks();
+        return At == Text.size();
+    }
+
+private:
+    std::string_view Text;
+    size_t At = 0;
+
+    void SkipBlanks() {
+        while (At < Text.size() && (Text[At] == ' ' || Text[At] == '\n' || Text[At] == '\r' || Text[At] == '\t'))
+            ++At;
+    }
+    bool Take(char c) {
+        SkipBlanks();
+        if (At < Text.size() && Text[At] == c) {
+            ++At;
+            return true;
+        }
+        return false;
+    }
+    static void AppendUtf8(std::string &out, unsigned long code) {
+        if (code < 0x80) {
+            out += char(code);
+        } else if (code < 0x800) {
+            out += char(0xC0 | (code >> 6));
+            out += char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += char(0xE0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        } else {
+            out += char(0xF0 | (code >> 18));
+            out += char(0x80 | ((code >> 12) & 0x3F));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        }
+    }
+    bool Hex(size_t digits, unsigned long &code) {
+        if (At + digits > Text.size())
+            return false;
+        code = 0;
+        for (size_t i = 0; i < digits; ++i) {
+            const char c = Text[At + i];
+            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                          : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (d < 0)
+                return false;
+            code = code * 16 + unsigned(d);
+        }
+        At += digits;
+        return code <= 0x10FFFF;
+    }
+    // A string literal after its prefix: the text between the quotes with
+    // the escapes repr writes decoded (\xhh a byte in bytes, a code point in
+    // a str).
+    bool Quoted(bool bytes, std::string &out) {
+        const char quote = Text[At++];
+        while (At < Text.size() && Text[At] != quote) {
+            if (Text[At] != '\\') {
+                out += Text[At++];
+                continue;
+            }
+            if (++At >= Text.size())
+                return false;
+            const char e = Text[At++];
+            unsigned long code = 0;
+            switch (e) {
+            case '\\': case '\'': case '"': out += e; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'a': out += '\a'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'v': out += '\v'; break;
+            case 'x':
+                if (!Hex(2, code))
+                    return false;
+                if (bytes)
+                    out += char(code);
+                else
+                    AppendUtf8(out, code);
+                break;
+            case 'u':
+            case 'U':
+                if (bytes || !Hex(e == 'u' ? 4 : 8, code))
+                    return false;
+                AppendUtf8(out, code);
+                break;
+            default:
+                return false;
+            }
+        }
+        if (At >= Text.size())
+            return false;
+        ++At;
+        return true;
+    }
+    bool Sequence(char close, TRpcValue &value, int depth) {
+        value = TRpcValue::Array({});
+        while (!Take(close)) {
+            TRpcValue item;
+            if (!Read(item, depth + 1))
+                return false;
+            value.Items.push_back(std::move(item));
+            if (!Take(',')) {
+                if (!Take(close))
+                    return false;
+                break;
+            }
+        }
+        return true;
+    }
+    bool Dict(TRpcValue &value, int depth) {
+        value = TRpcValue::Struct({});
+        while (!Take('}')) {
+            TRpcValue key, item;
+            if (!Read(key, depth + 1) || key.Kind != TRpcValue::TKind::String || !Take(':') ||
+                !Read(item, depth + 1))
+                return false;
+            value.Members.emplace_back(std::move(key.Text), std::move(item));
+            if (!Take(',')) {
+                if (!Take('}'))
+                    return false;
+                break;
+            }
+        }
+        return true;
+    }
+    bool Read(TRpcValue &value, int depth) {
+        SkipBlanks();
+        if (depth > 32 || At >= Text.size())
+            return false;
+        const char c = Text[At];
+        if (c == '(' || c == '[') {
+            ++At;
+            return Sequence(c == '(' ? ')' : ']', value, depth);
+        }
+        if (c == '{') {
+            ++At;
+            return Dict(value, depth);
+        }
+        const bool bytes =
+            (c == 'b' || c == 'B') && At + 1 < Text.size() && (Text[At + 1] == '\'' || Text[At + 1] == '"');
+        if (bytes)
+            ++At;
+        if (Text[At] == '\'' || Text[At] == '"') {
+            value = TRpcValue::String({});
+            return Quoted(bytes, value.Text);
+        }
+        const size_t start = At;
+        while (At < Text.size() && (std::isalnum(static_cast<unsigned char>(Text[At])) || Text[At] == '.' ||
+                                    Text[At] == '-' || Text[At] == '+' || Text[At] == '_'))
+            ++At;
+        const std::string word(Text.substr(start, At - start));
+        if (word == "True" || word == "False") {
+            value = TRpcValue::Boolean(word == "True");
+            return true;
+        }
+        if (word == "None") {
+            value = TRpcValue();
+            return true;
+        }
+        if (IsNumberText(word, true)) {
+            value = TRpcValue::String(word);
+            value.Kind = TRpcValue::TKind::Int;
+            return true;
+        }
+        if (!IsNumberText(word, false))
+            return false;
+        value = TRpcValue::String(word);
+        value.Kind = TRpcValue::TKind::Double;
+        return true;
+    }
+};
+
+bool ReadPythonLiteral(std::string_view text, TRpcValue &value) { return TLiteralReader(text).ReadWhole(value); }
+
+// A value of the default sheet of a PROPFIND, as webdav/PropertySheet.py
+// dav__allprop writes it (measured on Zope 6.2, the same code in 5.13),
+// as the form shows it: str() of the value, &, < and > escaped, but
+// - "lines" and "tokens": each item escaped, joined by a line break or a
+//   blank, and the whole escaped again (so "&" comes as "&amp;amp;");
+// - every other sequence ("ulines", "utokens", "multiple selection"): str()
+//   of its tuple, escaped once ("('p', 'q')");
+// - a date: str() of the DateTime; one made without a zone names the
+//   server's, where the form leaves the zone out: such a date reads here
+//   as one in the server's zone.
+std::string DavValue(const std::string &type, const std::string &xml) {
+    std::string text = UnescapeMarkup(xml);
+    if (type == "lines" || type == "tokens")
+        return ShownValue(type, UnescapeMarkup(text));
+    if (type == "ulines" || type == "utokens" || type == "multiple selection") {
+        TRpcValue sequence;
+        if (ReadPythonLiteral(text, sequence) && sequence.Kind == TRpcValue::TKind::Array)
+            return ValueText(sequence);
+    }
+    return ShownValue(type, text);
+}
+
 const char kPropfindAll[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<d:propfind xmlns:d=\"DAV:\"><d:allprop/></d:propfind>";
 const char kDefaultSheet[] = "xmlns:n=\"http://www.zope.org/propsets/default\"";
 
-// The values the form did not show, from the object's default property
-// sheet (webdav/PropertySheets.py: str() of each value, lines joined by
-// line breaks, tokens by blanks, &, < and > escaped); false when the
-// answer has none.
+// The values the rows lack (the form did not show them, or there was no
+// form), from the object's default property sheet (DavValue); false when
+// the answer has none.
 bool ReadMissingValues(TZopeSession &session, const std::string &path, std::vector<TFormRow> &rows) {
     const std::string answer = session.Send("PROPFIND", path, kPropfindAll, "text/xml; charset=\"utf-8\"",
                                             {"Depth: 0"}, "Reading the properties of " + path);
@@ -423,13 +638,98 @@ bool ReadMissingValues(TZopeSession &session, const std::string &path, std::vect
             const size_t close = props.find("</n:" + row.Property.Id + ">", after);
             if (close == std::string_view::npos)
                 return false;
-            row.Property.Value = ShownValue(
-                row.Property.Type, UnescapeMarkup(std::string(props.substr(after + 1, close - after - 1))));
+            row.Property.Value = DavValue(row.Property.Type, std::string(props.substr(after + 1, close - after - 1)));
             row.Valued = true;
             break;
         }
     }
     return std::all_of(rows.begin(), rows.end(), [](const TFormRow &r) { return r.Valued; });
+}
+
+// What a selection shows as the form shows it: of the options (the
+// items of the property its select variable names) those its value
+// holds, in the options' order.  A select variable that is no property
+// of the object (a method the form would call) leaves the value as it is.
+void ShowAsTheFormChooses(std::vector<TFormRow> &rows) {
+    for (TFormRow &row : rows) {
+        TProperty &p = row.Property;
+        if (p.Type != "selection" && p.Type != "multiple selection")
+            continue;
+        const auto options = std::find_if(rows.begin(), rows.end(), [&](const TFormRow &r) {
+            return r.Property.Id == row.SelectVariable &&
+                   (r.Property.Type == "lines" || r.Property.Type == "ulines" || r.Property.Type == "tokens" ||
+                    r.Property.Type == "utokens");
+        });
+        if (options == rows.end())
+            continue;
+        const std::vector<std::string> held = SplitAt(p.Value, '\n');
+        std::vector<std::string> chosen;
+        for (const std::string &option : SplitAt(options->Property.Value, '\n'))
+            if (p.Type == "selection" ? option == p.Value
+                                      : std::find(held.begin(), held.end(), option) != held.end())
+                chosen.push_back(option);
+        p.Value = JoinLinesWith(chosen, "\n");
+    }
+}
+
+// The properties of an object whose Properties form this login may not
+// open (it needs 'Manage properties'; 'Access contents information' and
+// WebDAV access suffice for these): the names and values from the
+// default sheet of a PROPFIND, which Zope declares for publication, and
+// the types from propertyMap, which it publishes only by its docstring.
+// PROPFIND names no types, and no declared call does but the form, so
+// propertyMap it is; it also gives each property's mode and select
+// variable.  The sheet is the form's but for a date made without a zone
+// (DavValue).  Two requests, as over XML-RPC.
+TPropertySheet ReadWithoutForm(TZopeSession &session, const std::string &path, TPropertySheet sheet,
+                               const std::string &formWhy) {
+    const auto unreadable = [&](const std::string &method, const std::string &why) {
+        sheet.State = TSheetState::Unreadable;
+        sheet.Why = "The properties could not be read: manage_propertiesForm: " + formWhy + "; " + method + ": " + why;
+        sheet.Properties.clear();
+        return sheet;
+    };
+    const std::string answer = session.Get(ChildPath(path, "propertyMap"), "Reading the properties of " + path);
+    const int status = session.Http.Status;
+    const TTransferFault fault = session.Http.Fault;
+    std::vector<TFormRow> rows;
+    TRpcValue map;
+    // No properties: an empty tuple, which Zope sends as nothing (204).
+    const bool none = status == 204 && fault == TTransferFault::None;
+    if (!none && (status != 200 || fault != TTransferFault::None || !ReadPythonLiteral(answer, map) ||
+                  map.Kind != TRpcValue::TKind::Array)) {
+        const std::string why = AnswerFailure(answer, status, fault);
+        return unreadable("propertyMap", why.empty() ? "the server's answer was not a list of properties." : why);
+    }
+    for (const TRpcValue &entry : map.Items) {
+        const TRpcValue *id = entry.Member("id"), *type = entry.Member("type"), *mode = entry.Member("mode"),
+                        *variable = entry.Member("select_variable");
+        if (!IsString(id) || (type && !IsString(type)) || (mode && !IsString(mode)) ||
+            (variable && !IsString(variable)))
+            return unreadable("propertyMap", "the server's answer was not a list of properties.");
+        // The mode as the form tells it: whether the value may be written,
+        // whether the property may be deleted.
+        const std::string m = mode ? mode->Text : kDefaultMode;
+        TFormRow row;
+        row.Property = {id->Text, type ? type->Text : "string",
+                        std::string(m.find('w') != std::string::npos ? "w" : "") +
+                            (m.find('d') != std::string::npos ? "d" : ""),
+                        {}};
+        if (variable)
+            row.SelectVariable = variable->Text;
+        rows.push_back(std::move(row));
+    }
+    if (!rows.empty() && !ReadMissingValues(session, path, rows)) {
+        const std::string why = AnswerFailure({}, session.Http.Status, session.Http.Fault);
+        return unreadable("PROPFIND", session.Http.Status == 207 && session.Http.Fault == TTransferFault::None
+                                          ? "the answer lacks values of properties propertyMap names."
+                                          : why);
+    }
+    ShowAsTheFormChooses(rows);
+    for (TFormRow &row : rows)
+        sheet.Properties.push_back(std::move(row.Property));
+    sheet.State = TSheetState::Shown;
+    return sheet;
 }
 
 TPropertySheet ReadOverHttp(TZopeSession &session, const std::string &path, TPropertySheet sheet) {
@@ -444,9 +744,12 @@ TPropertySheet ReadOverHttp(TZopeSession &session, const std::string &path, TPro
     const std::string page = session.Get(ChildPath(path, form), "Reading the properties of " + path);
     const int status = session.Http.Status;
     const TTransferFault fault = session.Http.Fault;
-    if (status == 401 && fault == TTransferFault::None)
-        return unreadable(form, "this login may not open the object's Properties form, the one place where Zope "
-                                "names the properties' types over plain HTTP (401 Unauthorized).");
+    // Refused for want of the right to manage properties: Zope answers 401
+    // (403 where a site's security says Forbidden).
+    if ((status == 401 || status == 403) && fault == TTransferFault::None)
+        return ReadWithoutForm(session, path, std::move(sheet),
+                               "this login may not open the object's Properties form (" + IntToText(status) +
+                                   (status == 401 ? " Unauthorized)" : " Forbidden)"));
     std::vector<TFormRow> rows;
     if (status != 200 || fault != TTransferFault::None || !ReadForm(page, rows)) {
         std::string why = status == 200 && fault == TTransferFault::None ? std::string()

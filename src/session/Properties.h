@@ -3,10 +3,12 @@
 // reading them, changing a value (manage_changeProperties), adding one
 // (manage_addProperty) and deleting one (manage_delProperties).  Over
 // XML-RPC they are read with propertyMap and propertyItems; over plain
-// HTTP from the object's Properties form (manage_propertiesForm), which a
-// login needs the right to manage properties for, and the changes go as
-// the form posts of the ZMI.  Either way the sheet and the outcomes are
-// the same.
+// HTTP from the object's Properties form (manage_propertiesForm), and the
+// changes go as the form posts of the ZMI.  The form needs the right to
+// manage properties; a login without it (401) reads the names and values
+// from PROPFIND and the types from propertyMap instead, and its changes
+// are refused as the server refuses them.  Either way the sheet and the
+// outcomes are the same.
 //
 // Not every object is a property manager.  A DTML Method is not: the names
 // it is asked for are acquired, so it would answer with its folder's

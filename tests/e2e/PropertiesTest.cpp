@@ -161,12 +161,15 @@ TEST_F(SessionTest, PropertiesPageSaysWhyAnObjectShowsNone) {
     for (const std::string &line : QuilletRequests(Zope()))
         EXPECT_EQ(line.find("propert"), std::string::npos) << line;
 
-    // A login without the Manager role reads them but may not change them.
+    // A login without the Manager role reads them, with their types (over
+    // plain HTTP without the Properties form, which is the managers'), but
+    // may not change them.
     MainForm->Session.XmlRpc.Server.UserName = MainForm->Session.Http.Server.UserName = "viewer";
     MainForm->Session.XmlRpc.Server.Password = MainForm->Session.Http.Server.Password = "viewer";
     SelectPath("/a");
     MainForm->TreeViewClick();
-    ASSERT_EQ(Grid().size(), 4u);
+    ASSERT_EQ(Grid(), (std::vector<std::string>{"title string A", "color string red", "n int 3", "l lines x | y"}));
+    EXPECT_EQ(Label(), "/a: 4 properties");
     SelectProperty("color");
     Control<QPlainTextEdit>("PropertyValue")->setPlainText(QStringLiteral("blue"));
     Click("ChangeProperty");

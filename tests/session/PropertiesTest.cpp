@@ -5,6 +5,7 @@
 #include "session/Properties.h"
 
 #include "CoreFixture.h"
+#include "net/httplib.h"
 #include "support/RealZope.h"
 
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -265,29 +267,85 @@ TEST_P(PropertiesTest, ChangesAddsAndDeletesAsTheServerTakesThem) {
     }
 }
 
-TEST_P(PropertiesTest, ALoginWithoutTheManagerRoleReadsButMayNotChange) {
-    Zope().Load(Tree());
+TEST_P(PropertiesTest, ALoginWithoutTheManagerRoleReadsTheSameSheetButMayNotChange) {
+    // A property of every type, with values the server escapes.
+    Zope().Load(Root({WithProperties(
+        Folder("a", {Document("d", "", "D"), Document("bare", "", "B"), Other("pt", "Page Template", 10)}, "A é"),
+        {Property("s", "string", QStringLiteral("x <&> é \"q\" 'a' ")), Property("n", "int", 42),
+         Property("lg", "long", 7), Property("f", "float", 1e20), Property("f3", "float", 0.1),
+         Property("b", "boolean", true), Property("b0", "boolean", false),
+         Property("dt", "date", QStringLiteral("2024-05-06T10:20:30+00:00")),
+         Property("dz", "date", QStringLiteral("2024-05-08T01:02:03+02:00")),
+         Property("dn", "date", QStringLiteral("2024-05-09T00:00:00")),
+         Property("l", "lines", QJsonArray{QStringLiteral("a"), QStringLiteral("b & <c>"), QStringLiteral(" c ")}),
+         Property("le", "lines", QJsonArray{}), Property("t", "text", QStringLiteral("one\n\n two & <x> ")),
+         Property("k", "tokens", QJsonArray{QStringLiteral("x"), QStringLiteral("y&z"), QStringLiteral("<w>")}),
+         Property("u", "ustring", QStringLiteral("ü & <u>")), Property("ut", "utext", QStringLiteral("ut <>")),
+         Property("ul", "ulines", QJsonArray{QStringLiteral("p"), QStringLiteral("q & <r>")}),
+         Property("opts", "lines",
+                  QJsonArray{QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue & <b>")}),
+         Property("odd", "bogus", QStringLiteral("v & w"))})}));
+    Connect();
+    // What the loaded tree cannot hold on every server, made as in the ZMI:
+    // selections of opts, chosen by the form's own field names (the
+    // multiple one in another order than the options').
+    for (const auto &[id, type, value] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"uk", "utokens", "m  n&o"}, {"sel", "selection", "opts"}, {"sel0", "selection", "opts"},
+             {"msel", "multiple selection", "opts"}, {"msel0", "multiple selection", "opts"}})
+        ASSERT_EQ(AddProperty(Session, "/a", id, type, value).Why, "") << id;
+    Session.Send("POST", "/a/manage_changeProperties",
+                 FormEncode({{"sel:UTF-8:text", "blue & <b>"},
+                             {"msel:UTF-8:list:string", "blue & <b>"},
+                             {"msel:UTF-8:list:string", "red"}}),
+                 "application/x-www-form-urlencoded", {}, "Choosing");
+    ASSERT_EQ(Session.Http.Status, 200);
+    ASSERT_EQ(DeleteProperty(Session, "/a/bare", "title").Why, "");
+    struct Case {
+        std::string path, metaType;
+        TPropertySheet manager;
+    };
+    std::vector<Case> cases = {{"/a", "Folder", {}}, {"/a/d", "DTML Document", {}}, {"/a/pt", "Page Template", {}},
+                               {"/a/bare", "DTML Document", {}}};
+    for (Case &c : cases) {
+        c.manager = ReadProperties(Session, c.path, c.metaType);
+        ASSERT_EQ(c.manager.State, TSheetState::Shown) << c.path << ": " << c.manager.Why;
+    }
+    EXPECT_EQ(Lines(cases[0].manager).size(), 25u);
+    EXPECT_TRUE(cases[3].manager.Properties.empty());
+
     TServer viewer = ServerFor(Zope());
     viewer.UserName = "viewer";
     viewer.Password = "viewer";
     Connect(viewer);
-    const TPropertySheet sheet = ReadProperties(Session, "/a", "Folder");
-    if (Http()) {
-        // Only the Properties form names the types, and it is the
-        // managers' page.
-        EXPECT_EQ(sheet.State, TSheetState::Unreadable);
-        EXPECT_EQ(sheet.Why, "The properties could not be read: manage_propertiesForm: this login may not open the "
-                             "object's Properties form, the one place where Zope names the properties' types over "
-                             "plain HTTP (401 Unauthorized).");
-    } else {
-        ASSERT_EQ(sheet.State, TSheetState::Shown);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        Zope().ResetLog();
+        const TPropertySheet sheet = ReadProperties(Session, c.path, c.metaType);
+        ASSERT_EQ(sheet.State, TSheetState::Shown) << sheet.Why;
+        // Over HTTP the Properties form is the managers' page: the names
+        // and values come from PROPFIND, the types from propertyMap.
+        if (Http()) {
+            std::vector<std::string> asked{"GET " + c.path + "/manage_propertiesForm",
+                                           "GET " + c.path + "/propertyMap"};
+            if (!c.manager.Properties.empty())
+                asked.push_back("PROPFIND " + c.path);
+            EXPECT_EQ(Zope().RequestLines(), asked);
+        }
+        // The sheet a manager reads, but for a date made without a zone,
+        // which PROPFIND writes in the server's zone, where the form (and
+        // XML-RPC) leave the zone out.
+        std::vector<std::string> expected = Lines(c.manager), got = Lines(sheet);
+        for (std::string &line : got)
+            if (Http() && line.rfind("dn date wd = 2024-05-09T00:00:00", 0) == 0 && line.size() > 32)
+                line = line.substr(0, 32);
+        EXPECT_EQ(got, expected);
     }
+
     const std::optional<QJsonObject> held = Zope().Object("/a");
     const std::string refused = "this login may not change the object's properties (401 Unauthorized).";
     EXPECT_EQ(ChangeProperty(Session, "/a", {"s", "string", "wd", ""}, "v").Why, refused);
     EXPECT_EQ(AddProperty(Session, "/a", "c", "string", "v").Why, refused);
     EXPECT_EQ(DeleteProperty(Session, "/a", "s").Why, refused);
-    EXPECT_EQ(Lines(ReadProperties(Session, "/a", "Folder")), Lines(sheet));
     EXPECT_EQ(Zope().Object("/a"), held);
 }
 

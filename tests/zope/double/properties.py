@@ -78,8 +78,11 @@ def wire(value, type):
 
 def m_property_map(c):
     """Return a tuple of mappings, giving meta-data for properties."""
-    # An added property has no mode key (ZOPE-KINDS.md g).
-    return [{k: v for k, v in p.items() if k != 'value'} for p in sheet(c.z.node)]
+    # An added property has no mode key (ZOPE-KINDS.md g).  A tuple: over
+    # GET its repr, "({'id': 'title', 'type': 'string', 'mode': 'wd'}, ...)",
+    # and none at all (204) when it is empty (real Zope 6.2, a folder whose
+    # title was deleted; HTTPResponse.setBody leaves a false body out).
+    return tuple({k: v for k, v in p.items() if k != 'value'} for p in sheet(c.z.node))
 
 
 def m_property_items(c):
@@ -118,8 +121,15 @@ def m_add_property(c, id, value, type, REQUEST=None):
     if not _valid_id(node, id):
         raise bad_request('Invalid or duplicate property id')
     if type in ('selection', 'multiple selection'):
-        # The value names the select variable; the double holds none.
-        raise bad_request('No select variable %s' % value)
+        # As OFS/PropertyManager.py _setProperty: the value names the select
+        # variable, an attribute of the object (the double knows its
+        # properties); the value starts empty ('' or (), real Zope 6.2).
+        if not any(p['id'] == value for p in sheet(node)):
+            raise bad_request('No select variable %s' % value)
+        sheet(node).append({'id': id, 'type': type, 'select_variable': value,
+                            'value': '' if type == 'selection' else []})
+        node.touch()
+        return properties_page(c)
     sheet(node).append({'id': id, 'type': type, 'value': value})
     node.touch()
     # Over XML-RPC the answer is the ZMI properties page (ZOPE-KINDS.md g).
@@ -217,6 +227,18 @@ def _date_text(v):
     if h == 0 and mi == 0:
         sign = '+'
     return text + ' GMT%s%s' % (sign, '%d' % h if mi == 0 else '%02d%02d' % (h, mi))
+
+
+def dav_date(v):
+    """str() of the DateTime the double keeps as ISO 8601 text: as the form
+    shows it (_date_text), but a date made without a zone names the zone
+    DateTime gave it, the server's own (real Zope 6.2 on this machine, in
+    UTC: "2024/05/09" added, PROPFIND and propertyItems "2024/05/09
+    00:00:00 UTC", the form "2024/05/09 00:00:00")."""
+    text = _date_text(v)
+    if re.match(r'^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}$', str(v)):
+        text += ' UTC'
+    return text
 
 
 def _value_cell(n, p, props):

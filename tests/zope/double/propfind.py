@@ -14,7 +14,7 @@ from xml.sax.expatreader import ExpatParser
 
 from .answers import http_date
 from .errors import bad_request
-from .properties import holds_properties, sheet, value_of
+from .properties import dav_date, holds_properties, sheet, value_of
 
 DEFAULT_NS = 'http://www.zope.org/propsets/default'
 
@@ -91,12 +91,24 @@ def dav_value(node, name, env, mtime):
 
 
 def default_value(node, p):
-    # As DAVPropertySheetMixin: tokens and lines joined, every value escaped.
+    # As webdav/PropertySheet.py DAVPropertySheetMixin.dav__allprop (Zope
+    # 6.2 and 5.13), measured on a real Zope 6.2 with a property of each
+    # type, as viewer and admin alike: "tokens" and "lines" have each item
+    # escaped, joined by a blank or a line break, and the whole escaped
+    # again ("b & <c>" comes as "b &amp;amp; &amp;lt;c&amp;gt;"); any other
+    # value is str() of it escaped once: a boolean "True"/"False", a
+    # "ulines", "utokens" or "multiple selection" value the repr of its
+    # tuple ("('p', 'q')", "()"), a date str() of its DateTime.
     value = value_of(node, p)
-    if p['type'] in ('tokens', 'utokens'):
-        return ' '.join(xml_escape(x) for x in value)
-    if p['type'] in ('lines', 'ulines'):
-        return '\n'.join(xml_escape(x) for x in value)
+    type = p['type']
+    if type == 'tokens':
+        return xml_escape(' '.join(xml_escape(x) for x in value))
+    if type == 'lines':
+        return xml_escape('\n'.join(xml_escape(x) for x in value))
+    if type in ('ulines', 'utokens', 'multiple selection') and isinstance(value, (list, tuple)):
+        return xml_escape(repr(tuple(value)))
+    if type == 'date' and value:
+        return xml_escape(dav_date(value))
     return xml_escape(value)
 
 

@@ -374,7 +374,10 @@ class Double:
             a = Answer(status, xmlrpc_text(body), 'text/xml; charset=utf-8')
         else:
             if isinstance(result, (list, tuple)):
-                result = str(list(result))
+                # As HTTPResponse.setBody: str() of it; an empty one is a
+                # false body, sent as nothing (real Zope 6.2: an empty
+                # propertyMap, 204).
+                result = (str(result) if isinstance(result, tuple) else str(list(result))) if result else ''
             if isinstance(result, Streamed):
                 # Written to the response, which then sends no type of its
                 # own and no length.
