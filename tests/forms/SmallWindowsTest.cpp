@@ -125,7 +125,7 @@ TEST(ObjectWindow, rightColumnFillsTheGridWhateverItsWidth) {
 
 // --- new-object dialog -----------------------------------------------------
 
-TEST(NewObjectDialog, closesOnlyThroughOkWithAnIdCancelOrTheCloseBox) {
+TEST(NewObjectDialog, closesThroughOkWithAnIdReturnCancelEscOrTheCloseBox) {
     struct Case {
         const char *name;
         std::function<void(TNewObject &)> act;
@@ -149,28 +149,36 @@ TEST(NewObjectDialog, closesOnlyThroughOkWithAnIdCancelOrTheCloseBox) {
              d.close();
          },
          2, true, {}},
-        {"Esc in a field", [](TNewObject &d) { PressKey(d.Title, Qt::Key_Escape); },
-         std::nullopt, false, {}},
+        {"Esc in a field", [](TNewObject &d) { PressKey(d.Title, Qt::Key_Escape); }, 2, true, {}},
         {"Enter in the id",
          [](TNewObject &d) {
              d.Id->setText(QStringLiteral("x"));
              PressKey(d.Id, Qt::Key_Return);
          },
-         std::nullopt, false, {}},
+         1, false, {}},
+        {"Enter with an empty id is refused as Ok is",
+         [](TNewObject &d) { PressKey(d.Title, Qt::Key_Return); }, std::nullopt, false, {"Must have id !"}},
         {"Enter on the focused Ok button",
          [](TNewObject &d) {
              d.Id->setText(QStringLiteral("x"));
              d.Ok->setFocus();
              PressKey(d.Ok, Qt::Key_Enter);
          },
-         std::nullopt, false, {}},
+         1, false, {}},
+        {"Enter on the focused Cancel button",
+         [](TNewObject &d) {
+             d.Id->setText(QStringLiteral("x"));
+             d.Cancel->setFocus();
+             PressKey(d.Cancel, Qt::Key_Enter);
+         },
+         2, true, {}},
         {"Enter in the combo box",
          [](TNewObject &d) {
              d.Id->setText(QStringLiteral("x"));
              d.NewObject->setCurrentText(QStringLiteral("folder"));
              PressKey(d.NewObject, Qt::Key_Return);
          },
-         std::nullopt, false, {}},
+         1, false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
