@@ -70,8 +70,10 @@ protected:
     // F2 on the node of path, text typed over its id, then key (Return or
     // Esc) in the field; the rename runs once the field is gone.
     void RenameByKeys(const std::string &path, const std::string &text, Qt::Key key) {
-        ASSERT_NE(SelectPath(path), nullptr) << path;
         FocusTree();
+        // Selected right before the key: the tree follows the page the
+        // browser view shows, which may still be arriving.
+        ASSERT_NE(SelectPath(path), nullptr) << path;
         QTest::keyClick(MainForm->TreeView, Qt::Key_F2);
         QLineEdit *field = IdField();
         ASSERT_NE(field, nullptr) << "F2 opened no field on " << path;
@@ -84,8 +86,8 @@ protected:
     }
 
     TFindInFolder *OpenFind(const std::string &folder) {
-        EXPECT_NE(SelectPath(folder), nullptr) << folder;
         FocusTree();
+        EXPECT_NE(SelectPath(folder), nullptr) << folder;
         QTest::keyClick(MainForm->TreeView, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
         TFindInFolder *w = MainForm->FindWindow;
         if (!w || !w->isVisible())
