@@ -472,12 +472,14 @@ def m_find_form(c, obj_ids=None, obj_metatypes=None, obj_searchterm=None, obj_ex
     # objects' ids, batch_size at a time: a link to each object's
     # manage_workspace by its URL-quoted path below the folder, an icon
     # titled with its meta type, its path and title (seen on both real
-    # servers; no manage_findResult there).  The search form itself is left
-    # out.
+    # servers; no manage_findResult there).  The page is titled with the
+    # folder's title or id, as the ZMI's pages are; the search form itself
+    # is left out.
     c.response.setHeader('Content-Type', 'text/html;charset=utf-8')
     e = html.escape
     out = ['<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8" />\n<title>%s</title>\n'
-           '</head>\n<body>\n<main class="container-fluid">\n<!-- BO findResults.dtml -->\n' % e(c.z.node.id)]
+           '</head>\n<body>\n<main class="container-fluid">\n<!-- BO findResults.dtml -->\n'
+           % e(c.z.node.title or c.z.node.id)]
     if btn_submit:
         metatypes = [m for m in (obj_metatypes or []) if isinstance(m, str)]
         if 'all' in metatypes:
@@ -487,10 +489,12 @@ def m_find_form(c, obj_ids=None, obj_metatypes=None, obj_searchterm=None, obj_ex
         found.sort(key=lambda r: r[1].id)
         shown = found[:int(batch_size)]
         if found:
-            out.append('<div class="alert alert-success">\nDisplaying items 1-%d of %d items matching your query.'
-                       '\n</div>\n' % (len(shown), len(found)))
+            out.append('<div class="alert alert-success">\n\t\tDisplaying items\n\t\t1-%d of \n\t\t\t\t%d\t\titems '
+                       'matching your query. You can <a href="#zmi-search-form">revise</a> \n\t\tyour search terms '
+                       'below.\n\t</div>\n' % (len(shown), len(found)))
         else:
-            out.append('<div class="alert alert-danger">\nNo items were found matching your query.\n</div>\n')
+            out.append('<div class="alert alert-danger">\n\t\tNo items were found matching your query. You can \n'
+                       '\t\t<a href="#zmi-search-form">revise</a> your search terms below.\n\t</div>\n')
         out.append('<ul class="zmi-find-results list-group mb-5">\n')
         for p, ob in shown:
             out.append('\t<li class="list-group-item">\n\t\t<a href="%s/manage_workspace">\n'
