@@ -402,9 +402,10 @@ public:
     void ConfirmMove(const TMovePlan &plan);
     bool CutPending() const { return !CutPath.empty(); }
     // Renames the object at path within its folder (ZopeSession_Find.cpp).
-    // The plan moves its records to the new path: FollowMove once its old
-    // node is gone, ConfirmMove once the folder was listed again.  A
-    // refusal (an id in use or not allowed) says Zope's reason.
+    // The plan moves its records to the new path through FollowMove, once
+    // its old node shows nothing; the server's answer says it arrived, so
+    // no ConfirmMove follows.  A refusal (an id in use or not allowed) says
+    // Zope's reason.
     TMovePlan RenameObject(const std::string &path, const std::string &newId);
     // The objects of these meta types in the folder at folderPath and in
     // every folder below it whose source holds term (every one when term
