@@ -146,6 +146,7 @@ void TMainForm::BuildMenus() {
     Add_object = action("Add_object", "Add object", &TMainForm::Add_objectExecute);
     Del_object = action("Del_object", "Delete object", &TMainForm::Del_objectExecute);
     RebuildObject = action("RebuildObject", "Rebuild object info", &TMainForm::RebuildObjectExecute);
+    BuildRenameAndFind();
 }
 
 void TMainForm::BuildBrowser() {

@@ -28,6 +28,7 @@ class QStatusBar;
 class QTimer;
 class TBrowserView;
 class TBusyWait;
+class TFindInFolder;
 class TTheEditor;
 
 // What the new-object dialog gave: the folder, the kind chosen, id, title
@@ -59,6 +60,8 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *Edit = nullptr, *Manage_browser = nullptr, *Add_object = nullptr, *Del_object = nullptr,
             *RebuildObject = nullptr;
+    // F2 and Ctrl+Shift+F on the tree (Quillet_Main_Find.cpp).
+    QAction *Rename = nullptr, *Find_in_folder = nullptr;
 
     // --- fields ---
     TWorkbench Bench;
@@ -173,6 +176,21 @@ public:
     bool CopyObject(QTreeWidgetItem *node);
     void PasteObjects(QTreeWidgetItem *target);
 
+    // --- renaming and finding (Quillet_Main_Find.cpp) ---
+    // The selected node's id edited in place: Return renames the object
+    // (the node keeps its id when the server refuses), Esc cancels.
+    void RenameExecute();
+    // The find window for the selected folder (a node that is no folder:
+    // its folder's).
+    void Find_in_folderExecute();
+    TFindInFolder *FindWindow = nullptr;
+    // Opens the object at path in TheEditor at that line of its text, the
+    // folders on its way listed; the window, nullptr when it did not open.
+    TTheEditor *OpenAtLine(const std::string &path, int line);
+    // The node of the ids below the root, listing the folders on the way
+    // that were not listed yet; nullptr when the tree shows no such node.
+    QTreeWidgetItem *ListedDownTo(const std::vector<std::string> &ids);
+
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -242,6 +260,13 @@ private:
     void DisplayAfterStore(uint64_t serial, bool reload);
     // Whether a server call or a listing runs (other commands wait).
     bool Busy() const { return Connecting || Listing() || Session.CallRunning(); }
+
+    void BuildRenameAndFind();
+    void RenameEdited(uint64_t serial, const std::string &newId);
+    void RunFind();
+    uint64_t RenamingSerial = 0;   // the node whose id is being edited
+    bool RenameCommitted = false;
+    std::string RenameText;
 
     std::unordered_map<uint64_t, TTreeNode *> NodesBySerial;   // the node showing each record
     int Nodes = 0;

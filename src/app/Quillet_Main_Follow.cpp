@@ -25,6 +25,26 @@ QTreeWidgetItem *ChildById(QTreeWidgetItem *node, const std::string &id) {
 
 }  // namespace
 
+QTreeWidgetItem *TMainForm::ListedDownTo(const std::vector<std::string> &ids) {
+    if (TreeView->topLevelItemCount() == 0)
+        return nullptr;
+    QTreeWidgetItem *node = TreeView->topLevelItem(0);
+    for (const std::string &id : ids) {
+        QTreeWidgetItem *child = ChildById(node, id);
+        if (!child && !RecordOf(node)->Listed) {
+            const uint64_t serial = RecordOf(node)->Serial;
+            ListChildren(node);
+            if (!(node = NodeOf(serial)))
+                return nullptr;
+            child = ChildById(node, id);
+        }
+        if (!child)
+            return nullptr;
+        node = child;
+    }
+    return node;
+}
+
 void TMainForm::FollowPage(const QUrl &url) {
     if (Following || Busy() || TreeView->topLevelItemCount() == 0)
         return;
@@ -33,22 +53,11 @@ void TMainForm::FollowPage(const QUrl &url) {
     const auto ids = PageObjectIds(S(url.toString(QUrl::FullyEncoded)), Session.Server(), NodePath(node));
     if (!ids)
         return;
-    for (const std::string &id : *ids) {
-        QTreeWidgetItem *child = ChildById(node, id);
-        if (!child && !RecordOf(node)->Listed) {
-            const uint64_t serial = RecordOf(node)->Serial;
-            ListChildren(node);
-            if (!(node = NodeOf(serial)))
-                return;
-            child = ChildById(node, id);
-        }
-        // An object the tree does not show (a method's name, a page
-        // acquired from above, one made since the folder was listed):
-        // the selection stays.
-        if (!child)
-            return;
-        node = child;
-    }
+    // An object the tree does not show (a method's name, a page acquired
+    // from above, one made since the folder was listed): the selection
+    // stays.
+    if (!(node = ListedDownTo(*ids)))
+        return;
     if (node == Selected())
         return;
     for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())

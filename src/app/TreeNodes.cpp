@@ -84,8 +84,17 @@ void TTreeView::dropEvent(QDropEvent *event) {
         OnDragDrop(event->position().toPoint());
 }
 
+void TTreeView::keyPressEvent(QKeyEvent *event) {
+    SwallowReturnRelease = false;
+    QTreeWidget::keyPressEvent(event);
+}
+
 void TTreeView::keyReleaseEvent(QKeyEvent *event) {
     QTreeWidget::keyReleaseEvent(event);
+    if (SwallowReturnRelease && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        SwallowReturnRelease = false;
+        return;
+    }
     if (event->isAutoRepeat() || !OnKeyUp)
         return;
     switch (event->key()) {

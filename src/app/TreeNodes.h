@@ -41,11 +41,16 @@ public:
     // their absolute indices, until visit returns true; that node is
     // returned.
     QTreeWidgetItem *Walk(const std::function<bool(QTreeWidgetItem *, int)> &visit) const;
+    // The Return that ended an id's in-place edit was pressed in the
+    // editor: its release, when it reaches the tree, is no Return of the
+    // tree's (until the tree's next key press).
+    bool SwallowReturnRelease = false;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

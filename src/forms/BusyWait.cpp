@@ -165,8 +165,10 @@ bool TBusyWait::eventFilter(QObject *watched, QEvent *event) {
         return false;
     if (QWidget *modal = QApplication::activeModalWidget(); modal && widget->window() == modal)
         return false;
+    // Esc stops in the window given, and in a window of the program's that
+    // asks for it (the find in a folder, whose search is a run of requests).
     if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && Window &&
-        widget->window() == Window) {
+        (widget->window() == Window || widget->window()->property("EscStopsRequest").toBool())) {
         StopAction->trigger();
     }
     return true;

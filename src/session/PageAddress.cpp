@@ -16,7 +16,9 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::string Decoded(const std::string &text) {
+}  // namespace
+
+std::string PercentDecoded(const std::string &text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
@@ -29,12 +31,14 @@ std::string Decoded(const std::string &text) {
     return out;
 }
 
+namespace {
+
 // The segments of a path as the publisher walks them: the server decodes
 // the path first and splits it then, so that an escaped slash parts two
 // ids and escaped dots step as dots do.
 std::vector<std::string> Segments(const std::string &path) {
     std::vector<std::string> out;
-    for (const std::string &s : SplitAt(Decoded(path), '/')) {
+    for (const std::string &s : SplitAt(PercentDecoded(path), '/')) {
         if (s.empty() || s == ".")
             continue;
         if (s == "..") {

@@ -18,3 +18,7 @@
 // "manage_workspace", "manage_propertiesForm", ...) stands for its object.
 std::optional<std::vector<std::string>> PageObjectIds(const std::string &address, const TServer &server,
                                                        const std::string &rootPath);
+
+// The %XX escapes of an address's path decoded, as the server decodes them;
+// a "%" not followed by two hexadecimal digits stays as it is.
+std::string PercentDecoded(const std::string &text);

@@ -192,6 +192,20 @@ struct TMovePlan {
     bool Done() const { return Why.empty(); }
 };
 
+// An object the server's find gave: its path and meta type.
+struct TFoundObject {
+    std::string Path;
+    std::string MetaType;
+};
+
+// The server's find: the objects in the order it gives them, or why none
+// came (Why, the end of a sentence).
+struct TFindOutcome {
+    std::vector<TFoundObject> Objects;
+    std::string Why;
+    bool Done() const { return Why.empty(); }
+};
+
 // Why a text cannot be stored as an object of metaType, as the end of a
 // sentence naming the first offending byte's line and column; empty when
 // it can.
@@ -387,6 +401,19 @@ public:
     // on to its own folder) leaves its records with the old path.
     void ConfirmMove(const TMovePlan &plan);
     bool CutPending() const { return !CutPath.empty(); }
+    // Renames the object at path within its folder (ZopeSession_Find.cpp).
+    // The plan moves its records to the new path through FollowMove, once
+    // its old node shows nothing; the server's answer says it arrived, so
+    // no ConfirmMove follows.  A refusal (an id in use or not allowed) says
+    // Zope's reason.
+    TMovePlan RenameObject(const std::string &path, const std::string &newId);
+    // The objects of these meta types in the folder at folderPath and in
+    // every folder below it whose source holds term (every one when term
+    // is empty) and, when given, for which the DTML expression is true, as
+    // the server's own find gives them: one request, the server's order
+    // (ZopeSession_Find.cpp).
+    TFindOutcome FindObjects(const std::string &folderPath, const std::string &term,
+                             const std::vector<std::string> &metaTypes, const std::string &expression = {});
     // The object at path and everything below it were deleted through the
     // program: their records go, and their working files are watched no
     // more (an object made later under the same name is another one).

@@ -166,6 +166,26 @@ void TWorkbench::MoveOrCopy(const TTakeRequest &request, uint64_t targetSerial) 
         Paste(targetSerial);
 }
 
+bool TWorkbench::Rename(const TRenameRequest &request) {
+    if (request.NewId.empty() || request.NewId == PathId(request.Path))
+        return false;
+    TMovePlan plan = Session.RenameObject(request.Path, request.NewId);
+    if (Session.Stopped())
+        return false;
+    // A refused rename changed nothing: the node keeps its id.
+    if (!plan.Done()) {
+        Host->Warn("The object " + request.Path + " was not renamed to " + request.NewId + ": " + plan.Why);
+        return false;
+    }
+    // The server answered that the object lives under its new id: its old
+    // node shows nothing any more, so its records follow it before the
+    // folder is listed, and the new node takes them up by their path.
+    Session.Records.SetShown(request.Serial, false);
+    Session.FollowMove(plan);
+    Host->Relist(request.FolderSerial, true, false);
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // The change watcher
 

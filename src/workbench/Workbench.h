@@ -8,12 +8,14 @@
 // chose; what it needs of them (a question, a warning, a note) goes
 // through TWorkbenchHost.
 
+#include "session/FindText.h"
 #include "session/SettingsValue.h"
 #include "session/ZopeSession.h"
 
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // What the user answers when a store would overwrite a change made on the
@@ -47,6 +49,22 @@ struct TTakeRequest {
     std::string FolderPath;
     std::string Path;
     std::string Id;
+};
+
+// An object to be renamed within its folder: its record, its folder's,
+// its path and the id it is to have.
+struct TRenameRequest {
+    uint64_t Serial = 0;
+    uint64_t FolderSerial = 0;
+    std::string Path;
+    std::string NewId;
+};
+
+// A line found by the find in a folder: the object and the line.
+struct TFindHit {
+    std::string Path;
+    std::string MetaType;
+    TLineMatch Match;
 };
 
 // An open source as its editor window knows it: the object (its record's
@@ -112,6 +130,27 @@ public:
     // A drag and drop: the object taken and pasted as one command; nothing
     // is pasted after a cut or copy that was refused or stopped.
     void MoveOrCopy(const TTakeRequest &request, uint64_t targetSerial);
+
+    // Renames the object within its folder; true once the server took it:
+    // the folder is then listed anew, and the object's records (its editor
+    // window, its working file, and those of everything inside a folder)
+    // follow it to the new path.  A refusal is told with the server's
+    // reason and changes nothing; an id empty or the same asks nothing.
+    bool Rename(const TRenameRequest &request);
+
+    // --- finding in a folder (Workbench_Find.cpp) ---
+    // Finds the choice in the sources of the text objects (DTML, Page
+    // Templates, Scripts, Files of a text type) in the folder and every
+    // folder below it: the server's find names the candidates, narrowed
+    // by the term where its matching allows (ServerMayNarrow), and only
+    // their sources are read and searched line by line, in the order of
+    // their paths.  Each line found goes to found at once.  Returns what
+    // kept the search from its candidates (the server's refusal, a source
+    // that could not be read; the end of a sentence), empty when nothing
+    // did; after a Stop the session says Stopped(), and what was found
+    // stays found.
+    std::string FindInFolder(const std::string &folderPath, const TFindChoice &choice,
+                             const std::function<void(const TFindHit &)> &found);
 
     // --- the change watcher ---
     // One round over the working files: each changed one is stored as

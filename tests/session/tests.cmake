@@ -16,5 +16,6 @@ quillet_add_test(session_tests REAL REAL_SUITES "CoreTest.*:HttpCoreTest.*:Kinds
   ${CMAKE_CURRENT_LIST_DIR}/HttpCoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertiesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageAddressTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FindTextTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsValueTest.cpp
 )

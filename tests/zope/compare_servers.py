@@ -210,6 +210,21 @@ TABLE = [
         rpc('{F}/sub', 'manage_renameObject', 'no_such_object', 'x'),
         get('{F}/sub/QuilletProbe'),
     ]),
+    ('rename by WebDAV MOVE', [
+        dav('MOVE', '{F}/sub/renamed', headers=['Destination: http://' + HOST + '/{F}/sub/dm', 'Overwrite: F']),
+        dav('MOVE', '{F}/sub/dm', headers=['Destination: http://' + HOST + '/{F}/sub/_dm', 'Overwrite: F']),
+        dav('MOVE', '{F}/sub/dm', headers=['Destination: http://' + HOST + '/{F}/sub/title', 'Overwrite: F']),
+        dav('MOVE', '{F}/sub/dm', headers=['Destination: http://' + HOST + '/{F}/sub/with%20blank', 'Overwrite: F']),
+        dav('MOVE', '{F}/sub/with%20blank', headers=['Destination: http://' + HOST + '/{F}/sub/renamed']),
+        dav('MOVE', '{F}/sub/with%20blank', headers=['Destination: http://' + HOST + '/{F}/sub/dm', 'Overwrite: F']),
+        get('{F}/sub/QuilletProbe'),
+    ]),
+    ('the Find tab', [
+        get('{F}/manage_findForm?btn_submit=Find&search_sub%3Aint=1&obj_searchterm=html'),
+        get('{F}/manage_findForm?btn_submit=Find&search_sub%3Aint=1&obj_searchterm=nowhere'),
+        get('{F}/manage_findForm?btn_submit=Find&search_sub%3Aint=1&obj_metatypes%3Alist=File'),
+        get('{F}/manage_findForm?btn_submit=Find&search_sub%3Aint=1', user='viewer'),
+    ]),
     ('delete', [
         rpc('{F}/sub', 'manage_delObjects', 'renamed'),
         rpc('{F}/sub', 'manage_delObjects', 'no_such_object'),
@@ -299,6 +314,7 @@ class Server:
         if step.get('ctype'):
             lines.append('Content-Type: ' + step['ctype'])
         for header in step.get('headers', ()):
+            header = header.replace('{F}', folder)
             lines.append(re.sub(r'\{lock:(\w+)\}', lambda m: self.locks.get(m.group(1), 'none'), header))
         if step.get('cookie') and self.cookies:
             lines.append('Cookie: ' + '; '.join('%s=%s' % kv for kv in self.cookies.items()))

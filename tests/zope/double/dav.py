@@ -22,9 +22,9 @@ from .kinds import DEFAULT_BINDS, decode_pt_body, pt_content_type, pt_write, ps_
 from .objects import Null, ZObj, guess_content_type
 from .tree import Node, new_etag
 
-# The verbs answered here.  COPY, MOVE and PROPPATCH are not: the double
+# The verbs answered here.  COPY and PROPPATCH are not: the double
 # publishes those paths as for GET.
-DAV_VERBS = ('PUT', 'LOCK', 'UNLOCK', 'HEAD', 'OPTIONS', 'TRACE', 'DELETE', 'MKCOL', 'PROPFIND')
+DAV_VERBS = ('PUT', 'LOCK', 'UNLOCK', 'HEAD', 'OPTIONS', 'TRACE', 'DELETE', 'MKCOL', 'PROPFIND', 'MOVE')
 
 # As webdav/Resource.py __http_methods__, what OPTIONS allows.
 HTTP_METHODS = ('GET', 'HEAD', 'POST', 'PUT', 'DELETE', 'OPTIONS', 'TRACE', 'PROPFIND', 'PROPPATCH',
@@ -440,6 +440,54 @@ def propfind(double, request, env, node, url):
     return dav_answer(207, node, request, body.encode('utf-8'), 'text/xml; charset="utf-8"')
 
 
+def move(double, request, env, node, url):
+    """As webdav/Resource.py MOVE: the Destination's path names the folder
+    and the new id.  Its folder must exist (409), a name it holds, as an
+    object or an attribute of its class, is 412 "Resource <Destination>
+    exists." unless Overwrite is T (Zope's default is F), an id
+    checkValidId does not allow is 403 with its words, a locked object 423;
+    then the object leaves its folder and is set into the other under the
+    name: 201 with the Destination as Location, no body (seen on real
+    Zope 5.13 and 6.2: a rename in place, to a name in use, to "_x",
+    /work/shared/ZOPE-HTTP.md section 5).  A folder moved into itself is
+    not copied here (the real server deletes it)."""
+    from .methods import FOLDER_ATTRIBUTES, check_valid_id     # methods imports this module
+    dest = request.headers.get('destination', '')
+    if not dest:
+        raise bad_request('No destination given')
+    parts = [unquote(p) for p in urlsplit(dest).path.split('/') if p]
+    if not parts:
+        raise bad_request('No destination given')
+    name = parts.pop()
+    parent = double.root
+    for part in parts:
+        parent = parent.index.get(part)
+        if parent is None or not parent.folderish:
+            raise HTTPError(409, 'The resource /%s must exist.' % '/'.join(parts))
+    existing = name in parent.index or name in FOLDER_ATTRIBUTES
+    overwrite = request.headers.get('overwrite', 'F').upper()
+    if existing and overwrite == 'F':
+        raise HTTPError(412, 'Resource %s exists.' % html.escape(dest, True))
+    try:
+        # _checkId with allow_dup: the name's own use is not refused here.
+        scratch = Node('', 'Folder', folderish=True)
+        check_valid_id(scratch, name)
+    except HTTPError as e:
+        raise HTTPError(403, e.detail)
+    if node.lock is not None and not request.headers.get('if'):
+        raise HTTPError(423, 'Source is locked and no condition was passed in')
+    status = 201
+    if existing and name in parent.index:
+        parent.remove(name)
+        status = 204
+    node.parent.remove(node.id)
+    node.id = name
+    parent.add(node)
+    a = Answer(status, b'', None)
+    a.headers.append(('Location', dest))
+    return zope_headers(a)
+
+
 # verb: (handler, role needed), as the permissions of a stock Zope give them:
 # View for HEAD (Anonymous has it), public OPTIONS, TRACE and MKCOL,
 # Authenticated for PROPFIND (WebDAV access), Manager for the rest (Delete
@@ -448,6 +496,7 @@ VERBS = {
     'HEAD': (head, None), 'OPTIONS': (options, None), 'TRACE': (trace, None),
     'MKCOL': (mkcol, None), 'PROPFIND': (propfind, 'Authenticated'), 'DELETE': (delete, 'Manager'),
     'PUT': (put, 'Manager'), 'LOCK': (lock, 'Manager'), 'UNLOCK': (unlock, 'Manager'),
+    'MOVE': (move, 'Manager'),
 }
 
 

@@ -416,6 +416,95 @@ def m_file_edit(c, title, content_type, precondition='', filedata=None, REQUEST=
     return manage_main_page(c, 'Saved changes.')
 
 
+def _search_source(node):
+    # As each kind's PrincipiaSearchSource: the source of DTML objects,
+    # ZopePageTemplate.read() (diagnostics and all), a Script's parameters
+    # and body on two lines (PythonScript.py), a File's data only when its
+    # type is text/..., decoded as UTF-8, else nothing (OFS/Image.py).
+    if node.is_dtml:
+        return node.source or ''
+    if node.is_pt:
+        from .kinds import pt_read
+        return pt_read(node)
+    if node.is_ps:
+        return '%s\n%s' % (node.params or '', node.source or '')
+    if node.is_file:
+        if not (node.content_type or '').startswith('text/'):
+            return ''
+        try:
+            return (node.data or b'').decode('utf-8')
+        except UnicodeDecodeError:
+            return ''
+    return None
+
+
+def _find_matches(node, metatypes, term, expr, search_sub, pre, out):
+    # As OFS/FindSupport.py ZopeFindAndApply: each child in the folder's
+    # order, its path below the folder searched; the meta type, then the
+    # term (a plain "in", case counting), then the expression; sub-folders
+    # after their own match.
+    from .dtml_eval import DictNS, Expr, TemplateDict
+    for ob in node.children:
+        p = '%s/%s' % (pre, ob.id) if pre else ob.id
+        ok = not metatypes or ob.meta_type in metatypes
+        if ok and term:
+            pss = _search_source(ob)
+            ok = pss is not None and term in pss
+        if ok and expr:
+            # expr_match: the expression over the object's names (the ones
+            # Quillet's expression asks for).
+            md = TemplateDict()
+            md.push(DictNS({'content_type': ob.content_type or '', 'meta_type': ob.meta_type, 'id': ob.id,
+                            'title': ob.title}))
+            ok = bool(Expr(expr).eval(md))
+        if ok:
+            out.append((p, ob))
+        if search_sub and ob.folderish:
+            _find_matches(ob, metatypes, term, expr, search_sub, p, out)
+
+
+def m_find_form(c, obj_ids=None, obj_metatypes=None, obj_searchterm=None, obj_expr=None, obj_mtime=None,
+                obj_mspec=None, obj_permission=None, obj_roles=None, search_sub=0, batch_size=20,
+                btn_submit=None, REQUEST=None):
+    """The Find tab"""
+    # As OFS/dtml/findForm.dtml (Zope 5.13 and 6.2 alike): with btn_submit
+    # it runs ZopeFind on the folder and lists what it found, sorted by the
+    # objects' ids, batch_size at a time: a link to each object's
+    # manage_workspace by its URL-quoted path below the folder, an icon
+    # titled with its meta type, its path and title (seen on both real
+    # servers; no manage_findResult there).  The page is titled with the
+    # folder's title or id, as the ZMI's pages are; the search form itself
+    # is left out.
+    c.response.setHeader('Content-Type', 'text/html;charset=utf-8')
+    e = html.escape
+    out = ['<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8" />\n<title>%s</title>\n'
+           '</head>\n<body>\n<main class="container-fluid">\n<!-- BO findResults.dtml -->\n'
+           % e(c.z.node.title or c.z.node.id)]
+    if btn_submit:
+        metatypes = [m for m in (obj_metatypes or []) if isinstance(m, str)]
+        if 'all' in metatypes:
+            metatypes = []
+        found = []
+        _find_matches(c.z.node, metatypes, obj_searchterm, obj_expr, int(search_sub or 0), '', found)
+        found.sort(key=lambda r: r[1].id)
+        shown = found[:int(batch_size)]
+        if found:
+            out.append('<div class="alert alert-success">\n\t\tDisplaying items\n\t\t1-%d of \n\t\t\t\t%d\t\titems '
+                       'matching your query. You can <a href="#zmi-search-form">revise</a> \n\t\tyour search terms '
+                       'below.\n\t</div>\n' % (len(shown), len(found)))
+        else:
+            out.append('<div class="alert alert-danger">\n\t\tNo items were found matching your query. You can \n'
+                       '\t\t<a href="#zmi-search-form">revise</a> your search terms below.\n\t</div>\n')
+        out.append('<ul class="zmi-find-results list-group mb-5">\n')
+        for p, ob in shown:
+            out.append('\t<li class="list-group-item">\n\t\t<a href="%s/manage_workspace">\n'
+                       '\t\t\t<i title="%s"\n\t\t\t\tclass="far fa-file-alt">&nbsp;</i>\n\t\t\t%s %s\t\t</a>\n'
+                       '\t</li>\n' % (quote(p), e(ob.meta_type), e(p), '(%s)' % e(ob.title) if ob.title else ''))
+        out.append('</ul>\n')
+    out.append('<!-- EO findResults.dtml -->\n</main>\n</body>\n</html>\n')
+    return ''.join(out)
+
+
 def m_object_ids(c, meta_types=None):
     # No docstring: since Zope 4 only published with --old-zope.
     return c.z.zattr('objectIds')(meta_types)
@@ -517,6 +606,12 @@ METHODS = {
     'manage_edit': (m_edit, 'dtml', 'Manager',
                     [('data', REQUIRED), ('title', REQUIRED), ('SUBMIT', 'Change'), ('REQUEST', None)]),
     'objectIds': (m_object_ids, 'any', 'Anonymous', [('meta_types', None)]),
+    # View management screens: Manager only (the viewer's GET is 401 on
+    # both real servers).
+    'manage_findForm': (m_find_form, 'folder', 'Manager',
+                        [('obj_ids', None), ('obj_metatypes', None), ('obj_searchterm', None), ('obj_expr', None),
+                         ('obj_mtime', None), ('obj_mspec', None), ('obj_permission', None), ('obj_roles', None),
+                         ('search_sub', 0), ('batch_size', 20), ('btn_submit', None), ('REQUEST', None)]),
     'document_src': (m_document_src, 'dtml', 'Manager', [('REQUEST', None), ('RESPONSE', None)]),
     'manage_DAVget': (m_dav_get, 'any', 'WebDAV access', []),
     'manage_main': (m_manage_main, 'any', 'Manager', []),

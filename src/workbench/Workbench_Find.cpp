@@ -1,0 +1,61 @@
+// The find in a folder: the server names the candidates, the sources of
+// only those are read and searched line by line.
+
+#include "workbench/Workbench.h"
+
+#include "session/Kinds.h"
+
+#include <algorithm>
+
+namespace {
+
+// The kinds whose source is text, Files aside.
+const std::vector<std::string> kTextKinds{"DTML Method", "DTML Document", "Page Template", "Script (Python)"};
+
+// The Files of a text type, as IsTextContentType has them (lib/ObjectKinds):
+// the server's search looks into a File only when its type is text/...,
+// so the Files come from a find of their own, by their type and without
+// the term, and each is searched here.
+const char *const kTextFileExpression =
+    "content_type[:5] == 'text/' or content_type.split(';')[0].strip() in "
+    "('application/javascript', 'application/json', 'application/xml', 'image/svg+xml')";
+
+}  // namespace
+
+std::string TWorkbench::FindInFolder(const std::string &folderPath, const TFindChoice &choice,
+                                     const std::function<void(const TFindHit &)> &found) {
+    if (choice.Term.empty())
+        return {};
+    const TFindOutcome sources =
+        Session.FindObjects(folderPath, ServerMayNarrow(choice) ? choice.Term : std::string(), kTextKinds);
+    if (Session.Stopped())
+        return {};
+    if (!sources.Done())
+        return sources.Why;
+    const TFindOutcome files = Session.FindObjects(folderPath, {}, {"File"}, kTextFileExpression);
+    if (Session.Stopped())
+        return {};
+    if (!files.Done())
+        return files.Why;
+    std::vector<TFoundObject> candidates = sources.Objects;
+    candidates.insert(candidates.end(), files.Objects.begin(), files.Objects.end());
+    // In the order of their paths, as the list shows them.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const TFoundObject &a, const TFoundObject &b) { return a.Path < b.Path; });
+    std::string unread;
+    for (const TFoundObject &object : candidates) {
+        // Read as it is, without becoming the text a later store is
+        // checked against: an editor window's check stays its own.
+        TTextRead read = ReadText(Session, object.Path);
+        if (Session.Stopped())
+            return {};
+        if (!read.Read) {
+            if (unread.empty())
+                unread = "the source of " + object.Path + " could not be read: " + read.Why;
+            continue;
+        }
+        for (TLineMatch &match : FindInText(read.Text, choice))
+            found(TFindHit{object.Path, object.MetaType, std::move(match)});
+    }
+    return unread;
+}
