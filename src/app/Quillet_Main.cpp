@@ -141,11 +141,14 @@ void TMainForm::BuildMenus() {
         connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         return a;
     };
-    Edit = action("Edit", "Edit source", &TMainForm::EditExecute);
-    Manage_browser = action("Manage_browser", "Manage in browser", &TMainForm::Manage_browserExecute);
-    Add_object = action("Add_object", "Add object", &TMainForm::Add_objectExecute);
-    Del_object = action("Del_object", "Delete object", &TMainForm::Del_objectExecute);
-    RebuildObject = action("RebuildObject", "Rebuild object info", &TMainForm::RebuildObjectExecute);
+    // Each with its key in the menu; the tree's own keys (Insert, Delete)
+    // are shown beside the commands they give, after a tab as menus show
+    // shortcuts (the tree answers them itself).
+    Edit = action("Edit", "&Edit source", &TMainForm::EditExecute);
+    Manage_browser = action("Manage_browser", "&Manage in browser", &TMainForm::Manage_browserExecute);
+    Add_object = action("Add_object", "&Add object\tIns", &TMainForm::Add_objectExecute);
+    Del_object = action("Del_object", "&Delete object\tDel", &TMainForm::Del_objectExecute);
+    RebuildObject = action("RebuildObject", "Re&build object info", &TMainForm::RebuildObjectExecute);
     BuildRenameAndFind();
 }
 
@@ -163,7 +166,8 @@ void TMainForm::FormCreate() {
     move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
 
     const QDateTime built = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
-    setWindowTitle(QStringLiteral("Quillet - 0.5B ") + built.toString(QStringLiteral("yyyyMMdd")));
+    Caption = "Quillet - 0.5B " + S(built.toString(QStringLiteral("yyyyMMdd")));
+    setWindowTitle(Q(Caption));
 
     TreeView->setEnabled(false);
     Params.clear();
@@ -258,11 +262,9 @@ void TMainForm::FormActivate() {
     else if (Settings && EditSettings() == mrConnect)
         ConnectToServer();
     if (FormObject) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        FormObject->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        // Beside the main window, never above the dialogs and message boxes.
         FormObject->show();
-        const QRect frame = FormObject->frameGeometry();
-        FormObject->move(screen.width() - frame.width() - 20, screen.height() - frame.height() - 20);
+        FormObject->PlaceBeside(frameGeometry());
     }
     ShowHelpPage();
     TreeView->setFocus();

@@ -271,7 +271,8 @@ private:
     std::unordered_map<uint64_t, TTreeNode *> NodesBySerial;   // the node showing each record
     int Nodes = 0;
     int ListingDepth = 0;
-    uint64_t ShownSerial = 0;   // the object the view and the object window were last shown by selection
+    uint64_t ShownSerial = 0;
+    std::string Caption;        // the program's own caption, before the server's name   // the object the view and the object window were last shown by selection
     bool Connecting = false;
     bool FirstShowDone = false;
     int32_t NextEditorNumber = 0;

@@ -104,6 +104,8 @@ bool TMainForm::ConnectOnce() {
     root->setExpanded(true);
     TreeView->setEnabled(true);
     SetPanelText(0, SchemePrefix(server.Https) + settings.Hostname + ":" + settings.Port + rootName);
+    // The caption names the server and the user after the program's own.
+    setWindowTitle(Q(Caption + " \u2014 " + server.UserName + "@" + server.HostPort()));
     return outcome.Untrusted &&
            TrustOnAsking(this, SettingsFile, server, outcome.CertificateReason, outcome.Fingerprint);
 }

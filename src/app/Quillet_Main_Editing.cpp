@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTime>
 
 using namespace mainform;
 
@@ -300,7 +301,7 @@ TConflictAnswer TMainForm::AskOverwrite(const std::string &path) {
                     "would overwrite that change.";
     question.Icon = TMsgIcon::Warning;
     question.Buttons = {mrOverwriteTheirs, mrKeepMine, mrShowTheirs};
-    question.Captions = {"Overwrite theirs", "Keep mine, do not send", "Show theirs"};
+    question.Captions = {"&Overwrite theirs", "&Keep mine, do not send", "&Show theirs"};
     question.DefaultButton = mrKeepMine;
     question.EscapeButton = mrKeepMine;
     switch (Prompts().Message(this, question)) {
@@ -315,6 +316,10 @@ void TMainForm::Warn(const std::string &text) { ReportRefusal(text); }
 void TMainForm::Note(const std::string &text) { SetPanelText(4, text); }
 
 void TMainForm::WorkFileStored(uint64_t serial, const std::string &path, const std::string &diagnostic) {
+    // Said where the user looks: the store went, and when (Zope's
+    // complaint, when it has one, says more).
+    if (diagnostic.empty())
+        SetPanelText(4, "Saved " + path + " at " + S(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));
     ShowDiagnostic(path, diagnostic, nullptr);
     DisplayAfterStore(serial, true);
 }

@@ -30,7 +30,7 @@ void TMainForm::BuildRenameAndFind() {
         return a;
     };
     Rename = action("Rename", "&Rename", QKeySequence(Qt::Key_F2), &TMainForm::RenameExecute);
-    Find_in_folder = action("Find_in_folder", "Find in folder\u2026", QKeySequence(QStringLiteral("Ctrl+Shift+F")),
+    Find_in_folder = action("Find_in_folder", "&Find in folder\u2026", QKeySequence(QStringLiteral("Ctrl+Shift+F")),
                             &TMainForm::Find_in_folderExecute);
 
     // The id's editor: Return (or leaving the field) hands over the text,

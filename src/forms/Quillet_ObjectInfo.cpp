@@ -4,6 +4,7 @@
 #include "lib/StringLib.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -14,7 +15,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFormObject *FormObject = nullptr;
 
@@ -174,15 +178,41 @@ void TFormObject::BuildPropertiesPage() {
 void TFormObject::SetPropertyHost(std::unique_ptr<TPropertyHost> host) { Host = std::move(host); }
 
 void TFormObject::PageChange(int index) {
-    const QRect before = frameGeometry();
     setFixedSize(index == 1 ? kPropertiesSize : kInfoSize);
-    // The window grows from the corner it was placed by.
-    if (isVisible()) {
-        const QRect after = frameGeometry();
-        move(pos() + (before.bottomRight() - after.bottomRight()));
-    }
+    // It grows from its top left corner, and stays on the screen.
+    if (isVisible())
+        KeepOnScreen();
     if (index == 1)
         LoadProperties();
+}
+
+void TFormObject::KeepOnScreen() {
+    const QScreen *display = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!display)
+        return;
+    const QRect area = display->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int x = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    move(pos() + QPoint(x - frame.left(), y - frame.top()));
+}
+
+void TFormObject::PlaceBeside(const QRect &mainFrame) {
+    const QScreen *display = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!display)
+        return;
+    const QRect area = display->availableGeometry();
+    const QRect frame = frameGeometry();
+    // Right of the main window where the screen has room, else left of it,
+    // else over its right edge; level with its top (under its menu bar), so
+    // that the status bar, where the messages are, stays in sight.
+    int x = mainFrame.right() + 1;
+    if (x + frame.width() > area.right() + 1)
+        x = mainFrame.left() - frame.width() >= area.left() ? mainFrame.left() - frame.width()
+                                                            : area.right() + 1 - frame.width();
+    const int y = mainFrame.top() + (mainFrame.height() > 2 * frame.height() ? 60 : 0);
+    move(pos() + QPoint(x - frame.left(), y - frame.top()));
+    KeepOnScreen();
 }
 
 void TFormObject::LoadProperties() {

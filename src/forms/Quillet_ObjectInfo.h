@@ -64,6 +64,11 @@ public:
     void ChangePropertyClick();
     void AddPropertyClick();
     void DeletePropertyClick();
+    // Places the window beside the main window whose frame is given, on
+    // the screen whole.
+    void PlaceBeside(const QRect &mainFrame);
+    // Moves the window where the screen shows it whole.
+    void KeepOnScreen();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

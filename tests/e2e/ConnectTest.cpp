@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStatusBar>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -267,11 +268,19 @@ TEST_F(SessionTest, FirstActivationWithExitStillPlacesTheObjectWindowAndShowsHel
     EXPECT_TRUE(MainForm->WatchTimer->isActive());
     EXPECT_EQ(MainForm->TreeView->topLevelItemCount(), 0);
     EXPECT_FALSE(MainForm->TreeView->isEnabled());
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QRect frame = FormObject->frameGeometry();
-    EXPECT_EQ(frame.right() + 1, screen.width() - 20);
-    EXPECT_EQ(frame.bottom() + 1, screen.height() - 20);
-    EXPECT_TRUE(FormObject->windowFlags() & Qt::WindowStaysOnTopHint);
+    // The object window stands whole on the screen, clear of the status bar
+    // (where the messages are), and never above the dialogs.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect frame = FormObject->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y();
+    const QRect status(MainForm->StatusBar->mapToGlobal(QPoint(0, 0)), MainForm->StatusBar->size());
+    EXPECT_FALSE(frame.intersects(status));
+    EXPECT_FALSE(FormObject->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Its properties page makes it larger, still whole on the screen.
+    FormObject->PageControl1->setCurrentIndex(1);
+    frame = FormObject->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y();
+    FormObject->PageControl1->setCurrentIndex(0);
     EXPECT_EQ(MainForm->Browser->url(), QUrl::fromLocalFile(QString::fromStdString(MainForm->HelpPageFile())));
 
     // A later activation does nothing more; the menu connects.
@@ -314,6 +323,11 @@ TEST_F(SessionTest, FirstActivationConnectsAtOnceWhenStartedToConnect) {
     ASSERT_EQ(MainForm->TreeView->topLevelItemCount(), 1);
     EXPECT_TRUE(MainForm->TreeView->isEnabled());
     EXPECT_EQ(Captions(Node("/")), (std::vector<std::string>{"m", "QuilletProbe"}));
+    // The caption names the server and the user after the program's own.
+    EXPECT_TRUE(MainForm->windowTitle().startsWith(QStringLiteral("Quillet - 0.5B ")));
+    EXPECT_TRUE(MainForm->windowTitle().endsWith(
+        QString::fromStdString(" \u2014 " + Zope().Opts().User + "@127.0.0.1:" + std::to_string(Zope().Port()))))
+        << MainForm->windowTitle().toStdString();
 }
 
 TEST_F(SessionTest, ObjectWindowShowsTheClickedRecord) {

@@ -115,7 +115,7 @@ TEST_F(ReliabilityTest, AChangeMadeOnTheServerIsOverwrittenOnlyWhenTheUserSaysSo
     EXPECT_EQ(asked.Text.rfind("The source of /m" + kConflictText, 0), 0u) << asked.Text;
     EXPECT_EQ(asked.Buttons, (std::vector<int>{mrOverwriteTheirs, mrKeepMine, mrShowTheirs}));
     EXPECT_EQ(asked.Captions,
-              (std::vector<std::string>{"Overwrite theirs", "Keep mine, do not send", "Show theirs"}));
+              (std::vector<std::string>{"&Overwrite theirs", "&Keep mine, do not send", "&Show theirs"}));
     EXPECT_EQ(asked.EscapeButton, mrKeepMine);
     EXPECT_EQ(Zope().Source("/m"), "theirs");
     EXPECT_TRUE(w->Modified);

@@ -190,6 +190,12 @@ TEST_F(EditTest, TheWatcherSendsEachChangeOnceWhateverItsTime) {
         MainForm->WatchTimerTick();
         EXPECT_EQ(EditedPaths(Zope()), s.sent) << s.what;
         EXPECT_EQ(StoredSource(Zope(), "/m"), s.source) << s.what;
+        // A store is said in the status bar, with its time.
+        if (!s.sent.empty()) {
+            EXPECT_EQ(MainForm->PanelText(4).rfind("Saved /m at ", 0), 0u) << MainForm->PanelText(4);
+            EXPECT_EQ(MainForm->PanelText(4).size(), std::string("Saved /m at hh:mm:ss").size());
+            MainForm->SetPanelText(4, " ");
+        }
         // Stored once: the next tick finds nothing new.
         Zope().ResetLog();
         MainForm->WatchTimerTick();
