@@ -213,7 +213,9 @@ TEST_F(KindsTest, aStoreHoldsALockFromItsCheckToItsEnd) {
         if (lines.back() == "PUT" && ifHeader.empty())
             ifHeader = r[QStringLiteral("headers")].toObject()[QStringLiteral("If")].toString().toStdString();
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"LOCK", "PUT", "GET", "PUT", "GET", "UNLOCK", "PUT"}));
+    // The check: the object's history, then (nothing known of it yet) its
+    // source; the store and its read-back.
+    EXPECT_EQ(lines, (std::vector<std::string>{"LOCK", "PUT", "GET", "GET", "PUT", "GET", "UNLOCK", "PUT"}));
     // Tagged with the object's address, so that a lock that ran out and
     // went to someone else fails the condition.
     EXPECT_EQ(ifHeader, "<" + Session.Server().Origin() + "/k/pt> (<" + lock.Token + ">)")
