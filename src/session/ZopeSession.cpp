@@ -479,15 +479,6 @@ TListing TZopeSession::List(const std::string &path) {
 // ---------------------------------------------------------------------------
 // Sources
 
-TSource TZopeSession::FetchSource(const std::string &path, const std::string &metaType) {
-    TSource out = FetchSourceText(path, metaType);
-    // A fetch asks nothing of the history: the next check does, and reads
-    // the source once more.
-    if (out.Result == xrOk)
-        ChangeMarks.erase(path);
-    return out;
-}
-
 bool TZopeSession::ReadChangeKeys(const std::string &path, int count, std::vector<std::string> &keys) {
     keys.clear();
     if (HistoryRefused)
@@ -514,7 +505,7 @@ void TZopeSession::NoteOwnStore(const std::string &path, const std::string *titl
     mark->second.Title = title ? *title : std::string();
 }
 
-TSource TZopeSession::FetchSourceText(const std::string &path, const std::string &metaType) {
+TSource TZopeSession::FetchSource(const std::string &path, const std::string &metaType) {
     TSource out;
     TOperation operation(*this);
     const TSourceKind kind = SourceKindOf(metaType);
@@ -541,7 +532,7 @@ TSource TZopeSession::FetchSourceText(const std::string &path, const std::string
     if (!DocumentSrcMissing) {
         std::string answer = CallForText(path, BuildMethodCall({"document_src"}), "Fetching " + path, stream);
         if (FoundXmlRpcOff())
-            return FetchSourceText(path, metaType);
+            return FetchSource(path, metaType);
         answered = IsXmlRpcAnswer(answer);
         out.Result = ReadValues(std::move(answer), values, Hooks);
         if (Stopped()) {
@@ -558,7 +549,7 @@ TSource TZopeSession::FetchSourceText(const std::string &path, const std::string
             return out;
         std::string answer = CallForText(path, BuildMethodCall({"manage_DAVget"}), "Fetching " + path, stream);
         if (FoundXmlRpcOff())
-            return FetchSourceText(path, metaType);
+            return FetchSource(path, metaType);
         answered = IsXmlRpcAnswer(answer);
         out.Result = ReadValues(std::move(answer), values, Hooks);
         if (answered && out.Result == xrOk)
@@ -733,7 +724,7 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
         return out;
     }
     // The history cannot tell: the source is read and compared.
-    TSource now = FetchSourceText(path, metaType);
+    TSource now = FetchSource(path, metaType);
     if (now.Result != xrOk) {
         out.Why = now.Why.empty() ? "its source could not be read back." : now.Why;
         return out;

@@ -289,7 +289,8 @@ public:
 
     // --- sources ---
     // The source of the object at path; on success its digest becomes the
-    // one later stores are checked against.
+    // one later stores are checked against (the object's mark stays: what
+    // came is as new as what the mark says, or newer).
     TSource FetchSource(const std::string &path, const std::string &metaType);
     // Sends an escaped text as the source of the object at path, with its
     // title.
@@ -470,8 +471,6 @@ private:
     // tell (no right to view the history, a storage without it).
     bool ReadChangeKeys(const std::string &path, int count, std::vector<std::string> &keys);
     bool HistoryRefused = false;   // this login may not view histories
-    // FetchSource without the mark.
-    TSource FetchSourceText(const std::string &path, const std::string &metaType);
     // A store of this session's went through: one more own transaction on
     // the object's mark; title: the one sent with it, when one was.
     void NoteOwnStore(const std::string &path, const std::string *title = nullptr);
