@@ -167,7 +167,7 @@ int main(int argc, char **argv) {
                     slice ? "every 20 ms (time slice)" : "after every child", Median(gets), Median(wholes),
                     Median(clients));
     }
-    MainForm->ListingSliceMs = 20;
+    MainForm->ListingSliceMs = std::getenv("QUILLET_BENCH_SLICE") ? std::atoi(std::getenv("QUILLET_BENCH_SLICE")) : 20;
     if (QTreeWidgetItem *hugeFolder = MainForm->NodeByPath("/huge")) {
         std::printf("Listing a folder of %d objects, %d runs: the window's longest pause (median, max)\n",
                     hugeObjects, runs);
@@ -178,11 +178,15 @@ int main(int argc, char **argv) {
             // longest gap between two is the longest the window was not
             // served.
             QElapsedTimer gap, t;
-            double longest = 0;
+            double longest = 0, longestAt = 0;
             QTimer tick;
             tick.setInterval(0);
             QObject::connect(&tick, &QTimer::timeout, [&] {
-                longest = std::max(longest, gap.nsecsElapsed() / 1e6);
+                const double g = gap.nsecsElapsed() / 1e6;
+                if (g > longest) {
+                    longest = g;
+                    longestAt = t.nsecsElapsed() / 1e6;
+                }
                 gap.restart();
             });
             tick.start();
@@ -197,6 +201,9 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "listing failed: %d children\n", hugeFolder->childCount());
                 return 1;
             }
+            if (std::getenv("QUILLET_BENCH_WHERE"))
+                std::printf("  pause %.1f ms ending at %.0f ms; the request took %.0f ms\n", longest, longestAt,
+                            MainForm->Http.Total * 1000.0);
             pauses.push_back(longest);
             wholes.push_back(whole);
             perNode.push_back((whole - MainForm->Http.Total * 1000.0) * 1000.0 / hugeObjects);
