@@ -254,11 +254,20 @@ namespace {
 // plain request: the lock, the whole source, the store, its read-back
 // (all but DTML over XML-RPC), the unlock; DTML over XML-RPC read the
 // source and the title and stored with manage_edit.
+//
+// now: the requests a save sends now once the object's history is known,
+// each plain: the history instead of the source and the title, no
+// read-back of a File.
 bool EarlierSave(int port, const std::string &path, const std::string &metaType, const std::string &text,
-                 const std::string &contentType, bool xmlRpc) {
+                 const std::string &contentType, bool xmlRpc, bool now = false) {
+    const std::string history = path + "/manage_change_history?first_transaction:int=0&last_transaction:int=2";
     if (xmlRpc && metaType == "DTML Method") {
-        PlainPost(port, path, BuildMethodCall({"manage_DAVget"}));
-        PlainPost(port, path, BuildMethodCall({"title_and_id"}));
+        if (now) {
+            PlainRequest("GET", port, history, {}, "text/plain");
+        } else {
+            PlainPost(port, path, BuildMethodCall({"manage_DAVget"}));
+            PlainPost(port, path, BuildMethodCall({"title_and_id"}));
+        }
         return !PlainPost(port, path, BuildMethodCall({"manage_edit", EscapeMarkup(text), "T"})).empty();
     }
     const char kLock[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<d:lockinfo xmlns:d=\"DAV:\"><d:lockscope>"
@@ -270,11 +279,11 @@ bool EarlierSave(int port, const std::string &path, const std::string &metaType,
     const size_t at = lock.Body.find("opaquelocktoken:");
     const std::string token = at == std::string::npos ? std::string()
                                                        : lock.Body.substr(at, lock.Body.find('<', at) - at);
-    PlainRequest("GET", port, path + "/manage_DAVget", {}, "text/plain");
+    PlainRequest("GET", port, now ? history : path + "/manage_DAVget", {}, "text/plain");
     const std::string type = contentType.empty() ? "text/html" : contentType;
     const long put = PlainRequest("PUT", port, path, text, type.c_str(),
                                   {"If: (<" + token + ">)"}).Status;
-    if (metaType != "DTML Method")
+    if (metaType == "Page Template" || (!now && metaType == "File"))
         PlainRequest("GET", port, path + "/manage_DAVget", {}, "text/plain");
     PlainRequest("UNLOCK", port, path, {}, "text/plain", {"Lock-Token: <" + token + ">"});
     return put == 204;
@@ -296,12 +305,12 @@ int BenchSaves(int port, const std::string &folder, int runs) {
         text += "<p class=\"line\">A line of the page &amp; its words, as a source holds it.</p>\n";
     std::printf("TheEditor's save of a 10 KB source (lock, check, store, read-back where the kind needs one, "
                 "unlock), %d runs, beside the plain store of the same bytes to a twin object (PUT; DTML: %s) "
-                "and the requests a save sent before, each plain: median (min-max)\n",
+                "and the requests a save sent before and sends now, each plain: medians (min-max) in ms\n",
                 runs, xmlRpc ? "manage_edit" : "PUT");
     for (const TKind &k : kinds) {
         const std::string path = folder + "/" + k.Id, twin = path + "_plain", old = path + "_before";
         bench.StoreChecked(path, k.MetaType, text, k.ContentType);   // the history is known from here on
-        std::vector<double> plain, quillet, before;
+        std::vector<double> plain, quillet, before, after;
         for (int r = 0; r < runs; ++r) {
             const std::string mine = text + "<!-- " + std::to_string(r) + " -->\n";
             QElapsedTimer t;
@@ -322,16 +331,20 @@ int BenchSaves(int port, const std::string &folder, int runs) {
             t.restart();
             const bool earlier = EarlierSave(port, old, k.MetaType, mine, k.ContentType, xmlRpc);
             before.push_back(Ms(t));
-            if (!plainDone || !saved || !earlier) {
+            Pause();
+            t.restart();
+            const bool later = EarlierSave(port, old, k.MetaType, mine, k.ContentType, xmlRpc, true);
+            after.push_back(Ms(t));
+            if (!plainDone || !saved || !earlier || !later) {
                 std::fprintf(stderr, "a store of %s failed (%d %d %d)\n", path.c_str(), plainDone, saved, earlier);
                 return 1;
             }
         }
-        const TFigures p = Of(plain), q = Of(quillet), b = Of(before);
-        std::printf("%-14s plain %6.1f (%5.1f-%5.1f)  save %6.1f (%5.1f-%5.1f)  ratio %.2f   before %6.1f "
-                    "(%5.1f-%5.1f)  ratio %.2f\n",
-                    k.MetaType, p.Median, p.Min, p.Max, q.Median, q.Min, q.Max, q.Median / p.Median, b.Median,
-                    b.Min, b.Max, b.Median / p.Median);
+        const TFigures p = Of(plain), q = Of(quillet), b = Of(before), a = Of(after);
+        std::printf("%-14s plain %6.1f  save %6.1f (%5.1f-%5.1f) ratio %.2f | plain requests: before %6.1f "
+                    "ratio %.2f, now %6.1f ratio %.2f\n",
+                    k.MetaType, p.Median, q.Median, q.Min, q.Max, q.Median / p.Median, b.Median, b.Median / p.Median,
+                    a.Median, a.Median / p.Median);
     }
     return 0;
 }
