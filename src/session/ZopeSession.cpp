@@ -500,7 +500,12 @@ void TZopeSession::NoteOwnStore(const std::string &path, const std::string *titl
     const auto mark = ChangeMarks.find(path);
     if (mark == ChangeMarks.end())
         return;
-    ++mark->second.OwnWrites;
+    // Stores without a check between them: past a few, the history to ask
+    // grows long, and the next check reads the source instead.
+    if (++mark->second.OwnWrites > 8) {
+        ChangeMarks.erase(mark);
+        return;
+    }
     mark->second.HasTitle = title != nullptr;
     mark->second.Title = title ? *title : std::string();
 }
