@@ -14,6 +14,7 @@
 
 #include "app/Quillet_Main.h"
 #include "net/xmlrpclib.h"
+#include "workbench/Workbench.h"
 
 #include <QElapsedTimer>
 
@@ -41,8 +42,10 @@ struct TPlainAnswer {
     long Status = 0;
 };
 
+std::string User = "admin", Password = "secret";
+
 TPlainAnswer PlainRequest(const char *verb, int port, const std::string &path, const std::string &body,
-                          const char *contentType) {
+                          const char *contentType, const std::vector<std::string> &more = {}) {
     TPlainAnswer answer;
     CURL *h = curl_easy_init();
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
@@ -51,12 +54,14 @@ TPlainAnswer PlainRequest(const char *verb, int port, const std::string &path, c
     headers = curl_slist_append(headers, "Accept: */*");
     headers = curl_slist_append(headers, type.c_str());
     headers = curl_slist_append(headers, "Expect:");
+    for (const std::string &h : more)
+        headers = curl_slist_append(headers, h.c_str());
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(h, CURLOPT_USERNAME, "admin");
-    curl_easy_setopt(h, CURLOPT_PASSWORD, "secret");
+    curl_easy_setopt(h, CURLOPT_USERNAME, User.c_str());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, Password.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     if (std::string(verb) == "GET") {
@@ -235,5 +240,111 @@ int BenchLockedStore(int port, const std::string &path, const std::string &text,
     const TFigures u = Of(unlocked), l = Of(locked);
     std::printf("the lock costs %.1f ms a store, %.2fx the checked store without it\n", l.Median - u.Median,
                 l.Median / u.Median);
+    return 0;
+}
+
+void BenchCredentials(const std::string &user, const std::string &password) {
+    User = user;
+    Password = password;
+}
+
+namespace {
+
+// The requests a save sent before the check asked the history, each as a
+// plain request: the lock, the whole source, the store, its read-back
+// (all but DTML over XML-RPC), the unlock; DTML over XML-RPC read the
+// source and the title and stored with manage_edit.
+//
+// now: the requests a save sends now once the object's history is known,
+// each plain: the history instead of the source and the title, no
+// read-back of a File.
+bool EarlierSave(int port, const std::string &path, const std::string &metaType, const std::string &text,
+                 const std::string &contentType, bool xmlRpc, bool now = false) {
+    const std::string history = path + "/manage_change_history?first_transaction:int=0&last_transaction:int=2";
+    if (xmlRpc && metaType == "DTML Method") {
+        if (now) {
+            PlainRequest("GET", port, history, {}, "text/plain");
+        } else {
+            PlainPost(port, path, BuildMethodCall({"manage_DAVget"}));
+            PlainPost(port, path, BuildMethodCall({"title_and_id"}));
+        }
+        return !PlainPost(port, path, BuildMethodCall({"manage_edit", EscapeMarkup(text), "T"})).empty();
+    }
+    const char kLock[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<d:lockinfo xmlns:d=\"DAV:\"><d:lockscope>"
+                         "<d:exclusive/></d:lockscope><d:locktype><d:write/></d:locktype><d:owner>Quillet</d:owner>"
+                         "</d:lockinfo>";
+    // The lock's token comes in the answer's body too (lockdiscovery).
+    const TPlainAnswer lock =
+        PlainRequest("LOCK", port, path, kLock, "text/xml; charset=\"utf-8\"", {"Depth: 0", "Timeout: Second-600"});
+    const size_t at = lock.Body.find("opaquelocktoken:");
+    const std::string token = at == std::string::npos ? std::string()
+                                                       : lock.Body.substr(at, lock.Body.find('<', at) - at);
+    PlainRequest("GET", port, now ? history : path + "/manage_DAVget", {}, "text/plain");
+    const std::string type = contentType.empty() ? "text/html" : contentType;
+    const long put = PlainRequest("PUT", port, path, text, type.c_str(),
+                                  {"If: (<" + token + ">)"}).Status;
+    if (metaType == "Page Template" || (!now && metaType == "File"))
+        PlainRequest("GET", port, path + "/manage_DAVget", {}, "text/plain");
+    PlainRequest("UNLOCK", port, path, {}, "text/plain", {"Lock-Token: <" + token + ">"});
+    return put == 204;
+}
+
+}  // namespace
+
+int BenchSaves(int port, const std::string &folder, int runs) {
+    TWorkbench &bench = MainForm->Bench;
+    const bool xmlRpc = !MainForm->Session.OverHttp();
+    struct TKind {
+        const char *Id, *MetaType, *ContentType;
+    };
+    const TKind kinds[] = {{"qb_dtml", "DTML Method", ""},
+                           {"qb_pt", "Page Template", ""},
+                           {"qb_file.css", "File", "text/css"}};
+    std::string text;
+    while (text.size() < 10 * 1024)
+        text += "<p class=\"line\">A line of the page &amp; its words, as a source holds it.</p>\n";
+    std::printf("TheEditor's save of a 10 KB source (lock, check, store, read-back where the kind needs one, "
+                "unlock), %d runs, beside the plain store of the same bytes to a twin object (PUT; DTML: %s) "
+                "and the requests a save sent before and sends now, each plain: medians (min-max) in ms\n",
+                runs, xmlRpc ? "manage_edit" : "PUT");
+    for (const TKind &k : kinds) {
+        const std::string path = folder + "/" + k.Id, twin = path + "_plain", old = path + "_before";
+        bench.StoreChecked(path, k.MetaType, text, k.ContentType);   // the history is known from here on
+        std::vector<double> plain, quillet, before, after;
+        for (int r = 0; r < runs; ++r) {
+            const std::string mine = text + "<!-- " + std::to_string(r) + " -->\n";
+            QElapsedTimer t;
+            Pause();
+            t.start();
+            const bool dtmlRpc = xmlRpc && std::string(k.MetaType) == "DTML Method";
+            const bool plainDone =
+                dtmlRpc ? !PlainPost(port, twin, BuildMethodCall({"manage_edit", EscapeMarkup(mine), "T"})).empty()
+                        : PlainRequest("PUT", port, twin, mine, *k.ContentType ? k.ContentType : "text/html").Status ==
+                              204;
+            plain.push_back(Ms(t));
+            Pause();
+            t.restart();
+            const bool saved = bench.StoreChecked(path, k.MetaType, mine, k.ContentType) ==
+                               TWorkbench::TStoreResult::Stored;
+            quillet.push_back(Ms(t));
+            Pause();
+            t.restart();
+            const bool earlier = EarlierSave(port, old, k.MetaType, mine, k.ContentType, xmlRpc);
+            before.push_back(Ms(t));
+            Pause();
+            t.restart();
+            const bool later = EarlierSave(port, old, k.MetaType, mine, k.ContentType, xmlRpc, true);
+            after.push_back(Ms(t));
+            if (!plainDone || !saved || !earlier || !later) {
+                std::fprintf(stderr, "a store of %s failed (%d %d %d)\n", path.c_str(), plainDone, saved, earlier);
+                return 1;
+            }
+        }
+        const TFigures p = Of(plain), q = Of(quillet), b = Of(before), a = Of(after);
+        std::printf("%-14s plain %6.1f  save %6.1f (%5.1f-%5.1f) ratio %.2f | plain requests: before %6.1f "
+                    "ratio %.2f, now %6.1f ratio %.2f\n",
+                    k.MetaType, p.Median, q.Median, q.Min, q.Max, q.Median / p.Median, b.Median, b.Median / p.Median,
+                    a.Median, a.Median / p.Median);
+    }
     return 0;
 }

@@ -18,3 +18,12 @@ int BenchLockedStore(int port, const std::string &path, const std::string &text,
 // manage_DAVget, PUT), as a connection to a server with XML-RPC off makes
 // them, each next to the plain request; prints the figures.
 int BenchHttpSources(int port, const std::string &path, const std::string &text, int runs);
+// The user and password of the plain requests (admin, secret: the
+// double's).
+void BenchCredentials(const std::string &user, const std::string &password);
+// Times TheEditor's save (TWorkbench::StoreChecked) of a 10 KB DTML
+// Method, Page Template and File in folder (objects qb_dtml, qb_pt,
+// qb_file.css, each with a twin "_plain" and "_before"), beside the plain
+// store of the same bytes and the requests a save sent before the check
+// asked the object's history; prints the figures.
+int BenchSaves(int port, const std::string &folder, int runs);

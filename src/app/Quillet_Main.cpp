@@ -392,6 +392,10 @@ void TMainForm::FillChildren(QTreeWidgetItem *node, const std::vector<TProbeEntr
     // turn: the tree and the status bar look the same as if every child
     // were shown on its own, at a fraction of the cost.
     QList<QTreeWidgetItem *> batch;
+    // Grown once here: growing them on the way rebuilds them whole, which
+    // at a hundred thousand records holds the window up for milliseconds.
+    NodesBySerial.reserve(NodesBySerial.size() + entries.size());
+    Session.Records.Reserve(entries.size());
     int64_t totalSize = 0;   // of the folder's children, as the listing gives their sizes
     auto flush = [&] {
         node->addChildren(batch);

@@ -3,7 +3,6 @@
 #include "lib/StringLib.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 const char *const kProbeId = "QuilletProbe";
 
@@ -22,25 +21,6 @@ std::string ProbeText() {
 }
 
 namespace {
-
-// The answer's lines: split at CR LF, a lone CR and a lone LF.
-std::vector<std::string_view> AnswerLines(std::string_view body) {
-    std::vector<std::string_view> lines;
-    lines.reserve(body.size() / 16);
-    size_t start = 0;
-    for (size_t i = 0; i < body.size(); ++i) {
-        const char c = body[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(body.substr(start, i - start));
-            if (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < body.size())
-        lines.push_back(body.substr(start));
-    return lines;
-}
 
 // The id of a line "_id_" + id + "=" + id, which the probe writes for each
 // object; an id may hold "=" itself, so the line is read by its halves.
@@ -70,64 +50,151 @@ bool UsableId(std::string_view id) {
     return !id.empty() && id != "." && id != ".." && id.find('/') == std::string_view::npos;
 }
 
-struct TBlock {
-    std::string_view IdLine;
-    TProbeEntry Entry;
-};
-
 }  // namespace
 
-int ParseProbeListing(std::string_view body, std::vector<TProbeEntry> &entries) {
-    entries.clear();
-    if (body.compare(0, 4, "_id_") != 0)
-        return -3;
+// Each object is a block of five lines, all keyed by its own id: "_id_",
+// "title_" (a title holding line breaks goes on over further lines up to
+// the size line), "size_", "type_", "datetime_".  Reading a block by its
+// id keeps such a title from passing for objects of its own.  An answer
+// that ends inside a block was cut short: no listing.  Lines end at CR LF,
+// a lone CR and a lone LF.
 
-    // Each object is a block of five lines, all keyed by its own id: "_id_",
-    // "title_" (a title holding line breaks goes on over further lines up
-    // to the size line), "size_", "type_", "datetime_".  Reading a block by
-    // its id keeps such a title from passing for objects of its own.  An
-    // answer that ends inside a block was cut short: no listing.
-    const std::vector<std::string_view> lines = AnswerLines(body);
-    std::vector<TBlock> blocks;
-    std::unordered_set<std::string_view> seen;
-    size_t i = 0;
-    while (i < lines.size()) {
-        std::string_view id;
-        if (!ReadIdLine(lines[i], id)) {
-            ++i;   // a stray line between blocks belongs to no object
+void TProbeParser::Begin() {
+    State = TState::First;
+    Pending.clear();
+    Taken = 0;
+    AfterCr = false;
+    Blocks.clear();
+    Seen.clear();
+}
+
+void TProbeParser::Take(std::string_view piece) {
+    Taken += piece.size();
+    size_t start = 0;
+    for (size_t i = 0; i < piece.size(); ++i) {
+        const char c = piece[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        // The LF of a CR LF whose CR ended the last piece.
+        if (c == '\n' && i == 0 && AfterCr && Pending.empty()) {
+            AfterCr = false;
+            start = 1;
             continue;
         }
-        TBlock block;
-        block.IdLine = lines[i++];
-        std::string_view title, size, type, datetime;
-        if (i >= lines.size() || !ReadValueLine(lines[i], "title_", id, title))
-            return -2;
-        std::string fullTitle(title);
-        for (++i; i < lines.size() && !ReadValueLine(lines[i], "size_", id, size); ++i)
-            fullTitle.append("\n").append(lines[i]);
-        if (i + 2 >= lines.size() || !ReadValueLine(lines[i + 1], "type_", id, type) ||
-            !ReadValueLine(lines[i + 2], "datetime_", id, datetime))
-            return -2;
-        i += 3;
-        if (!UsableId(id) || !seen.insert(id).second)
-            continue;
-        TProbeEntry &e = block.Entry;
-        e.Id = std::string(id);
-        e.Title = std::move(fullTitle);
-        e.SizeText = std::string(size);
-        e.MetaType = EffectiveMetaType(std::string(type), e.Title);
-        e.DateTime = std::string(datetime);
-        blocks.push_back(std::move(block));
+        if (Pending.empty()) {
+            Line(piece.substr(start, i - start));
+        } else {
+            Pending.append(piece.substr(start, i - start));
+            Line(Pending);
+            Pending.clear();
+        }
+        if (c == '\r' && i + 1 < piece.size() && piece[i + 1] == '\n')
+            ++i;
+        AfterCr = c == '\r' && i + 1 == piece.size();
+        start = i + 1;
     }
+    if (start < piece.size()) {
+        Pending.append(piece.substr(start));
+        AfterCr = false;
+    }
+}
 
+void TProbeParser::Line(std::string_view line) {
+    if (State == TState::First) {
+        if (line.compare(0, 4, "_id_") != 0) {
+            State = TState::NoListing;
+            return;
+        }
+        State = TState::Between;
+    }
+    std::string_view value;
+    switch (State) {
+    case TState::Between: {
+        std::string_view id;
+        if (!ReadIdLine(line, id))
+            return;   // a stray line between blocks belongs to no object
+        Id.assign(id);
+        IdLine.assign(line);
+        State = TState::Title;
+        return;
+    }
+    case TState::Title:
+        if (!ReadValueLine(line, "title_", Id, value)) {
+            State = TState::Failed;
+            return;
+        }
+        Title.assign(value);
+        State = TState::Size;
+        return;
+    case TState::Size:
+        if (ReadValueLine(line, "size_", Id, value)) {
+            Size.assign(value);
+            State = TState::Type;
+        } else {
+            Title.append("\n").append(line);
+        }
+        return;
+    case TState::Type:
+        if (!ReadValueLine(line, "type_", Id, value)) {
+            State = TState::Failed;
+            return;
+        }
+        Type.assign(value);
+        State = TState::DateTime;
+        return;
+    case TState::DateTime: {
+        if (!ReadValueLine(line, "datetime_", Id, value)) {
+            State = TState::Failed;
+            return;
+        }
+        State = TState::Between;
+        if (!UsableId(Id) || !Seen.insert(Id).second)
+            return;
+        TBlock block;
+        block.IdLine = std::move(IdLine);
+        TProbeEntry &e = block.Entry;
+        e.Id = Id;
+        e.Title = std::move(Title);
+        e.SizeText = std::move(Size);
+        e.MetaType = EffectiveMetaType(Type, e.Title);
+        e.DateTime.assign(value);
+        Blocks.push_back(std::move(block));
+        Title.clear();
+        Size.clear();
+        return;
+    }
+    default: return;
+    }
+}
+
+int TProbeParser::Finish(std::vector<TProbeEntry> &entries) {
+    entries.clear();
+    if (!Pending.empty()) {
+        const std::string last = std::move(Pending);
+        Pending.clear();
+        Line(last);
+    }
+    if (State == TState::First || State == TState::NoListing)
+        return -3;
+    if (State != TState::Between)
+        return -2;
     // The tree shows the objects in the order of their id lines, case
     // ignored, punctuation before digits before letters.
-    std::stable_sort(blocks.begin(), blocks.end(),
+    std::stable_sort(Blocks.begin(), Blocks.end(),
                      [](const TBlock &a, const TBlock &b) { return CompareText(a.IdLine, b.IdLine) < 0; });
-    entries.reserve(blocks.size());
-    for (TBlock &b : blocks)
+    entries.reserve(Blocks.size());
+    for (TBlock &b : Blocks)
         entries.push_back(std::move(b.Entry));
+    Blocks.clear();
+    Seen.clear();
     return 0;
+}
+
+int ParseProbeListing(std::string_view body, std::vector<TProbeEntry> &entries) {
+    TProbeParser parser;
+    parser.Begin();
+    parser.Take(body);
+    return parser.Finish(entries);
 }
 
 std::string EffectiveMetaType(const std::string &metaType, const std::string &title) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // The probe's id and its source (11 lines, each ended by a line feed).
@@ -28,6 +29,33 @@ struct TProbeEntry {
 // Ids that could not name a child of the folder are left out, and an id
 // listed twice is shown once.
 int ParseProbeListing(std::string_view body, std::vector<TProbeEntry> &entries);
+
+// The same reading, piece by piece as the answer arrives: Begin, Take of
+// each piece in order, then Finish, which gives what ParseProbeListing
+// gives for the pieces put together.  Each object is read once its block
+// is complete, so that after the last piece only the sort is left.
+class TProbeParser {
+public:
+    void Begin();
+    void Take(std::string_view piece);
+    int Finish(std::vector<TProbeEntry> &entries);
+    size_t BytesTaken() const { return Taken; }
+
+private:
+    enum class TState { First, Between, Title, Size, Type, DateTime, Failed, NoListing };
+    void Line(std::string_view line);
+    struct TBlock {
+        std::string IdLine;
+        TProbeEntry Entry;
+    };
+    TState State = TState::First;
+    std::string Pending;       // the start of a line that has not ended yet
+    size_t Taken = 0;
+    bool AfterCr = false;      // the last piece ended a line with a CR: a LF next ends nothing more
+    std::string Id, IdLine, Title, Size, Type;
+    std::vector<TBlock> Blocks;
+    std::unordered_set<std::string> Seen;
+};
 
 // "Product" objects whose title begins with "BROKEN PRODUCT " (any case).
 std::string EffectiveMetaType(const std::string &metaType, const std::string &title);

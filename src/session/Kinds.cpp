@@ -331,6 +331,35 @@ TKindOutcome StoreText(TZopeSession &session, const std::string &path, const std
     return PutText(session, path, text, PutContentType(metaType, contentType), headers);
 }
 
+bool ParseChangeHistory(std::string_view answer, std::vector<std::string> &keys) {
+    keys.clear();
+    if (answer.size() < 2 || answer.front() != '[' || answer.back() != ']')
+        return false;
+    // Each entry is a dictionary that begins with its time and ends with
+    // its key; a description or user name that holds the same words could
+    // only add a key, which the count of entries then refuses.
+    constexpr std::string_view entry = "{'time': DateTime(", key = "'key': '";
+    size_t entries = 0;
+    for (size_t at = answer.find(entry); at != std::string_view::npos; at = answer.find(entry, at + entry.size()))
+        ++entries;
+    for (size_t at = answer.find(key); at != std::string_view::npos; at = answer.find(key, at)) {
+        at += key.size();
+        const size_t end = answer.find('\'', at);
+        if (end == std::string_view::npos || end == at || answer.compare(end, 2, "'}") != 0)
+            return false;
+        const std::string_view value = answer.substr(at, end - at);
+        if (value.find_first_not_of("0123456789.") != std::string_view::npos)
+            return false;
+        keys.emplace_back(value);
+        at = end;
+    }
+    if (keys.empty() || keys.size() != entries) {
+        keys.clear();
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Creating
 

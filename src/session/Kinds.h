@@ -11,6 +11,7 @@
 #include "session/ZopeSession.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Whether Quillet edits the object's source as text: DTML, Page Templates,
@@ -83,6 +84,13 @@ struct TTextRead {
     std::string Why;
 };
 TTextRead ReadText(TZopeSession &session, const std::string &path);
+
+// The transaction keys of a manage_change_history answer as Zope
+// publishes it by GET (the list's repr: [{'time': DateTime('...'), ...,
+// 'key': '1037.61211.12922.34491'}, ...], newest first); false for any
+// other answer, "()" of a storage without history among them, and for an
+// empty list.
+bool ParseChangeHistory(std::string_view answer, std::vector<std::string> &keys);
 
 // A call that changes the server: stored (or created) unless Why says why
 // not.

@@ -80,3 +80,8 @@ void TRecordTable::Clear() {
     Records.clear();
     SerialByPath.clear();
 }
+
+void TRecordTable::Reserve(size_t count) {
+    Records.reserve(Records.size() + count);
+    SerialByPath.reserve(SerialByPath.size() + count);
+}

@@ -32,6 +32,9 @@ public:
     // The objects at oldPath and below now live at newPath.
     void Move(const std::string &oldPath, const std::string &newPath);
     void Clear();
+    // Room for count more records without growing the tables meanwhile
+    // (a large listing would otherwise rebuild them in one go).
+    void Reserve(size_t count);
     size_t RecordCount() const { return Records.size(); }
 
 private:

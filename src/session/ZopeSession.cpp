@@ -1,6 +1,7 @@
 #include "session/ZopeSession.h"
 
 #include "lib/Digest.h"
+#include "lib/ProbeLib.h"
 #include "lib/StringLib.h"
 #include "session/Kinds.h"
 
@@ -258,8 +259,11 @@ std::vector<std::string> TZopeSession::Begin(const TServer &server) {
             orphaned.push_back(name);
         }
     }
-    if (!same)
+    if (!same) {
         SourceDigests.clear();
+        ChangeMarks.clear();
+    }
+    HistoryRefused = false;
     // Cookies belong to one connection.
     HttpClearCookies();
     Plain = server.Protocol == TProtocol::Http;
@@ -428,10 +432,42 @@ void TZopeSession::InstallProbe(const std::string &folderPath) {
 // ---------------------------------------------------------------------------
 // Listing
 
+namespace {
+
+// Reads the probe's answer on the worker while it arrives.
+class TProbeStream final : public TBodyReader {
+public:
+    TProbeParser Parser;
+    void Begin() override { Parser.Begin(); }
+    void Take(std::string_view piece, int64_t) override { Parser.Take(piece); }
+};
+
+}  // namespace
+
 TListing TZopeSession::List(const std::string &path) {
     TListing out;
-    const std::string body = Get(ProbePathIn(path), "Listing " + (path.empty() ? std::string("/") : path));
-    const int parsed = ParseProbeListing(body, out.Entries);
+    int parsed = -3;
+    const std::string what = "Listing " + (path.empty() ? std::string("/") : path);
+    // The answer is read while it arrives, and sorted when it has come,
+    // on the worker: the window only waits, however long the listing.
+    TProbeStream stream;
+    RunRequest(TCallKind::Http, Http, what, [&] {
+        struct TReaderGuard {
+            TBodyReader *&Slot;
+            ~TReaderGuard() { Slot = nullptr; }
+        } reading{Http.Reader};
+        Http.Reader = &stream;
+        const std::string &body = Http.Get(ProbePathIn(path));
+        // What the reader saw is the answer only when the transport kept
+        // it all; else the answer is read as it stands.
+        parsed = stream.Parser.BytesTaken() == body.size() ? stream.Parser.Finish(out.Entries)
+                                                            : ParseProbeListing(body, out.Entries);
+    });
+    if (Http.Fault != TTransferFault::None) {
+        // An answer that did not come whole lists nothing.
+        out.Entries.clear();
+        parsed = -3;
+    }
     out.Result = parsed == 0 ? xrOk : xrNoAnswer;
     if (Http.Fault != TTransferFault::None)
         out.Why = TransferFaultText(Http.Fault);
@@ -442,6 +478,37 @@ TListing TZopeSession::List(const std::string &path) {
 
 // ---------------------------------------------------------------------------
 // Sources
+
+bool TZopeSession::ReadChangeKeys(const std::string &path, int count, std::vector<std::string> &keys) {
+    keys.clear();
+    if (HistoryRefused)
+        return false;
+    // OFS/History.py: first_transaction and last_transaction from the
+    // request; "View History" is the Manager's.
+    const std::string answer = Get(path + "/manage_change_history?first_transaction:int=0&last_transaction:int=" +
+                                       IntToText(count),
+                                   "Checking " + path + " for changes");
+    if (Http.Fault != TTransferFault::None || Http.Status != 200) {
+        if (Http.Fault == TTransferFault::None && Http.Status == 401)
+            HistoryRefused = true;
+        return false;
+    }
+    return ParseChangeHistory(answer, keys);
+}
+
+void TZopeSession::NoteOwnStore(const std::string &path, const std::string *title) {
+    const auto mark = ChangeMarks.find(path);
+    if (mark == ChangeMarks.end())
+        return;
+    // Stores without a check between them: past a few, the history to ask
+    // grows long, and the next check reads the source instead.
+    if (++mark->second.OwnWrites > 8) {
+        ChangeMarks.erase(mark);
+        return;
+    }
+    mark->second.HasTitle = title != nullptr;
+    mark->second.Title = title ? *title : std::string();
+}
 
 TSource TZopeSession::FetchSource(const std::string &path, const std::string &metaType) {
     TSource out;
@@ -546,8 +613,13 @@ TStoreOutcome TZopeSession::StoreByPut(const std::string &path, const std::strin
         out.Why = put.Why;
         return out;
     }
-    // A DTML object keeps the bytes of its PUT exactly, and its title.
-    if (SourceKindOf(metaType) == TSourceKind::Dtml) {
+    NoteOwnStore(path);
+    // A DTML object keeps the bytes of its PUT exactly, and its title; a
+    // File its bytes (File.update_data stores the body as it came; seen on
+    // real Zope 5.13 and 6.2: CR LF, bytes that are no UTF-8 and a missing
+    // last line break come back from manage_DAVget as sent).
+    const TSourceKind kind = SourceKindOf(metaType);
+    if (kind == TSourceKind::Dtml || kind == TSourceKind::File) {
         out.StoredText = text;
         SourceDigests[path] = TLaterDigest([text] { return text; });
         return out;
@@ -624,6 +696,39 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
     TOperation operation(*this);
     auto known = SourceDigests.find(path);
     const TLaterDigest before = known == SourceDigests.end() ? TLaterDigest() : known->second;
+    const auto marked = ChangeMarks.find(path);
+    const bool hasMark = marked != ChangeMarks.end() && !before.Empty();
+    const TChangeMark mark = hasMark ? marked->second : TChangeMark();
+    const bool dtmlTitle = !Plain && SourceKindOf(metaType) == TSourceKind::Dtml;
+    // The newest transactions on the object: those of this session's own
+    // stores since the mark, and the one before them.  A store is one
+    // transaction, and so is every other change (a colleague's store, a
+    // title, a property): when the one before ours is the mark's, nobody
+    // else changed the object since its source was seen.  Zope's history
+    // tells transactions apart to the microsecond (two stores within one
+    // second too), which Last-Modified (whole seconds) and the ETag (never
+    // renewed for DTML, Page Templates and Scripts) do not.
+    std::vector<std::string> keys;
+    const int count = mark.OwnWrites + 1;
+    const bool history = SourceKindOf(metaType) != TSourceKind::None && ReadChangeKeys(path, count, keys);
+    if (Stopped()) {
+        out.Why = TransferFaultText(TTransferFault::Cancelled);
+        return out;
+    }
+    if (hasMark && history && int(keys.size()) == count && keys.back() == mark.Key) {
+        if (dtmlTitle) {
+            if (mark.HasTitle)
+                out.Title = mark.Title;
+            else if (!CurrentTitle(path, out.Title)) {
+                out.Why = Stopped() ? TransferFaultText(TTransferFault::Cancelled) : "its title could not be read.";
+                return out;
+            }
+        }
+        ChangeMarks[path] = TChangeMark{keys.front(), 0, dtmlTitle, out.Title};
+        out.Read = true;
+        return out;
+    }
+    // The history cannot tell: the source is read and compared.
     TSource now = FetchSource(path, metaType);
     if (now.Result != xrOk) {
         out.Why = now.Why.empty() ? "its source could not be read back." : now.Why;
@@ -631,7 +736,7 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
     }
     // Only manage_edit sends a title back: DTML's is read as it is now.  A
     // PUT leaves the title as it is.
-    if (!Plain && SourceKindOf(metaType) == TSourceKind::Dtml && !CurrentTitle(path, out.Title)) {
+    if (dtmlTitle && !CurrentTitle(path, out.Title)) {
         out.Why = Stopped() ? TransferFaultText(TTransferFault::Cancelled) : "its title could not be read.";
         return out;
     }
@@ -640,9 +745,19 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
     out.Changed = !before.Empty() && SourceDigests[path].Get() != before.Get();
     out.Theirs = std::move(now.Text);
     // What the server holds now is what the next check compares with only
-    // once it has been seen: keep the old digest until the user decided.
-    if (!before.Empty())
+    // once it has been seen: keep the old digest (and its mark) until the
+    // user decided.
+    if (out.Changed) {
         SourceDigests[path] = before;
+        if (!hasMark)
+            ChangeMarks.erase(path);
+    } else if (history && !keys.empty()) {
+        // Asked before the source was read: a change between the two is
+        // newer than the mark.
+        ChangeMarks[path] = TChangeMark{keys.front(), 0, dtmlTitle, out.Title};
+    } else {
+        ChangeMarks.erase(path);
+    }
     return out;
 }
 
@@ -656,8 +771,10 @@ TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string
     if ((kind != TSourceKind::Dtml || Plain) && kind != TSourceKind::None)
         return StoreByPut(path, text, metaType, contentType, lock);
     TStoreOutcome outcome = StoreSource(path, title, EscapeMarkup(text));
-    if (outcome.Stored())
+    if (outcome.Stored()) {
         SourceDigests[path] = TLaterDigest([text] { return XmlLineEnds(text); });
+        NoteOwnStore(path, &title);
+    }
     return outcome;
 }
 

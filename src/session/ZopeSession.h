@@ -303,18 +303,24 @@ public:
 
     // --- sources ---
     // The source of the object at path; on success its digest becomes the
-    // one later stores are checked against.
+    // one later stores are checked against (the object's mark stays: what
+    // came is as new as what the mark says, or newer).
     TSource FetchSource(const std::string &path, const std::string &metaType);
     // Sends an escaped text as the source of the object at path, with its
     // title.
     TStoreOutcome StoreSource(const std::string &path, const std::string &title, const std::string &escapedText);
-    // Reads the object's source and title as the server holds them now.
+    // Tells whether the object's source changed since it was last fetched
+    // or stored, with its title as the server holds it now (DTML).  Where
+    // the server's history of the object shows nothing but this session's
+    // own stores since, nothing more is read; else the source is read
+    // whole and compared.
     TServerCheck CheckServer(const std::string &path, const std::string &metaType);
     // Stores a text as it is.  DTML goes with manage_edit and the title
     // given (bytes an XML document cannot carry stop it before anything is
     // sent); Page Templates, Scripts and Files go by PUT with the type
     // their kind needs (a NUL stops it), under the store's lock when it
-    // holds one, and are read back.
+    // holds one; Page Templates and Scripts are read back (Zope rewrites
+    // their text), Files keep their bytes as sent.
     TStoreOutcome StoreText(const std::string &path, const std::string &text, const std::string &title,
                             const std::string &metaType = "DTML Method", const std::string &contentType = "",
                             const TStoreLock &lock = {});
@@ -472,4 +478,27 @@ private:
     std::map<std::string, TWorkFile> WorkFiles;         // by name
     std::map<std::string, TLaterDigest> SourceDigests;   // path -> digest of the source as last fetched or stored
     std::string CutPath, CutId;   // the object being moved
+
+    // What the server's history of an object said beside its digest: the
+    // digest is of the source as it was after the transaction Key and
+    // OwnWrites stores of this session's since (one transaction each).
+    // The history naming exactly those transactions after Key tells the
+    // check that nobody else changed the object (its source, title or
+    // properties) without reading the source.  Title: DTML's, as last
+    // read or sent, when known.
+    struct TChangeMark {
+        std::string Key;
+        int OwnWrites = 0;
+        bool HasTitle = false;
+        std::string Title;
+    };
+    std::map<std::string, TChangeMark> ChangeMarks;   // path -> its mark, only beside a digest
+    // The keys of the newest count transactions that changed the object,
+    // newest first (manage_change_history); false when the server did not
+    // tell (no right to view the history, a storage without it).
+    bool ReadChangeKeys(const std::string &path, int count, std::vector<std::string> &keys);
+    bool HistoryRefused = false;   // this login may not view histories
+    // A store of this session's went through: one more own transaction on
+    // the object's mark; title: the one sent with it, when one was.
+    void NoteOwnStore(const std::string &path, const std::string *title = nullptr);
 };

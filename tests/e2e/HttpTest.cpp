@@ -237,12 +237,26 @@ TEST_F(HttpTest, EveryTextKindGoesBothWaysByteForByteAndAColleaguesChangeIsAsked
             NewLog();
             save(mine, 2.5);
             EXPECT_EQ(stored(c), mine);
-            std::vector<std::string> sent = {"LOCK " + path, "GET " + path + "/manage_DAVget", "PUT " + path};
-            // What Zope made of it is read back, but DTML keeps its bytes.
-            if (c.metaType != "DTML Method" && c.metaType != "DTML Document")
+            // The check asks the object's history (its newest transactions,
+            // as many as it needs).  After TheEditor's first save it knows
+            // that history, and nobody else changed the object: nothing more
+            // is read.  The outside editor's file was fetched and not stored
+            // since the tree was loaded anew: its source is read too.
+            const std::string history = "GET " + path + "/manage_change_history";
+            std::vector<std::string> sent = {"LOCK " + path, history};
+            if (!builtIn)
+                sent.push_back("GET " + path + "/manage_DAVget");
+            sent.push_back("PUT " + path);
+            // What Zope made of it is read back where it rewrites the text;
+            // DTML and Files keep their bytes.
+            if (c.metaType == "Page Template" || c.metaType == "Script (Python)")
                 sent.push_back("GET " + path + "/manage_DAVget");
             sent.push_back("UNLOCK " + path);
-            EXPECT_EQ(QuilletRequests(Zope()), sent);
+            std::vector<std::string> got = QuilletRequests(Zope());
+            for (std::string &r : got)
+                if (r.rfind(history + "?", 0) == 0)
+                    r = history;
+            EXPECT_EQ(got, sent);
             EXPECT_FALSE(Zope().Object(path)->contains(QStringLiteral("locked_by")));
             EXPECT_EQ(Zope().Field(path, "title"), c.title);
             EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
@@ -492,7 +506,8 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
              Type(w, "mine\n");
          },
          "/page/manage_DAVget", [&] { w->Save->trigger(); },
-         {"LOCK /page", "GET /page/manage_DAVget", "UNLOCK /page"},
+         {"LOCK /page", "GET /page/manage_change_history?first_transaction:int=0&last_transaction:int=1", "GET /page/manage_DAVget",
+          "UNLOCK /page"},
          [&] {
              EXPECT_TRUE(w->Modified);
              EXPECT_EQ(Zope().Source("/page"), "old\n");

@@ -731,9 +731,11 @@ TEST_F(ObjectsTest, AMovedMethodKeepsItsEditorWindowUnlessItsNewNameIsUncertain_
     editor->Memo->setPlainText(QStringLiteral("new"));
     Zope().ResetLog();
     EXPECT_TRUE(MainForm->EditorSave(editor));
-    // The store checks the moved object's source and title first.
-    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"POST /c/m manage_DAVget", "POST /c/m title_and_id",
-                                                                 "POST /c/m manage_edit"}));
+    // The store asks the moved object's history, then (nothing known of it
+    // at its new path) checks its source and title.
+    EXPECT_EQ(QuilletRequests(Zope()),
+              (std::vector<std::string>{"GET /c/m/manage_change_history?first_transaction:int=0&last_transaction:int=1",
+                                        "POST /c/m manage_DAVget", "POST /c/m title_and_id", "POST /c/m manage_edit"}));
     EXPECT_EQ(Zope().Source("/c/m").value_or("").rfind("new", 0), 0u);
 
     // Into a folder not listed yet that holds an m of its own: the server

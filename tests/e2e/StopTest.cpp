@@ -93,7 +93,10 @@ TEST_F(StopTest, StopLeavesEachCommandAsItWasBefore_DoubleOnly) {
         w->Save->trigger();
         EXPECT_TRUE(w->Modified);
         EXPECT_EQ(Zope().Source("/page"), "old\n");
-        EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"POST /page manage_DAVget"});
+        // The check asked the object's history (nothing known of it yet),
+        // then its source, which was stopped.
+        EXPECT_EQ(QuilletRequests(Zope()),
+                  (std::vector<std::string>{"GET /page/manage_change_history?first_transaction:int=0&last_transaction:int=1", "POST /page manage_DAVget"}));
         EXPECT_TRUE(Answers->Messages.empty()) << Answers->Messages.front().Text;
         EXPECT_EQ(MainForm->PanelText(4), "The source of /page was not stored: the request was stopped.");
         w->Modified = false;

@@ -213,7 +213,9 @@ TEST_F(KindsTest, aStoreHoldsALockFromItsCheckToItsEnd) {
         if (lines.back() == "PUT" && ifHeader.empty())
             ifHeader = r[QStringLiteral("headers")].toObject()[QStringLiteral("If")].toString().toStdString();
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"LOCK", "PUT", "GET", "PUT", "GET", "UNLOCK", "PUT"}));
+    // The check: the object's history, then (nothing known of it yet) its
+    // source; the store and its read-back.
+    EXPECT_EQ(lines, (std::vector<std::string>{"LOCK", "PUT", "GET", "GET", "PUT", "GET", "UNLOCK", "PUT"}));
     // Tagged with the object's address, so that a lock that ran out and
     // went to someone else fails the condition.
     EXPECT_EQ(ifHeader, "<" + Session.Server().Origin() + "/k/pt> (<" + lock.Token + ">)")
@@ -462,4 +464,35 @@ TEST(Kinds, theTitleGoesIntoTheScriptsHeader) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(WithTitleLine(c[0], c[1]), c[2]) << c[0];
+}
+
+// What Zope makes of a stored text, per kind, measured on real Zope 5.13
+// and 6.2: a Page Template loses its trailing line breaks and a Script's
+// header lines are written anew, so both are read back; a File keeps its
+// bytes (CR LF, a form feed, no UTF-8), so what was sent is what it holds.
+TEST_F(KindsTest, aStoreReadsBackOnlyTheKindsZopeRewrites) {
+    struct Case {
+        std::string Name, Path, MetaType, ContentType, Text;
+        bool ReadBack;
+    };
+    const std::vector<Case> cases = {
+        {"a template", "/k/pt", "Page Template", "", "<p>\xc3\xa9</p>\r\n\r\n", true},
+        {"a script", "/k/ps", "Script (Python)", "", "##parameters=x\nreturn x\n", true},
+        {"a text file", "/k/style", "File", "text/css", "p {}\r\n\x0c\xe9 no UTF-8", false},
+        {"a binary file", "/k/logo", "File", "image/gif", std::string("GIF89a\x01\xff\r\n\x1a\n"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TStoreOutcome stored = Session.StoreText(c.Path, c.Text, "", c.MetaType, c.ContentType);
+        ASSERT_TRUE(stored.Stored()) << stored.Why;
+        EXPECT_EQ(stored.ReadBack, c.ReadBack);
+        // Either way the text after the store is the server's.
+        TZopeSession fresh;
+        fresh.Begin(ServerFor(Zope()));
+        const TSource now = fresh.FetchSource(c.Path, c.MetaType);
+        ASSERT_EQ(now.Result, xrOk) << now.Why;
+        EXPECT_EQ(stored.StoredText, now.Text);
+        if (!c.ReadBack)
+            EXPECT_EQ(now.Text, c.Text);
+    }
 }

@@ -77,3 +77,37 @@ TEST(ParseProbeListing, KnowsTheIconOfEveryMetaType) {
     EXPECT_EQ(EffectiveMetaType("Product", "BROKEN PRODUCT x"), "Broken Product");
     EXPECT_EQ(EffectiveMetaType("Folder", "BROKEN PRODUCT x"), "Folder");
 }
+
+// Read piece by piece as the answer arrives, wherever the pieces end (a CR
+// LF split between two, a title's further lines, a block cut short), the
+// listing is the one read whole.
+TEST(ParseProbeListing, ReadsTheSameInPiecesAsWhole) {
+    const std::vector<std::string> bodies = {
+        "_id_b=b\r\ntitle_b=two\r\nlines\r\nsize_b=2\r\ntype_b=Folder\r\ndatetime_b=problem!\r\n"
+        "_id_a=a\rtitle_a=A\rsize_a=1\rtype_a=File\rdatetime_a=problem!\r",
+        Block("x", "X", "3", "DTML Method") + "stray\n\n" + Block("y", "Y", "4", "Product"),
+        Block("c", "C", "5", "File") + "_id_d=d\ntitle_d=cut",
+        "no listing\n" + Block("e", "E", "6", "File"),
+    };
+    for (const std::string &body : bodies) {
+        SCOPED_TRACE(body);
+        std::vector<TProbeEntry> whole;
+        const int expected = ParseProbeListing(body, whole);
+        for (size_t cut = 0; cut <= body.size(); ++cut) {
+            TProbeParser parser;
+            parser.Begin();
+            parser.Take(std::string_view(body).substr(0, cut));
+            parser.Take(std::string_view(body).substr(cut));
+            std::vector<TProbeEntry> pieces;
+            EXPECT_EQ(parser.Finish(pieces), expected) << "cut at " << cut;
+            EXPECT_EQ(Describe(pieces), Describe(whole)) << "cut at " << cut;
+        }
+        TProbeParser bytes;
+        bytes.Begin();
+        for (char c : body)
+            bytes.Take(std::string_view(&c, 1));
+        std::vector<TProbeEntry> single;
+        EXPECT_EQ(bytes.Finish(single), expected);
+        EXPECT_EQ(Describe(single), Describe(whole));
+    }
+}

@@ -317,3 +317,70 @@ TEST_F(CoreTest, ASilentServerCostsOneTimeOutAndIsNamed_DoubleOnly) {
     EXPECT_EQ(outcome.Problem, "No answer from 127.0.0.1:" + std::to_string(Zope().Port()));
     EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"POST / objectIds"});
 }
+
+// The check before a store asks the object's history and reads the source
+// only when a transaction not of this session's own came since it was
+// last seen: a colleague's store right after ours (within the same
+// second, which Last-Modified would not tell apart) is found, and shown.
+TEST_F(CoreTest, TheCheckReadsTheSourceOnlyWhenSomeoneElseMayHaveChangedIt) {
+    Zope().Load(Root({Folder("c", {Method("m", "theirs", "T"), PageTemplate("pt", "<p>theirs</p>"),
+                                   PythonScript("ps", "return 1\n"),
+                                   FileObject("f.css", "p {}\r\n", "text/css")})}));
+    Connect();
+    TZopeSession colleague;
+    colleague.Begin(ServerFor(Zope()));
+    ASSERT_EQ(colleague.Connect("/").Listing.Result, xrOk);
+    struct Case {
+        std::string Path, MetaType, ContentType;
+    };
+    const std::vector<Case> cases = {{"/c/m", "DTML Method", ""},
+                                     {"/c/pt", "Page Template", ""},
+                                     {"/c/ps", "Script (Python)", ""},
+                                     {"/c/f.css", "File", "text/css"}};
+    // Whether a request of the session read the source.
+    bool readSource = false;
+    Session.Hooks.Finished = [&](TCallKind kind, const THttpClient &client) {
+        const std::string tail = "/manage_DAVget";
+        readSource = readSource || kind == TCallKind::XmlRpc ||
+                     (client.Path.size() > tail.size() &&
+                      client.Path.compare(client.Path.size() - tail.size(), tail.size(), tail) == 0);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Path);
+        // A save as TheEditor's: lock, check, store, unlock.
+        const auto save = [&](const std::string &text) {
+            const TStoreLock lock = Session.LockForStore(c.Path, c.MetaType);
+            EXPECT_FALSE(lock.Refused()) << lock.Why;
+            readSource = false;
+            TServerCheck check = Session.CheckServer(c.Path, c.MetaType);
+            EXPECT_TRUE(check.Read) << check.Why;
+            const bool checkRead = readSource;
+            if (!check.Changed)
+                EXPECT_TRUE(Session.StoreText(c.Path, text, check.Title, c.MetaType, c.ContentType, lock).Stored());
+            EXPECT_TRUE(Session.UnlockAfterStore(c.Path, lock).Done());
+            return std::make_pair(check, checkRead);
+        };
+        ASSERT_EQ(Session.FetchSource(c.Path, c.MetaType).Result, xrOk);
+        // Nothing known of its history yet: read.
+        auto [first, firstRead] = save("mine 1\n");
+        EXPECT_FALSE(first.Changed);
+        EXPECT_TRUE(firstRead);
+        // Only our own store since: not read.
+        auto [second, secondRead] = save("mine 2\n");
+        EXPECT_FALSE(second.Changed);
+        EXPECT_FALSE(secondRead);
+        auto [third, thirdRead] = save("mine 3\n");
+        EXPECT_FALSE(third.Changed);
+        EXPECT_FALSE(thirdRead);
+        // The colleague stores at once after us: found, read and shown.
+        ASSERT_TRUE(colleague.StoreText(c.Path, "colleague's\n", "T", c.MetaType, c.ContentType).Stored());
+        auto [found, foundRead] = save("mine 4\n");
+        EXPECT_TRUE(found.Changed);
+        EXPECT_TRUE(foundRead);
+        EXPECT_EQ(found.Theirs, colleague.FetchSource(c.Path, c.MetaType).Text);
+        // Not stored over: the check goes on finding their change.
+        auto [again, againRead] = save("mine 5\n");
+        EXPECT_TRUE(again.Changed);
+        EXPECT_TRUE(againRead);
+    }
+}

@@ -40,12 +40,13 @@ TEST_F(CoreTest, AStoppedCallEndsItsOperationAndNothingIsSentAfterIt_DoubleOnly)
         {"a Page Template's store", {}, false, "/a/pt",
          [](TZopeSession &s) { return s.StoreText("/a/pt", "<p>mine</p>", "", "Page Template").Why; }, kStopped,
          {"PUT /a/pt"}},
-        {"the check before a store", {}, true, "/a/m",
+        // Its first request asks the object's history.
+        {"the check before a store", {}, true, "/a/m/manage_change_history",
          [](TZopeSession &s) {
              const TServerCheck c = s.CheckServer("/a/m", "DTML Method");
              return c.Read ? std::string("read") : c.Why;
          },
-         kStopped, {"POST /a/m manage_DAVget"}},
+         kStopped, {"GET /a/m/manage_change_history?first_transaction:int=0&last_transaction:int=1"}},
         {"a fetch from an old server", oldZope, true, "/a/m",
          [](TZopeSession &s) {
              const TSource f = s.FetchSource("/a/m", "DTML Method");

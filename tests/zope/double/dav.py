@@ -252,7 +252,12 @@ def lock(double, request, env, node, url):
         dav_init(node)
         node.lock = Lock(new_token(), double.user, m.group(1) if m else '', depth,
                          int(seconds.group(1)) if seconds else DEFAULT_TIMEOUT)
-        node.lockmap = True
+        if not node.lockmap:
+            # Only the first lock changes the object itself (its lock
+            # mapping is made); seen on real Zope 5.13 and 6.2: a later
+            # LOCK or UNLOCK leaves Last-Modified and manage_change_history
+            # as they were.
+            node.lockmap = True
         a = dav_answer(200, node, request, lock_xml(node.lock).encode('utf-8'), 'text/xml; charset="utf-8"')
         a.headers.append(('Lock-Token', node.lock.token))
         return a
@@ -584,5 +589,6 @@ def lock_as(double, path, user, owner):
         raise ValueError('already locked')
     dav_init(node)
     node.lock = Lock(new_token(), user, owner, '0', 3600)
-    node.lockmap = True
+    if not node.lockmap:
+        node.lockmap = True
     return node.lock.token

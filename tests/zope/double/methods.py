@@ -4,6 +4,8 @@ import base64
 import html
 import json
 import re
+import struct
+import time
 import xmlrpc.client as xmlrpclib
 import zlib
 from urllib.parse import quote
@@ -582,6 +584,29 @@ def m_get_property(c, id, d=None):
     return d
 
 
+def m_change_history(c):
+    """Return the transactions that changed the object, newest first."""
+    # As OFS/History.py Historical.manage_change_history ("View History":
+    # Manager): db.history(oid, size=last)[first:], first and last from the
+    # request (first_transaction, last_transaction; 0 and 20), each entry's
+    # 'key' the transaction id's four 16-bit numbers.  Published by GET its
+    # answer is the list's repr as text/plain, seen on real Zope 5.13 and
+    # 6.2: [{'time': DateTime('2026/12/25 12:43:11.830926 UTC'),
+    # 'user_name': ' admin', 'description': '/pt/PUT', 'tid': b'...',
+    # 'size': 10989, 'key': '1037.61211.12922.34491'}, ...].
+    form = c.request.form
+    first = int(form.get('first_transaction', 0))
+    last = int(form.get('last_transaction', 20))
+    entries = []
+    for serial, when, user, note in reversed(c.z.node.history[-last:] if last > 0 else []):
+        tid = struct.pack('>II', int(when) & 0xffffffff, serial & 0xffffffff)
+        stamp = time.strftime('%Y/%m/%d %H:%M:%S', time.gmtime(when)) + ('%.6f' % (when % 1))[1:]
+        entries.append("{'time': DateTime('%s UTC'), 'user_name': %r, 'description': %r, 'tid': %r, "
+                       "'size': %d, 'key': '%s'}" % (stamp, user, note, tid, 300,
+                                                     '.'.join(map(str, struct.unpack('>HHHH', tid)))))
+    return '[' + ', '.join(entries[first:]) + ']'
+
+
 # name: (function, where it lives, role needed, parameters as (name, default))
 METHODS = {
     'manage_addFolder': (m_add_folder, 'folder', 'Manager',
@@ -620,6 +645,7 @@ METHODS = {
     'title_or_id': (m_title_or_id, 'any', 'Anonymous', []),
     'title_and_id': (m_title_and_id, 'any', 'Anonymous', []),
     'getProperty': (m_get_property, 'any', 'Anonymous', [('id', REQUIRED), ('d', None)]),
+    'manage_change_history': (m_change_history, 'any', 'Manager', []),
 }
 
 # The property manager's methods live in their own module.

@@ -32,7 +32,7 @@ from .errors import (ForcedFault, HTTPError, ParseError, ServerFault, Unauthoriz
 from .methods import OLD_ONLY, REQUIRED, Bound, Call_, allowed, method_for, unpublished
 from .objects import BAD_TOKEN, Env, Null, RequestNS, Response, ZObj, decapitate, guess_content_type
 from .products import Dispatcher, Products
-from .tree import new_root, node_from_json
+from .tree import TRANSACTION, new_root, node_from_json
 
 
 def tls_context(cert, key):
@@ -76,6 +76,10 @@ class Double:
             if method != 'POST':
                 raise ValueError('unknown control request')
             data = json.loads(body.decode('utf-8') or '{}')
+            # A change made here is a transaction of its own, as another
+            # client's would be.
+            TRANSACTION['serial'] += 1
+            TRANSACTION['note'], TRANSACTION['user'] = '/' + what, ' colleague'
             if what == 'load':
                 root = new_root()
                 for c in data.get('children', []) or []:
@@ -220,6 +224,13 @@ class Double:
         request.form = marshal_form(request.form_pairs)
         dav.check_form_body(request)
         role, name = self.authenticate(request)
+        # The transaction this request commits, noted as ZPublisher notes
+        # it: the path (with a WebDAV verb after it) and " " + the user name
+        # (seen on a real Zope 5.13: '/pt/PUT', ' admin').
+        TRANSACTION['serial'] += 1
+        TRANSACTION['note'] = request.path.split('?')[0].rstrip('/') + (
+            '/' + request.method if request.method in dav.DAV_VERBS and request.method != 'HEAD' else '')
+        TRANSACTION['user'] = ' ' + name if role in ('Manager', 'Authenticated') else ''
         env = Env(self, request, role == 'Manager')
         env.authenticated = role in ('Manager', 'Authenticated')
         env.user_name = name

@@ -16,6 +16,12 @@ STATE = frozenset(('id', 'title', 'source', 'size', 'data', 'content_type', 'par
                    'lockmap', 'etag'))
 
 
+# The request being published, as the transaction that commits its changes:
+# every object it changes gets one entry in its history (ZODB's
+# db.history(oid), which OFS/History.py manage_change_history reads).
+TRANSACTION = {'serial': 0, 'note': '', 'user': ''}
+
+
 def new_etag():
     # As OFS/EtagSupport.py http__refreshEtag.
     return 'ts%s' % str(time.time())[2:]
@@ -24,6 +30,7 @@ def new_etag():
 class Node:
     def __init__(self, id, meta_type, title='', source=None, size=None,
                  data=None, content_type=None, folderish=None, params=None, binds=None):
+        object.__setattr__(self, 'history', [])   # newest last: (serial, time, user, note)
         self.mtime = time.time()
         self.id = id
         self.meta_type = meta_type
@@ -57,8 +64,16 @@ class Node:
             self.touch()
 
     def touch(self):
-        """As a commit of a change: the object's modification time is now."""
-        object.__setattr__(self, 'mtime', time.time())
+        """As a commit of a change: the object's modification time is now,
+        and the request's transaction is the newest in its history (once,
+        however many of its attributes the request sets)."""
+        now = time.time()
+        object.__setattr__(self, 'mtime', now)
+        serial = TRANSACTION['serial']
+        if self.history and self.history[-1][0] == serial:
+            self.history[-1] = (serial, now, TRANSACTION['user'], TRANSACTION['note'])
+        else:
+            self.history.append((serial, now, TRANSACTION['user'], TRANSACTION['note']))
 
     @property
     def is_dtml(self):

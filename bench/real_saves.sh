@@ -1,0 +1,16 @@
+#!/bin/sh
+# Makes the folder /saves and the objects of quillet_bench's saves on a real
+# Zope at 127.0.0.1:PORT (admin, admin), over form posts (XML-RPC on or off).
+# Usage: sh bench/real_saves.sh PORT
+set -e
+B=http://127.0.0.1:$1
+U="-s -o /dev/null -u admin:admin"
+curl $U -X POST "$B/manage_addProduct/OFSP/manage_addFolder" --data-urlencode id=saves
+for s in "" _plain _before; do
+  curl $U -X POST "$B/saves/manage_addProduct/OFSP/manage_addDTMLMethod" --data-urlencode id=qb_dtml$s \
+    --data-urlencode title=T --data-urlencode file=x
+  curl $U -X POST "$B/saves/manage_addProduct/PageTemplates/manage_addPageTemplate" --data-urlencode id=qb_pt$s \
+    --data-urlencode "text=<p>x</p>"
+  curl $U -X POST "$B/saves/manage_addProduct/OFSP/manage_addFile" --data-urlencode id=qb_file.css$s \
+    --data-urlencode file= --data-urlencode title=
+done
