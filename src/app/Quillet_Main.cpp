@@ -262,9 +262,17 @@ void TMainForm::FormActivate() {
     else if (Settings && EditSettings() == mrConnect)
         ConnectToServer();
     if (FormObject) {
-        // Beside the main window, never above the dialogs and message boxes.
+        // Beside the main window, never above the dialogs and message boxes:
+        // where the screen has no room beside it, the main window moves
+        // over to make that room (as long as both fit).
         FormObject->show();
+        const QRect area = screen()->availableGeometry();
+        const int both = frameGeometry().width() + kObjectWindowGap + FormObject->frameGeometry().width();
+        if (!isMaximized() && both <= area.width() &&
+            frameGeometry().right() + kObjectWindowGap + FormObject->frameGeometry().width() > area.right())
+            move(pos() + QPoint(area.left() + (area.width() - both) / 2 - frameGeometry().left(), 0));
         FormObject->PlaceBeside(frameGeometry());
+        FormObject->raise();
     }
     ShowHelpPage();
     TreeView->setFocus();

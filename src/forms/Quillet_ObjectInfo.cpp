@@ -206,10 +206,11 @@ void TFormObject::PlaceBeside(const QRect &mainFrame) {
     // Right of the main window where the screen has room, else left of it,
     // else over its right edge; level with its top (under its menu bar), so
     // that the status bar, where the messages are, stays in sight.
-    int x = mainFrame.right() + 1;
+    int x = mainFrame.right() + 1 + kObjectWindowGap;
     if (x + frame.width() > area.right() + 1)
-        x = mainFrame.left() - frame.width() >= area.left() ? mainFrame.left() - frame.width()
-                                                            : area.right() + 1 - frame.width();
+        x = mainFrame.left() - kObjectWindowGap - frame.width() >= area.left()
+                ? mainFrame.left() - kObjectWindowGap - frame.width()
+                : area.right() + 1 - frame.width();
     const int y = mainFrame.top() + (mainFrame.height() > 2 * frame.height() ? 60 : 0);
     move(pos() + QPoint(x - frame.left(), y - frame.top()));
     KeepOnScreen();

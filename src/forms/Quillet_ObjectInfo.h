@@ -32,6 +32,9 @@ public:
     virtual std::string DeletePropertyOf(const TItem &item, const TProperty &property) = 0;
 };
 
+// The space between the main window and the object window beside it.
+inline constexpr int kObjectWindowGap = 8;
+
 class TFormObject : public QWidget {
     Q_OBJECT
 public:
