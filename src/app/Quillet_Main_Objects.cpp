@@ -245,6 +245,7 @@ void TMainForm::TreeViewDragDrop(const QPoint &position) {
         return;
     const uint64_t sourceSerial = RecordOf(source)->Serial;
     const uint64_t targetSerial = RecordOf(target)->Serial;
+    MoveCopyDialog->SetObjects(RecordOf(source)->Path, RecordOf(target)->Path);
     const int result = MoveCopyDialog->exec();
     if (result != mrCopy && result != mrMove)
         return;

@@ -1,6 +1,7 @@
 #include "forms/Quillet_MoveCopyDialog.h"
 
 #include "forms/Prompts.h"
+#include "forms/QtText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +26,12 @@ TMoveCopyDialog::TMoveCopyDialog(QWidget *parent) : QDialog(parent) {
     font.setPixelSize(13);
     Label1->setFont(font);
 
+    Objects = new QLabel(this);
+    Objects->setObjectName(QStringLiteral("Objects"));
+    Objects->setTextFormat(Qt::PlainText);   // server names, never markup
+    Objects->setWordWrap(true);
+    Objects->setAlignment(Qt::AlignHCenter);
+
     // Alt+C is Copy's; Cancel answers to Esc and its button, so it carries
     // no mnemonic of its own (two buttons on one letter only trade focus).
     Cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -35,6 +42,7 @@ TMoveCopyDialog::TMoveCopyDialog(QWidget *parent) : QDialog(parent) {
     Copy->setObjectName(QStringLiteral("Copy"));
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Objects);
     layout->addStretch(1);
     layout->addWidget(Label1, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -51,6 +59,10 @@ TMoveCopyDialog::TMoveCopyDialog(QWidget *parent) : QDialog(parent) {
     connect(Copy, &QPushButton::clicked, this, [this] { CopyClick(); });
     connect(Move, &QPushButton::clicked, this, [this] { MoveClick(); });
     connect(Cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+}
+
+void TMoveCopyDialog::SetObjects(const std::string &source, const std::string &target) {
+    Objects->setText(Q(source + " onto " + (target.empty() ? std::string("/") : target)));
 }
 
 void TMoveCopyDialog::CopyClick() { done(mrCopy); }

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QLabel;
 class QPushButton;
 
@@ -14,6 +16,9 @@ public:
     explicit TMoveCopyDialog(QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
+    // Names the object dropped and where: "/a/m onto /b".
+    QLabel *Objects = nullptr;
+    void SetObjects(const std::string &source, const std::string &target);
     QPushButton *Copy = nullptr;
     QPushButton *Move = nullptr;
     QPushButton *Cancel = nullptr;

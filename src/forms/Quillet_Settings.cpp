@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTime>
 #include <QTimer>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -229,8 +230,11 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
     Exit = named(new QPushButton(QStringLiteral("E&xit"), this), "Exit");
     Save = named(new QPushButton(QStringLiteral("&Save"), this), "Save");
     Connect = named(new QPushButton(QStringLiteral("&Connect"), this), "Connect");
+    SavedNote = new QLabel(this);
+    SavedNote->setObjectName(QStringLiteral("SavedNote"));
     {
         auto *buttons = new QHBoxLayout;
+        buttons->addWidget(SavedNote);
         buttons->addStretch(1);
         buttons->addWidget(Save);
         buttons->addWidget(Connect);
@@ -360,6 +364,7 @@ void TSettings::SaveClick() {
         if (const std::string notice = SettingsFile->TakeNotice(); !notice.empty())
             Prompts().Message(this, TMessageRequest{notice, TMsgIcon::Information, {mrOk}, mrOk, mrOk});
     };
+    SavedNote->clear();
     try {
         SaveSettings(*SettingsFile, Value());
     } catch (...) {
@@ -367,6 +372,7 @@ void TSettings::SaveClick() {
         throw;
     }
     tell();
+    SavedNote->setText(QStringLiteral("Saved ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
 }
 
 void TSettings::UpdatePasswordWarning() {

@@ -63,6 +63,7 @@ public:
     QLabel *PasswordWarning = nullptr;   // shown while the password would cross the network unencrypted
     QLabel *Label6 = nullptr;
     QComboBox *Protocol = nullptr;       // how connections speak; each item's data is its value in the file
+    QLabel *SavedNote = nullptr;         // "Saved hh:mm:ss" after a Save; no setting
 
     // Why the saved password is not in the password box (the keyring is
     // locked, refused or gone), as the last loading of the file found;

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -146,8 +147,12 @@ protected:
         if (!from.empty())
             SelectPath(from);
         const QPoint at = onto.empty() ? BelowLastRow() : MainForm->TreeView->visualItemRect(Node(onto)).center();
-        TDialogAnswer dialog(MoveCopyDialog, [answer](QDialog *d) {
+        const std::string named = from.empty() || onto.empty() ? std::string() : from + " onto " + onto;
+        TDialogAnswer dialog(MoveCopyDialog, [answer, named](QDialog *d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Drag and drop"));
+            // It names the object dropped and where.
+            if (!named.empty())
+                EXPECT_EQ(MoveCopyDialog->Objects->text().toStdString(), named);
             answer(static_cast<TMoveCopyDialog *>(d));
         });
         MainForm->TreeViewDragDrop(at);

@@ -13,9 +13,16 @@
 namespace {
 
 // Runs check, then stops the request as the user would, once the request
-// has hung for a while (past the half second after which it is shown).
-void StopLater(std::function<void()> stop, std::function<void()> check = {}) {
-    QTimer::singleShot(800, MainForm, [stop, check] {
+// has hung for a while (past the half second after which it is shown), and
+// once hung() says the request meant to hang is the one running (a
+// command's earlier requests may take longer on a busy machine).
+void StopLater(std::function<void()> stop, std::function<void()> check = {},
+               std::function<bool()> hung = {}) {
+    QTimer::singleShot(800, MainForm, [stop, check, hung] {
+        if (hung && !hung()) {
+            StopLater(stop, check, hung);
+            return;
+        }
         if (check)
             check();
         stop();
@@ -89,7 +96,12 @@ TEST_F(StopTest, StopLeavesEachCommandAsItWasBefore_DoubleOnly) {
         Type(w, "mine\n");
         Zope().ResetLog();
         Zope().Craft("/page", "", ZopeDouble::TCraft::Hang);
-        StopLater(how.stop);
+        StopLater(how.stop, {}, [this] {
+            for (const std::string &r : QuilletRequests(Zope()))
+                if (r == "POST /page manage_DAVget")
+                    return true;
+            return false;
+        });
         w->Save->trigger();
         EXPECT_TRUE(w->Modified);
         EXPECT_EQ(Zope().Source("/page"), "old\n");

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -69,8 +70,11 @@ TEST_F(SettingsTest, startWithoutFile_keepsDefaults_andFirstSaveWritesTheKeyList
     EXPECT_TRUE(window->EditByTheEditor->isChecked());
     EXPECT_FALSE(QFileInfo::exists(Q(IniPath)));
 
+    EXPECT_TRUE(window->SavedNote->text().isEmpty());
     window->SaveClick();
     EXPECT_EQ(Contents(), kFreshFile);
+    // The window says it was saved, and when.
+    EXPECT_TRUE(window->SavedNote->text().startsWith(QStringLiteral("Saved "))) << window->SavedNote->text().toStdString();
 }
 
 TEST_F(SettingsTest, componentsStandInTheWindowsOrder) {
