@@ -417,13 +417,7 @@ void TMainForm::FillChildren(QTreeWidgetItem *node, const std::vector<TProbeEntr
         for (const TProbeEntry &e : entries) {
             TTreeNode *child = MakeNode(node, e.Id);
             batch.append(child);
-            TItem *r = child->Data();
-            r->Title = e.Title;
-            r->DateTime = e.DateTime;
-            r->MetaType = e.MetaType;
-            child->setIcon(0, Icons[size_t(MetaTypeIndex(MetaTypes, r->MetaType))]);
-            r->Size = TextToInt(e.SizeText);
-            totalSize += r->Size;
+            totalSize += ShowEntry(child, e);
             // Let the window redraw and take input while a long listing goes
             // on, on a short time slice rather than after every child.
             if (slice.elapsed() >= ListingSliceMs) {
@@ -528,19 +522,38 @@ void TMainForm::RebuildNode(QTreeWidgetItem *node) {
     Refresh(node, true);
 }
 
-void TMainForm::Refresh(QTreeWidgetItem *node, bool expand) {
+int64_t TMainForm::ShowEntry(QTreeWidgetItem *child, const TProbeEntry &entry) {
+    TItem *r = RecordOf(child);
+    r->Title = entry.Title;
+    r->DateTime = entry.DateTime;
+    r->MetaType = entry.MetaType;
+    r->Size = TextToInt(entry.SizeText);
+    child->setIcon(0, Icons[size_t(MetaTypeIndex(MetaTypes, r->MetaType))]);
+    return r->Size;
+}
+
+std::optional<TListing> TMainForm::ListAnew(QTreeWidgetItem *&node) {
     TItem *record = RecordOf(node);
     const uint64_t serial = record->Serial;
     record->Listed = true;
-    const TListing listing = Session.List(record->Path);
+    TListing listing = Session.List(record->Path);
     if (!(node = NodeOf(serial)))
-        return;
+        return std::nullopt;
     // An answer that broke off lists nothing: the folder keeps what it
     // showed, and the status bar says why.
     if (!listing.Why.empty()) {
         SetPanelText(4, "The listing of " + RecordOf(node)->Path + " failed: " + listing.Why);
-        return;
+        return std::nullopt;
     }
+    return listing;
+}
+
+void TMainForm::Refresh(QTreeWidgetItem *node, bool expand) {
+    const uint64_t serial = RecordOf(node)->Serial;
+    const std::optional<TListing> found = ListAnew(node);
+    if (!found)
+        return;
+    const TListing &listing = *found;
     DeleteChildren(node);
     if (listing.Result == xrOk)
         FillChildren(node, listing.Entries);
@@ -549,16 +562,10 @@ void TMainForm::Refresh(QTreeWidgetItem *node, bool expand) {
 }
 
 void TMainForm::Merge(QTreeWidgetItem *node) {
-    TItem *record = RecordOf(node);
-    const uint64_t serial = record->Serial;
-    record->Listed = true;
-    const TListing listing = Session.List(record->Path);
-    if (!(node = NodeOf(serial)))
+    const std::optional<TListing> found = ListAnew(node);
+    if (!found)
         return;
-    if (!listing.Why.empty()) {
-        SetPanelText(4, "The listing of " + RecordOf(node)->Path + " failed: " + listing.Why);
-        return;
-    }
+    const TListing &listing = *found;
     if (listing.Result != xrOk) {
         DeleteChildren(node);
         return;
@@ -587,13 +594,7 @@ void TMainForm::Merge(QTreeWidgetItem *node) {
             child = MakeNode(node, e.Id);
             node->insertChild(index, child);
         }
-        TItem *r = RecordOf(child);
-        r->Title = e.Title;
-        r->DateTime = e.DateTime;
-        r->MetaType = e.MetaType;
-        r->Size = TextToInt(e.SizeText);
-        child->setIcon(0, Icons[size_t(MetaTypeIndex(MetaTypes, r->MetaType))]);
-        totalSize += r->Size;
+        totalSize += ShowEntry(child, e);
     }
     SetPanelText(1, "Total objects: " + IntToText(Nodes));
     SetPanelText(2, "Total size: " + SizeText(totalSize));

@@ -219,6 +219,12 @@ private:
     // sub-folders stay open and listed), new ones are added where the
     // listing has them, gone ones go.
     void Merge(QTreeWidgetItem *node);
+    // Lists a node's children on the server: nothing when the node went
+    // meanwhile or the answer broke off (then the status bar says why).
+    // node follows the node found again.
+    std::optional<TListing> ListAnew(QTreeWidgetItem *&node);
+    // A listed child's record and icon as the listing gives them; its size.
+    int64_t ShowEntry(QTreeWidgetItem *child, const TProbeEntry &entry);
     // After an object was made: its folder listed anew, the new object
     // selected (and opened for editing when the user asked for it).
     void ShowAdded(const TNewObjectInput &input);
