@@ -218,6 +218,32 @@ TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent)
     FormCreate();
 }
 
+QToolBar *TTheEditor::FootBar(const char *name, const char *title, const char *label, QLineEdit *&field,
+                               const char *fieldName) {
+    // Fixed at the window's foot, and kept out of its context menu.
+    auto *bar = new QToolBar(QString::fromUtf8(title), this);
+    bar->setObjectName(QString::fromUtf8(name));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::BottomToolBarArea, bar);
+    bar->addWidget(new QLabel(QString::fromUtf8(label), bar));
+    field = new QLineEdit(bar);
+    field->setObjectName(QString::fromUtf8(fieldName));
+    field->installEventFilter(this);
+    bar->addWidget(field);
+    return bar;
+}
+
+QPushButton *TTheEditor::BarButton(QToolBar *bar, const char *name, const char *text) {
+    auto *b = new QPushButton(QString::fromUtf8(text), bar);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);   // the focus stays in the bar's field
+    bar->addWidget(b);
+    return b;
+}
+
 void TTheEditor::MakeFindBar() {
     MainMenuSearch = MainMenu->addMenu(QStringLiteral("S&earch"));
     MainMenuSearch->setObjectName(QStringLiteral("MainMenuSearch"));
@@ -241,28 +267,10 @@ void TTheEditor::MakeFindBar() {
     CloseFind->setEnabled(false);
     addAction(CloseFind);
 
-    FindBar = new QToolBar(QStringLiteral("Find"), this);
-    FindBar->setObjectName(QStringLiteral("FindBar"));
-    FindBar->setMovable(false);
-    FindBar->setFloatable(false);
-    FindBar->toggleViewAction()->setVisible(false);
-    addToolBar(Qt::BottomToolBarArea, FindBar);
-    FindBar->addWidget(new QLabel(QStringLiteral("Find: "), FindBar));
-    FindText = new QLineEdit(FindBar);
-    FindText->setObjectName(QStringLiteral("FindText"));
+    FindBar = FootBar("FindBar", "Find", "Find: ", FindText, "FindText");
     FindText->setClearButtonEnabled(true);
-    FindText->installEventFilter(this);
-    FindBar->addWidget(FindText);
-    auto button = [this](const char *name, const char *text) {
-        auto *b = new QPushButton(QString::fromUtf8(text), FindBar);
-        b->setObjectName(QString::fromUtf8(name));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);   // the focus stays in the field
-        FindBar->addWidget(b);
-        return b;
-    };
-    FindNextButton = button("FindNextButton", "Next");
-    FindPreviousButton = button("FindPreviousButton", "Previous");
+    FindNextButton = BarButton(FindBar, "FindNextButton", "Next");
+    FindPreviousButton = BarButton(FindBar, "FindPreviousButton", "Previous");
     FindMatchCase = new QCheckBox(QStringLiteral("&Match case"), FindBar);
     FindMatchCase->setObjectName(QStringLiteral("FindMatchCase"));
     FindMatchCase->setFocusPolicy(Qt::NoFocus);
@@ -272,33 +280,15 @@ void TTheEditor::MakeFindBar() {
     FindStatus->setMinimumWidth(110);
     FindStatus->setContentsMargins(8, 0, 8, 0);
     FindBar->addWidget(FindStatus);
-    FindCloseButton = button("FindCloseButton", "Close");
+    FindCloseButton = BarButton(FindBar, "FindCloseButton", "Close");
     FindBar->hide();
 
     // The replacing part on a line of its own, under the find bar.
     addToolBarBreak(Qt::BottomToolBarArea);
-    ReplaceBar = new QToolBar(QStringLiteral("Replace"), this);
-    ReplaceBar->setObjectName(QStringLiteral("ReplaceBar"));
-    ReplaceBar->setMovable(false);
-    ReplaceBar->setFloatable(false);
-    ReplaceBar->toggleViewAction()->setVisible(false);
-    addToolBar(Qt::BottomToolBarArea, ReplaceBar);
-    ReplaceBar->addWidget(new QLabel(QStringLiteral("Replace with: "), ReplaceBar));
-    ReplaceText = new QLineEdit(ReplaceBar);
-    ReplaceText->setObjectName(QStringLiteral("ReplaceText"));
+    ReplaceBar = FootBar("ReplaceBar", "Replace", "Replace with: ", ReplaceText, "ReplaceText");
     ReplaceText->setClearButtonEnabled(true);
-    ReplaceText->installEventFilter(this);
-    ReplaceBar->addWidget(ReplaceText);
-    auto replaceButton = [this](const char *name, const char *text) {
-        auto *b = new QPushButton(QString::fromUtf8(text), ReplaceBar);
-        b->setObjectName(QString::fromUtf8(name));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        ReplaceBar->addWidget(b);
-        return b;
-    };
-    ReplaceButton = replaceButton("ReplaceButton", "&Replace");
-    ReplaceAllButton = replaceButton("ReplaceAllButton", "Replace &all");
+    ReplaceButton = BarButton(ReplaceBar, "ReplaceButton", "&Replace");
+    ReplaceAllButton = BarButton(ReplaceBar, "ReplaceAllButton", "Replace &all");
     ReplaceBar->hide();
 
     connect(Find, &QAction::triggered, this, [this] { FindClick(); });
@@ -325,24 +315,10 @@ void TTheEditor::MakeGoToBar() {
     GoToDiagnostic->setShortcut(QKeySequence(Qt::Key_F8));
     GoToDiagnostic->setEnabled(false);
 
-    GoToBar = new QToolBar(QStringLiteral("Go to line"), this);
-    GoToBar->setObjectName(QStringLiteral("GoToBar"));
-    GoToBar->setMovable(false);
-    GoToBar->setFloatable(false);
-    GoToBar->toggleViewAction()->setVisible(false);
-    addToolBar(Qt::BottomToolBarArea, GoToBar);
-    GoToBar->addWidget(new QLabel(QStringLiteral("Go to line: "), GoToBar));
-    GoToLineText = new QLineEdit(GoToBar);
-    GoToLineText->setObjectName(QStringLiteral("GoToLineText"));
+    GoToBar = FootBar("GoToBar", "Go to line", "Go to line: ", GoToLineText, "GoToLineText");
     GoToLineText->setValidator(new QIntValidator(0, 999999999, GoToLineText));
     GoToLineText->setMaximumWidth(120);
-    GoToLineText->installEventFilter(this);
-    GoToBar->addWidget(GoToLineText);
-    GoToLineButton = new QPushButton(QStringLiteral("&Go"), GoToBar);
-    GoToLineButton->setObjectName(QStringLiteral("GoToLineButton"));
-    GoToLineButton->setAutoDefault(false);
-    GoToLineButton->setFocusPolicy(Qt::NoFocus);
-    GoToBar->addWidget(GoToLineButton);
+    GoToLineButton = BarButton(GoToBar, "GoToLineButton", "&Go");
     GoToStatus = new QLabel(GoToBar);
     GoToStatus->setObjectName(QStringLiteral("GoToStatus"));
     GoToStatus->setContentsMargins(8, 0, 8, 0);

@@ -164,6 +164,11 @@ private:
     // true when the server took it.
     bool StoreThroughHost();
     void MakeFindBar();
+    // A bar at the window's foot with its label and field (named
+    // fieldName, its keys watched by the window); a button on such a bar.
+    QToolBar *FootBar(const char *name, const char *title, const char *label, QLineEdit *&field,
+                      const char *fieldName);
+    QPushButton *BarButton(QToolBar *bar, const char *name, const char *text);
     void MakeGoToBar();
     // The find bar, with or without its replacing part.
     void ShowFindBar(bool replacing);
