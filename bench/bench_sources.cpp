@@ -324,7 +324,7 @@ int BenchSaves(int port, const std::string &folder, int runs) {
             plain.push_back(Ms(t));
             Pause();
             t.restart();
-            const bool saved = bench.StoreChecked(path, k.MetaType, mine, k.ContentType) ==
+            const bool saved = bench.StoreChecked(path, k.MetaType, mine, k.ContentType).Result ==
                                TWorkbench::TStoreResult::Stored;
             quillet.push_back(Ms(t));
             Pause();

@@ -29,6 +29,7 @@ class QTimer;
 class TBrowserView;
 class TBusyWait;
 class TFindInFolder;
+class TOpenEditsPanel;
 class TTheEditor;
 
 // What the new-object dialog gave: the folder, the kind chosen, id, title
@@ -187,6 +188,16 @@ public:
     // Opens the object at path in TheEditor at that line of its text, the
     // folders on its way listed; the window, nullptr when it did not open.
     TTheEditor *OpenAtLine(const std::string &path, int line);
+    // --- the open edits (Quillet_Main_Edits.cpp) ---
+    // A dock listing every source open for editing and its state
+    // (Options > Open edits, Ctrl+Shift+E).
+    TOpenEditsPanel *OpenEdits = nullptr;
+    QAction *MenuItem_OpenEdits = nullptr;
+    void OpenEditsStoreNow(int key);
+    void OpenEditsDiff(int key);
+    void OpenEditsOpen(int key);
+    void OpenEditsForget(int key);
+
     // The node of the ids below the root, listing the folders on the way
     // that were not listed yet; nullptr when the tree shows no such node.
     QTreeWidgetItem *ListedDownTo(const std::vector<std::string> &ids);
@@ -268,6 +279,10 @@ private:
     bool Busy() const { return Connecting || Listing() || Session.CallRunning(); }
 
     void BuildRenameAndFind();
+    void BuildOpenEdits();
+    void ShowOpenEdits();
+    // The server's text of path beside the user's.
+    void CompareWithServer(const std::string &path, const std::string &theirs, const std::string &mine);
     void RenameEdited(uint64_t serial, const std::string &newId);
     void RunFind();
     uint64_t RenamingSerial = 0;   // the node whose id is being edited

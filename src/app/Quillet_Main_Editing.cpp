@@ -76,6 +76,8 @@ int32_t TMainForm::EditSourceSaying(QTreeWidgetItem *node, bool *explained) {
         ownExtension ? std::string()
                      : WorkFileExtension(r->Id, r->MetaType, r->ContentType, {settings.DefaultExtension});
     const std::string file = Session.HandOut(serial, TreeView->AbsoluteIndex(node), source.Text, extension);
+    if (const TItem *handed = Session.Records.Find(serial))
+        Bench.Edits.AddWorkFile(handed->EditFile, serial, handed->Path, handed->MetaType);
     if (settings.EditBy == TEditBy::Exe)
         RunProgram(settings.EditorExecutable, file);
     else if (settings.EditBy == TEditBy::Extension)
@@ -239,6 +241,9 @@ int32_t TMainForm::OpenInTheEditor(QTreeWidgetItem *node, bool *explained) {
     // unchanged text stores exactly the bytes that were fetched.
     w->LoadSource(source.Text);
     ApplyEditorLook(w);
+    Bench.Edits.AddWindow(number, serial, record->Path, record->MetaType);
+    connect(w, &TTheEditor::ModifiedChanged, this,
+            [this, number](bool modified) { Bench.Edits.SetWindowModified(number, modified); });
     w->show();
     return xrOk;
 }
@@ -269,7 +274,7 @@ void TMainForm::ApplyEditorLook(TTheEditor *w) {
 
 bool TMainForm::EditorSave(TTheEditor *window) {
     TDocumentRef document{window->NodeSerial, window->ObjectPath, window->MetaType, window->ContentType,
-                          window->Orphaned, window->TheirsOnly || window->ReadOnlySource};
+                          window->Orphaned, window->TheirsOnly || window->ReadOnlySource, window->EditorIndex};
     const TDocumentSave save = Bench.SaveDocument(document, window->SourceText());
     window->NodeSerial = save.Serial;
     if (!save.Sent)
@@ -328,6 +333,7 @@ void TMainForm::EditorClosed(TTheEditor *window) {
     if (TItem *record = Session.Records.Find(window->NodeSerial))
         if (record->EditFile == kEditorTag + IntToText(window->EditorIndex))
             record->EditFile.clear();
+    Bench.Edits.RemoveWindow(window->EditorIndex);
     auto it = std::find(Editors.begin(), Editors.end(), window);
     if (it != Editors.end())
         Editors.erase(it);

@@ -436,6 +436,10 @@ void TTheEditor::ShowModified() {
     // A window not yet opened for an object has no place for the mark.
     if (windowTitle().contains(QStringLiteral("[*]")))
         setWindowModified(Modified);
+    if (Modified != ToldModified) {
+        ToldModified = Modified;
+        emit ModifiedChanged(Modified);
+    }
 }
 
 void TTheEditor::CallFontDialogClick() {

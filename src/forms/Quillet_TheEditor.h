@@ -150,6 +150,11 @@ public:
     bool GoToTextLine(int line);
     void GoToDiagnosticClick();
 
+signals:
+    // The text came to differ from what was last fetched or stored, or
+    // came back to it.
+    void ModifiedChanged(bool modified);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -183,6 +188,7 @@ private:
     // the line it names as Zope counts it.
     void ReadDiagnostic();
     void ShowModified();
+    bool ToldModified = false;
     TEditorHost *Host;
     bool Closing = false;
     QColor Background = Qt::white;

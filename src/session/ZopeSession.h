@@ -375,6 +375,13 @@ public:
     // The working files that must outlive the run: their last change was
     // not stored, or they belong to another server's connection.
     std::vector<std::string> WorkFilesToKeep() const;
+    // The working file is no longer watched, and its object may be handed
+    // out anew.  True when it holds bytes that were not stored: it stays
+    // then (WorkFilesToKeep names it); otherwise it is removed.
+    bool ForgetWorkFile(const std::string &name);
+    // The working file's bytes go at the next round even where they were
+    // held back or refused (as long as they are not those last sent).
+    void ReleaseHold(const std::string &name);
     // How many times a working file's bytes were read by DueWorkFiles.
     long long WorkFileReads() const { return WorkFileReadCount; }
     // True when the object's folder has been listed since and the object
@@ -447,6 +454,7 @@ private:
     // Whether the file is watched and its object can take it; brings its
     // path up to date with its record's.
     bool WatchedNow(TWorkFile &file) const;
+    bool HoldsUnstored(const std::string &name, const TWorkFile &file) const;
     // Reads the files of due (by Name, at most maxBytes each) on a worker
     // thread, filling Bytes, Digest, Stamp and Settled of those read; a
     // file not read keeps an empty Digest.

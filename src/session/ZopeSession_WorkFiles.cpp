@@ -8,6 +8,7 @@
 #include "lib/StringLib.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -268,28 +269,53 @@ void TZopeSession::HoldWorkFile(const TDueFile &due) {
     SettleOn(file, due, file.Held);
 }
 
+bool TZopeSession::HoldsUnstored(const std::string &name, const TWorkFile &file) const {
+    const std::string path = WorkDir + "/" + name;
+    if (file.Orphaned)
+        return FileExists(path);
+    // What the stamp tells needs no reading: the watcher settled on the
+    // file as it is, or its length is not that of the bytes sent.
+    TFileStamp stamp;
+    if (OwnFileStamp(path, stamp) && (stamp == file.Seen || stamp.Size != file.SentSize))
+        return stamp != file.Seen || file.SeenDigest != file.Sent;
+    std::string bytes;
+    if (ReadWholeFile(path, bytes) != TReadState::Ok)
+        return false;   // gone, or nothing we would read
+    return ContentDigest(bytes) != file.Sent;
+}
+
 std::vector<std::string> TZopeSession::WorkFilesToKeep() const {
     std::vector<std::string> keep;
-    for (const auto &[name, file] : WorkFiles) {
-        const std::string path = WorkDir + "/" + name;
-        if (file.Orphaned) {
-            if (FileExists(path))
-                keep.push_back(name);
-            continue;
-        }
-        // What the stamp tells needs no reading: the watcher settled on
-        // the file as it is, or its length is not that of the bytes sent.
-        TFileStamp stamp;
-        if (OwnFileStamp(path, stamp) && (stamp == file.Seen || stamp.Size != file.SentSize)) {
-            if (stamp != file.Seen || file.SeenDigest != file.Sent)
-                keep.push_back(name);
-            continue;
-        }
-        std::string bytes;
-        if (ReadWholeFile(path, bytes) != TReadState::Ok)
-            continue;   // gone, or nothing we would read
-        if (ContentDigest(bytes) != file.Sent)
+    for (const auto &[name, file] : WorkFiles)
+        if (HoldsUnstored(name, file))
             keep.push_back(name);
-    }
     return keep;
+}
+
+bool TZopeSession::ForgetWorkFile(const std::string &name) {
+    auto it = WorkFiles.find(name);
+    if (it == WorkFiles.end())
+        return false;
+    TWorkFile &file = it->second;
+    if (TItem *record = Records.Find(file.Serial); record && record->EditFile == name) {
+        record->EditFile.clear();
+        record->LastOpened = 0;
+    }
+    if (HoldsUnstored(name, file)) {
+        // Kept, to the end of the run and after it, and no longer watched.
+        file.Deleted = true;
+        return true;
+    }
+    std::remove((WorkDir + "/" + name).c_str());
+    WorkFiles.erase(it);
+    return false;
+}
+
+void TZopeSession::ReleaseHold(const std::string &name) {
+    auto it = WorkFiles.find(name);
+    if (it == WorkFiles.end())
+        return;
+    it->second.Held.clear();
+    it->second.Seen = TFileStamp{};
+    it->second.SeenDigest.clear();
 }

@@ -18,61 +18,64 @@ bool WasStopped(const std::string &why) { return why == TransferFaultText(TTrans
 // ---------------------------------------------------------------------------
 // Storing
 
-TWorkbench::TStoreResult TWorkbench::StoreChecked(const std::string &path, const std::string &metaType,
-                                                  const std::string &text, const std::string &contentType,
-                                                  TStoreOutcome *stored) {
+TStoreVerdict TWorkbench::StoreChecked(const std::string &path, const std::string &metaType, const std::string &text,
+                                       const std::string &contentType, TStoreOutcome *stored) {
     // Copies: the callers may pass a record's fields, and the record can go
     // while a call lets other handlers run.
     const std::string where = path, type = metaType, content = contentType;
     // Refused before the server is asked anything.
-    if (std::string why = UnsendableWhy(text, type); !why.empty()) {
-        ReportStoreFailure(where, TStoreOutcome{std::move(why)});
-        return TStoreResult::NotStored;
-    }
+    if (std::string why = UnsendableWhy(text, type); !why.empty())
+        return Refused(where, TStoreOutcome{std::move(why)});
     // From the check to the store, no colleague's store can come between
     // where the server gives a lock.
     const TStoreLock lock = Session.LockForStore(where, type);
-    if (lock.Refused()) {
-        ReportStoreFailure(where, TStoreOutcome{lock.Why});
-        return WasStopped(lock.Why) ? TStoreResult::Stopped : TStoreResult::NotStored;
-    }
-    const TStoreResult result = StoreCheckedUnder(lock, where, type, text, content, stored);
+    if (lock.Refused())
+        return Refused(where, TStoreOutcome{lock.Why});
+    const TStoreVerdict verdict = StoreCheckedUnder(lock, where, type, text, content, stored);
     const TChangeOutcome unlocked = Session.UnlockAfterStore(where, lock);
     if (!unlocked.Done())
         Host->Note("The lock Quillet took on " + where + " for the store was not released: " + unlocked.Why +
                    " It ends by itself within ten minutes.");
-    return result;
+    return verdict;
 }
 
-TWorkbench::TStoreResult TWorkbench::StoreCheckedUnder(const TStoreLock &lock, const std::string &where,
-                                                       const std::string &type, const std::string &text,
-                                                       const std::string &content, TStoreOutcome *stored) {
+TStoreVerdict TWorkbench::StoreCheckedUnder(const TStoreLock &lock, const std::string &where, const std::string &type,
+                                            const std::string &text, const std::string &content,
+                                            TStoreOutcome *stored) {
     const TServerCheck check = Session.CheckServer(where, type);
-    if (!check.Read) {
-        ReportStoreFailure(where, TStoreOutcome{check.Why});
-        return WasStopped(check.Why) ? TStoreResult::Stopped : TStoreResult::NotStored;
-    }
+    if (!check.Read)
+        return Refused(where, TStoreOutcome{check.Why});
     if (check.Changed) {
         const TConflictAnswer answer = Host->AskOverwrite(where);
         if (answer == TConflictAnswer::ShowTheirs)
             Host->ShowTheirs(where, check.Theirs);
         if (answer != TConflictAnswer::OverwriteTheirs)
-            return TStoreResult::NotStored;
+            return {TStoreResult::NotStored, TEditState::ChangedOnServer, {}};
     }
     const TStoreOutcome outcome = Session.StoreText(where, text, check.Title, type, content, lock);
     if (stored)
         *stored = outcome;
-    if (!outcome.Stored()) {
-        ReportStoreFailure(where, outcome);
-        return WasStopped(outcome.Why) ? TStoreResult::Stopped : TStoreResult::NotStored;
-    }
-    return TStoreResult::Stored;
+    if (!outcome.Stored())
+        return Refused(where, outcome);
+    return {TStoreResult::Stored, TEditState::Stored, {}};
+}
+
+TStoreVerdict TWorkbench::Refused(const std::string &path, const TStoreOutcome &outcome) {
+    ReportStoreFailure(path, outcome);
+    if (WasStopped(outcome.Why))
+        return {TStoreResult::Stopped, TEditState::HeldBack, "stopped"};
+    // The reason as the panel shows it: without its closing full stop.
+    std::string why = outcome.Why;
+    if (!why.empty() && why.back() == '.')
+        why.pop_back();
+    return {TStoreResult::NotStored, TEditState::Refused, why};
 }
 
 TDocumentSave TWorkbench::SaveDocument(const TDocumentRef &document, const std::string &text) {
     TDocumentSave save;
     save.Serial = document.Serial;
     if (document.ReadOnly) {
+        // Nothing was tried: what the window's entry says still holds.
         Host->Warn("The source of " + document.Path + " was not stored: this window shows it read-only.");
         return save;
     }
@@ -87,6 +90,8 @@ TDocumentSave TWorkbench::SaveDocument(const TDocumentRef &document, const std::
         Host->Warn("The source of " + document.Path +
                    " was not stored: the object is no longer known (it was deleted, or Quillet connected to "
                    "another server).");
+        if (const TOpenEdit *edit = Edits.OfWindow(document.Window))
+            Edits.Report(edit->Key, TEditState::Refused, "the object is no longer known");
         return save;
     }
     const std::string path = record ? record->Path : document.Path;
@@ -94,7 +99,10 @@ TDocumentSave TWorkbench::SaveDocument(const TDocumentRef &document, const std::
     TStoreOutcome outcome;
     save.Sent = true;
     save.Path = path;
-    save.Stored = StoreChecked(path, type, text, document.ContentType, &outcome) == TStoreResult::Stored;
+    const TStoreVerdict verdict = StoreChecked(path, type, text, document.ContentType, &outcome);
+    save.Stored = verdict.Result == TStoreResult::Stored;
+    if (const TOpenEdit *edit = Edits.OfWindow(document.Window))
+        Edits.Report(edit->Key, verdict.State, verdict.Why);
     if (save.Stored) {
         // The server's truth: what Zope made of the text is what the
         // window shows from now on.
@@ -158,6 +166,7 @@ void TWorkbench::Paste(uint64_t targetSerial) {
     // its record leads to it.
     Host->Relist(targetSerial, true, true);
     Session.ConfirmMove(plan);
+    Edits.FollowRecords(Session.Records);
 }
 
 void TWorkbench::MoveOrCopy(const TTakeRequest &request, uint64_t targetSerial) {
@@ -182,6 +191,7 @@ bool TWorkbench::Rename(const TRenameRequest &request) {
     // folder is listed, and the new node takes them up by their path.
     Session.Records.SetShown(request.Serial, false);
     Session.FollowMove(plan);
+    Edits.FollowRecords(Session.Records);
     Host->Relist(request.FolderSerial, true, false);
     return true;
 }
@@ -203,15 +213,20 @@ void TWorkbench::WatchRound() {
     for (const TDueFile &due : Session.DueWorkFiles()) {
         // Refused before anything is sent (the file is larger than the
         // server takes): told once, and the file keeps the bytes.
+        const TOpenEdit *edit = Edits.OfWorkFile(due.Name);
+        const int key = edit ? edit->Key : 0;
         if (!due.Refused.empty()) {
-            ReportStoreFailure(due.Path, TStoreOutcome{due.Refused});
+            const TStoreVerdict verdict = Refused(due.Path, TStoreOutcome{due.Refused});
+            Edits.Report(key, verdict.State, verdict.Why);
             Session.HoldWorkFile(due);
             continue;
         }
         const TItem *record = Session.Records.Find(due.Serial);
         const std::string contentType = record ? record->ContentType : std::string();
         TStoreOutcome stored;
-        const TStoreResult result = StoreChecked(due.Path, due.MetaType, due.Bytes, contentType, &stored);
+        const TStoreVerdict verdict = StoreChecked(due.Path, due.MetaType, due.Bytes, contentType, &stored);
+        const TStoreResult result = verdict.Result;
+        Edits.Report(key, verdict.State, verdict.Why);
         // What was not stored waits for the file's next change, as does what
         // was: either way it is not sent again as it is.
         if (result == TStoreResult::Stored) {
@@ -224,6 +239,17 @@ void TWorkbench::WatchRound() {
                 break;
         }
     }
+}
+
+void TWorkbench::StoreWorkFileNow(const std::string &name) {
+    Session.ReleaseHold(name);
+    WatchRound();
+}
+
+bool TWorkbench::ForgetWorkFile(const std::string &name) {
+    if (const TOpenEdit *edit = Edits.OfWorkFile(name))
+        Edits.Remove(edit->Key);
+    return Session.ForgetWorkFile(name);
 }
 
 void TWorkbench::CallEnded() {

@@ -9,6 +9,7 @@
 // through TWorkbenchHost.
 
 #include "session/FindText.h"
+#include "workbench/OpenEdits.h"
 #include "session/SettingsValue.h"
 #include "session/ZopeSession.h"
 
@@ -77,6 +78,7 @@ struct TDocumentRef {
     std::string ContentType;
     bool Orphaned = false;   // its connection was replaced by one to another server
     bool ReadOnly = false;   // shown read-only: the server's text, or bytes that are no UTF-8
+    int32_t Window = 0;      // the editor window's number (its entry in the open edits)
 };
 
 // A document's save: whether the server took it, and the text as the
@@ -92,6 +94,16 @@ struct TDocumentSave {
     uint64_t Serial = 0;   // the document's record, found again by its path when it had none
 };
 
+enum class TStoreResult { Stored, NotStored, Stopped };
+
+// What a store came to, and what the source's entry in the open edits
+// says of it (Why: the reason without its full stop).
+struct TStoreVerdict {
+    TStoreResult Result = TStoreResult::NotStored;
+    TEditState State = TEditState::Refused;
+    std::string Why;
+};
+
 class TWorkbench : public QObject {
     Q_OBJECT
 public:
@@ -99,17 +111,19 @@ public:
     // The settings in use: the settings window edits a copy, and what it
     // gives back replaces them.
     TSettingsValue Settings;
+    // Every source open for editing, and what became of it.
+    TOpenEdits Edits;
 
     void SetHost(TWorkbenchHost *host) { Host = host; }
 
-    enum class TStoreResult { Stored, NotStored, Stopped };
+    using TStoreResult = ::TStoreResult;
     // A store as every editor makes it: bytes the object's kind cannot
     // carry stop it, the server's current source is compared with the one
     // last fetched or stored (the user decides when someone changed it),
     // and the title the server holds now goes with it.  The kinds stored
     // by PUT hold a WebDAV lock from the check to the store.  Failures are
     // told through the host; a store the user stopped is only noted.
-    TStoreResult StoreChecked(const std::string &path, const std::string &metaType, const std::string &text,
+    TStoreVerdict StoreChecked(const std::string &path, const std::string &metaType, const std::string &text,
                               const std::string &contentType = "", TStoreOutcome *stored = nullptr);
     // The text of an editor window's document, stored as StoreChecked
     // stores; a document that cannot be stored (read-only, of another
@@ -158,12 +172,20 @@ public:
     // nor inside another command's request: it comes back once that
     // request ended (CallEnded).
     void WatchRound();
+    // A working file's bytes go now, also where they were held back or
+    // refused before; nothing goes when they are those last stored.
+    void StoreWorkFileNow(const std::string &name);
+    // The working file is watched no more, its entry goes; true when it
+    // is kept because it holds bytes that were not stored.
+    bool ForgetWorkFile(const std::string &name);
     // Says that a request ended; a round that had to wait runs soon after.
     void CallEnded();
 
 private:
-    TStoreResult StoreCheckedUnder(const TStoreLock &lock, const std::string &path, const std::string &metaType,
-                                   const std::string &text, const std::string &contentType, TStoreOutcome *stored);
+    TStoreVerdict StoreCheckedUnder(const TStoreLock &lock, const std::string &path, const std::string &metaType,
+                                    const std::string &text, const std::string &contentType, TStoreOutcome *stored);
+    // A store that did not happen: told, and what its entry is to say.
+    TStoreVerdict Refused(const std::string &path, const TStoreOutcome &outcome);
     TWorkbenchHost *Host = nullptr;
     uint64_t CutFolder = 0;   // the folder a pending move takes its object from
     bool InRound = false;

@@ -1,0 +1,111 @@
+#include "forms/Quillet_OpenEdits.h"
+
+#include "forms/QtText.h"
+
+#include <QBrush>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum TColumn { ColPath, ColKind, ColEditor, ColState, ColFile, ColumnCount };
+
+QPushButton *RowButton(QWidget *parent, QHBoxLayout *row, const char *name, const char *text) {
+    auto *button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    return button;
+}
+
+}  // namespace
+
+TOpenEditsPanel::TOpenEditsPanel(QWidget *parent) : QDockWidget(QStringLiteral("Open edits"), parent) {
+    setObjectName(QStringLiteral("OpenEdits"));
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    EditsList = new QTreeWidget(body);
+    EditsList->setObjectName(QStringLiteral("EditsList"));
+    EditsList->setAccessibleName(QStringLiteral("Open edits"));
+    EditsList->setColumnCount(ColumnCount);
+    EditsList->setHeaderLabels({QStringLiteral("Object"), QStringLiteral("Kind"), QStringLiteral("Editor"),
+                                QStringLiteral("State"), QStringLiteral("Working file")});
+    EditsList->setRootIsDecorated(false);
+    EditsList->setUniformRowHeights(true);
+    EditsList->setSelectionMode(QAbstractItemView::SingleSelection);
+    EditsList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    EditsList->header()->setStretchLastSection(true);
+    layout->addWidget(EditsList);
+
+    auto *buttons = new QHBoxLayout;
+    StoreNowButton = RowButton(body, buttons, "StoreNowButton", "&Store now");
+    DiffButton = RowButton(body, buttons, "DiffButton", "Show &diff");
+    OpenButton = RowButton(body, buttons, "OpenButton", "&Open");
+    ForgetButton = RowButton(body, buttons, "ForgetButton", "&Forget");
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    setWidget(body);
+
+    connect(StoreNowButton, &QPushButton::clicked, this, [this] { Act(OnStoreNow); });
+    connect(DiffButton, &QPushButton::clicked, this, [this] { Act(OnDiff); });
+    connect(OpenButton, &QPushButton::clicked, this, [this] { Act(OnOpen); });
+    connect(ForgetButton, &QPushButton::clicked, this, [this] { Act(OnForget); });
+    connect(EditsList, &QTreeWidget::itemActivated, this, [this] { Act(OnOpen); });
+    connect(EditsList, &QTreeWidget::itemSelectionChanged, this, [this] { EnableButtons(); });
+    EnableButtons();
+}
+
+void TOpenEditsPanel::Act(const std::function<void(int)> &action) {
+    const int key = SelectedKey();
+    if (key != 0 && action)
+        action(key);
+}
+
+void TOpenEditsPanel::EnableButtons() {
+    const bool any = SelectedKey() != 0;
+    for (QPushButton *button : {StoreNowButton, DiffButton, OpenButton, ForgetButton})
+        button->setEnabled(any);
+}
+
+int TOpenEditsPanel::SelectedKey() const {
+    const QList<QTreeWidgetItem *> selected = EditsList->selectedItems();
+    return selected.isEmpty() ? 0 : selected.front()->data(ColPath, Qt::UserRole).toInt();
+}
+
+void TOpenEditsPanel::SelectKey(int key) {
+    for (int i = 0; i < EditsList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = EditsList->topLevelItem(i);
+        if (item->data(ColPath, Qt::UserRole).toInt() == key) {
+            EditsList->setCurrentItem(item);
+            return;
+        }
+    }
+}
+
+void TOpenEditsPanel::SetRows(const std::vector<TOpenEditRow> &rows) {
+    const int selected = SelectedKey();
+    EditsList->clear();
+    for (const TOpenEditRow &row : rows) {
+        auto *item = new QTreeWidgetItem(EditsList);
+        item->setData(ColPath, Qt::UserRole, row.Key);
+        const std::string *texts[] = {&row.Path, &row.Kind, &row.Editor, &row.State, &row.WorkFile};
+        for (int column = 0; column < ColumnCount; ++column) {
+            item->setText(column, Q(*texts[column]));
+            item->setToolTip(column, Q(*texts[column]));
+        }
+        if (row.Attention) {
+            QFont bold = item->font(ColState);
+            bold.setBold(true);
+            item->setFont(ColState, bold);
+            item->setForeground(ColState, QBrush(Qt::darkRed));
+        }
+    }
+    if (selected != 0)
+        SelectKey(selected);
+    EnableButtons();
+}

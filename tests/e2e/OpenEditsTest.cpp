@@ -1,0 +1,129 @@
+// The open-edits panel end to end: every source open in TheEditor or in
+// an outside editor in one list, its state following each store, and
+// what the user does with a row, against the Zope double and the real
+// servers.
+
+#include "EditFixture.h"
+
+#include "forms/Quillet_OpenEdits.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// A row of the panel: its columns' texts.
+struct TShownRow {
+    std::string Path, Kind, Editor, State, File;
+};
+
+std::vector<TShownRow> ShownRows() {
+    std::vector<TShownRow> rows;
+    QTreeWidget *list = MainForm->OpenEdits->EditsList;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = list->topLevelItem(i);
+        rows.push_back({item->text(0).toStdString(), item->text(1).toStdString(), item->text(2).toStdString(),
+                        item->text(3).toStdString(), item->text(4).toStdString()});
+    }
+    return rows;
+}
+
+std::string StateOf(const std::string &path) {
+    for (const TShownRow &row : ShownRows())
+        if (row.Path == path)
+            return row.State;
+    return "(no row)";
+}
+
+// Selects the object's row and clicks a button under the list.
+void ClickOnRow(const std::string &path, QPushButton *button) {
+    QTreeWidget *list = MainForm->OpenEdits->EditsList;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0).toStdString() == path)
+            list->setCurrentItem(list->topLevelItem(i));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+bool StartsWith(const std::string &text, const char *start) { return text.rfind(start, 0) == 0; }
+
+}  // namespace
+
+TEST_F(EditTest, TheOpenEditsPanelFollowsEveryEditorsStores) {
+    Zope().Load(Served({Method("m", "first\n"), Method("n", "outside\n")}));
+    Connect();
+    TOpenEditsPanel *panel = MainForm->OpenEdits;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    // Options > Open edits, by its key.
+    // Shown as after start-up (a running watcher says the first
+    // activation is past), the watcher's rounds left to the test.
+    MainForm->WatchTimer->start();
+    MainForm->show();
+    ASSERT_TRUE(WaitFor([] {
+        MainForm->activateWindow();
+        QTest::qWait(10);
+        return QApplication::activeWindow() == MainForm;
+    }));
+    MainForm->WatchTimer->stop();
+    QTest::keyClick(MainForm->TreeView, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(ShownRows().empty());
+
+    TTheEditor *w = OpenInWindow("/m");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(ShownRows().size(), 1u);
+    EXPECT_EQ(ShownRows()[0].Kind, "DTML Method");
+    EXPECT_EQ(ShownRows()[0].Editor, "TheEditor 0");
+    EXPECT_EQ(StateOf("/m"), "unchanged");
+    Type(w, "second\n");
+    EXPECT_EQ(StateOf("/m"), "modified");
+    w->Save->trigger();
+    EXPECT_TRUE(StartsWith(StateOf("/m"), "stored ")) << StateOf("/m");
+
+    // A colleague's change meanwhile, and the user keeps the server's.
+    Zope().Load(Served({Method("m", "theirs\n"), Method("n", "outside\n")}));
+    Type(w, "third\n");
+    Answers->Answers = {mrKeepMine};
+    w->Save->trigger();
+    EXPECT_EQ(StateOf("/m"), "changed on the server");
+    EXPECT_TRUE(panel->EditsList->topLevelItem(0)->font(3).bold());
+    // Store now from the panel, this time over theirs.
+    Answers->Answers = {mrOverwriteTheirs};
+    ClickOnRow("/m", panel->StoreNowButton);
+    EXPECT_EQ(StoredSource(Zope(), "/m"), "third\n");
+    EXPECT_TRUE(StartsWith(StateOf("/m"), "stored ")) << StateOf("/m");
+
+    // An outside editor's working file has its row too, with the file.
+    UseOutsideEditor("true");
+    const uint64_t n = OpenOutside("/n");
+    ASSERT_NE(n, 0u);
+    const std::string file = WorkFile(n);
+    ASSERT_EQ(ShownRows().size(), 2u);
+    EXPECT_EQ(ShownRows()[1].Editor, "own editor");
+    EXPECT_EQ(ShownRows()[1].File, file);
+    SaveFile(file, "changed outside\n");
+    MainForm->WatchTimerTick();
+    EXPECT_TRUE(StartsWith(StateOf("/n"), "stored ")) << StateOf("/n");
+    EXPECT_EQ(StoredSource(Zope(), "/n"), "changed outside\n");
+
+    // Forget asks; a stored working file goes with its row.
+    Answers->Answers = {mrNo};
+    ClickOnRow("/n", panel->ForgetButton);
+    EXPECT_EQ(ShownRows().size(), 2u);
+    Answers->Answers = {mrYes};
+    ClickOnRow("/n", panel->ForgetButton);
+    EXPECT_EQ(StateOf("/n"), "(no row)");
+    EXPECT_FALSE(FileExists(file));
+
+    // Forgetting a window with text not saved asks about the text as its
+    // closing does; the window and its row go.
+    Type(w, "not saved\n");
+    Answers->Answers = {mrYes, mrNo};
+    ClickOnRow("/m", panel->ForgetButton);
+    EXPECT_EQ(Answers->Messages.back().Text, kCloseQuestion);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(MainForm->Editors.empty());
+    EXPECT_TRUE(ShownRows().empty());
+    EXPECT_EQ(StoredSource(Zope(), "/m"), "third\n");
+}
