@@ -128,6 +128,10 @@ void TMainForm::BuildMenus() {
     Settings1->setObjectName(QStringLiteral("Settings1"));
     MenuItem_Prefs = Settings1->addAction(QStringLiteral("&Settings..."), this, [this] { MenuItem_PrefsClick(); });
     MenuItem_Prefs->setObjectName(QStringLiteral("MenuItem_Prefs"));
+    // The servers kept by name, the one in use ticked.
+    MenuItem_ConnectTo = Settings1->addMenu(QStringLiteral("Connect &to"));
+    MenuItem_ConnectTo->setObjectName(QStringLiteral("MenuItem_ConnectTo"));
+    connect(MenuItem_ConnectTo, &QMenu::aboutToShow, this, [this] { ShowConnectTo(); });
     MenuItem_About = Settings1->addAction(QStringLiteral("&About"), this, [this] { MenuItem_AboutClick(); });
     MenuItem_About->setObjectName(QStringLiteral("MenuItem_About"));
     MenuItem_Exit = Settings1->addAction(QStringLiteral("E&xit"), this, [this] { MenuItem_ExitClick(); });

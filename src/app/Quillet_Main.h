@@ -56,6 +56,13 @@ public:
     std::vector<QIcon> Icons;  // ImageList1 as the tree shows them
     QMenu *Settings1 = nullptr;
     QAction *MenuItem_Prefs = nullptr, *MenuItem_About = nullptr, *MenuItem_Exit = nullptr;
+    // Options > Connect to: the servers kept by name (session/Profiles).
+    QMenu *MenuItem_ConnectTo = nullptr;
+    void ShowConnectTo();
+    // Makes the kept server of that name the one in use and connects to
+    // it; the one left is kept under its name.  What open work stays with
+    // the server left is told as for any connection to another server.
+    void ConnectToProfile(const std::string &name);
     // Stops the running request (Esc); enabled only while one runs.
     QAction *MenuItem_Stop = nullptr;
     QMenu *PopupMenu1 = nullptr;

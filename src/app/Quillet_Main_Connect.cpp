@@ -18,6 +18,7 @@
 #include "lib/StringLib.h"
 #include "lib/WorkFiles.h"
 #include "lib/inifilelib.h"
+#include "session/Profiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -158,3 +159,37 @@ bool TMainForm::ProbeInstalled(const std::string &path) { return Session.ProbeIn
 
 void TMainForm::InstallProbe(QTreeWidgetItem *folder) { Session.InstallProbe(NodePath(folder)); }
 
+
+// ---------------------------------------------------------------------------
+// The servers kept by name
+
+void TMainForm::ShowConnectTo() {
+    MenuItem_ConnectTo->clear();
+    QAction *current = MenuItem_ConnectTo->addAction(Q(ProfileTitle(Bench.Settings)));
+    current->setCheckable(true);
+    current->setChecked(true);
+    current->setEnabled(false);
+    for (const TServerProfile &profile : Bench.Settings.Profiles) {
+        const std::string name = profile.Name;
+        QAction *item = MenuItem_ConnectTo->addAction(Q(name), this, [this, name] { ConnectToProfile(name); });
+        item->setToolTip(Q(profile.Username + "@" + profile.Hostname + ":" + profile.Port + profile.TheObject));
+    }
+    if (Bench.Settings.Profiles.empty()) {
+        QAction *none = MenuItem_ConnectTo->addAction(QStringLiteral("(keep servers by name in the settings window)"));
+        none->setEnabled(false);
+    }
+}
+
+void TMainForm::ConnectToProfile(const std::string &name) {
+    if (Busy())
+        return;
+    TSettingsValue settings = Bench.Settings;
+    if (settings.ProfileName.empty())
+        settings.ProfileName = ProfileTitle(settings);
+    const std::string trust = SettingsFile ? TrustEntryFor(*SettingsFile, settings.Server().HostPort()) : std::string();
+    if (!SwitchProfile(settings, name, trust))
+        return;
+    TakeKeptPassword(settings);
+    Bench.Settings = settings;
+    ConnectToServer();
+}

@@ -3,13 +3,15 @@
 #include "forms/Prompts.h"
 #include "lib/inifilelib.h"
 #include "net/Tls.h"
+#include "session/Profiles.h"
 
 const char *const kTrustedCertificateKey = "TrustedCertificate";
 
 std::string TrustedFingerprint(const TSettingsFile *file, const TServer &server) {
     if (!file)
         return {};
-    return TrustedKeyIn(file->ReadString(kSettingsSection, kTrustedCertificateKey, ""), server);
+    // The server in use, or one kept by name, may have one trusted.
+    return TrustedKeyIn(TrustEntryFor(*file, server.HostPort()), server);
 }
 
 bool TrustOnAsking(QWidget *parent, TSettingsFile *file, const TServer &server, const std::string &reason,

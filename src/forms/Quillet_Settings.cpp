@@ -6,6 +6,7 @@
 #include "lib/StringLib.h"
 #include "lib/inifilelib.h"
 #include "net/Server.h"
+#include "session/Profiles.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,12 +21,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTime>
 #include <QTimer>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 
@@ -136,27 +139,52 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
         QStringLiteral("Zope 6.2 and later switch XML-RPC off unless \"enable-xmlrpc on\" is set in zope.conf. "
                        "Automatic finds out on connecting."));
     Label6->setBuddy(Protocol);
+    auto *profileLabel = new QLabel(QStringLiteral("Ser&ver"), TabSheet1);
+    ProfileBox = new QComboBox(TabSheet1);
+    ProfileBox->setObjectName(QStringLiteral("ProfileBox"));
+    ProfileBox->setAccessibleName(QStringLiteral("Server kept by name"));
+    ProfileBox->setToolTip(QStringLiteral("The servers kept by name: choose one to show its settings."));
+    profileLabel->setBuddy(ProfileBox);
+    ProfileName = new QLineEdit(TabSheet1);
+    ProfileName->setObjectName(QStringLiteral("ProfileName"));
+    ProfileName->setAccessibleName(QStringLiteral("Name of this server"));
+    ProfileName->setPlaceholderText(QStringLiteral("Name"));
+    ProfileNew = new QPushButton(QStringLiteral("&New"), TabSheet1);
+    ProfileNew->setObjectName(QStringLiteral("ProfileNew"));
+    ProfileNew->setToolTip(QStringLiteral("Keep this server and add another, starting from its settings"));
+    ProfileDelete = new QPushButton(QStringLiteral("&Delete"), TabSheet1);
+    ProfileDelete->setObjectName(QStringLiteral("ProfileDelete"));
+    ProfileDelete->setToolTip(QStringLiteral("Forget this server and show the next one kept"));
     {
         auto *protocolRow = new QHBoxLayout;
         protocolRow->addWidget(Label6);
         protocolRow->addWidget(Protocol, 1);
 
+        auto *profileRow = new QHBoxLayout;
+        profileRow->addWidget(profileLabel);
+        profileRow->addWidget(ProfileBox, 2);
+        profileRow->addWidget(ProfileName, 2);
+        profileRow->addWidget(ProfileNew);
+        profileRow->addWidget(ProfileDelete);
+
         auto *grid = new QGridLayout(TabSheet1);
-        grid->addWidget(Label1, 0, 0);
-        grid->addWidget(Label2, 0, 1);
-        grid->addWidget(Hostname, 1, 0);
-        grid->addWidget(Port, 1, 1);
-        grid->addWidget(UseHttps, 1, 2);
-        grid->addLayout(protocolRow, 2, 0, 1, 3);
-        grid->addWidget(Label3, 3, 0, 1, 3);
-        grid->addWidget(TheObject, 4, 0, 1, 3);
-        grid->addWidget(Label4, 5, 0, 1, 3);
-        grid->addWidget(Username, 6, 0, 1, 3);
-        grid->addWidget(Label5, 7, 0, 1, 3);
-        grid->addWidget(Password, 8, 0, 1, 3);
-        grid->addWidget(SavePassword, 9, 0, 1, 3);
-        grid->addWidget(PasswordWarning, 10, 0, 1, 3);
-        grid->setRowStretch(11, 1);
+        grid->setVerticalSpacing(3);
+        grid->addLayout(profileRow, 0, 0, 1, 3);
+        grid->addWidget(Label1, 1, 0);
+        grid->addWidget(Label2, 1, 1);
+        grid->addWidget(Hostname, 2, 0);
+        grid->addWidget(Port, 2, 1);
+        grid->addWidget(UseHttps, 2, 2);
+        grid->addLayout(protocolRow, 3, 0, 1, 3);
+        grid->addWidget(Label3, 4, 0, 1, 3);
+        grid->addWidget(TheObject, 5, 0, 1, 3);
+        grid->addWidget(Label4, 6, 0, 1, 3);
+        grid->addWidget(Username, 7, 0, 1, 3);
+        grid->addWidget(Label5, 8, 0, 1, 3);
+        grid->addWidget(Password, 9, 0, 1, 3);
+        grid->addWidget(SavePassword, 10, 0, 1, 3);
+        grid->addWidget(PasswordWarning, 11, 0, 1, 3);
+        grid->setRowStretch(12, 1);
         grid->setColumnStretch(0, 1);
     }
     PageControl->addTab(TabSheet1, QStringLiteral("Server"));
@@ -264,7 +292,7 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
 
     // Enter presses the button that has the focus and nothing else, so no
     // button takes Enter away from the edit boxes.
-    for (QPushButton *button : {Button1, Button2, Button3, Exit, Save, Connect}) {
+    for (QPushButton *button : {Button1, Button2, Button3, Exit, Save, Connect, ProfileNew, ProfileDelete}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
@@ -278,6 +306,11 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
     Password->installEventFilter(this);
     DefaultExtension->installEventFilter(this);
     connect(Hostname, &QLineEdit::textChanged, this, &TSettings::UpdatePasswordWarning);
+    connect(ProfileBox, qOverload<int>(&QComboBox::activated), this, &TSettings::ProfileBoxChange);
+    connect(ProfileNew, &QPushButton::clicked, this, &TSettings::ProfileNewClick);
+    connect(ProfileDelete, &QPushButton::clicked, this, &TSettings::ProfileDeleteClick);
+    // The first item names the server shown.
+    connect(ProfileName, &QLineEdit::textEdited, this, [this] { ShowProfiles(); });
     connect(UseHttps, &QCheckBox::toggled, this, &TSettings::UpdatePasswordWarning);
 
     FormCreate();
@@ -322,6 +355,68 @@ void TSettings::ShowValue(const TSettingsValue &value) {
     EditorFontSize->setText(Q(value.EditorFontSize));
     EditorFontColor->setText(Q(value.EditorFontColor));
     EditorBackgroundColor->setText(Q(value.EditorBackgroundColor));
+    ProfileName->setText(Q(value.ProfileName));
+    KeptProfiles = value.Profiles;
+    ShowProfiles();
+}
+
+void TSettings::ShowProfiles() {
+    const QSignalBlocker quiet(ProfileBox);
+    ProfileBox->clear();
+    TSettingsValue shown;
+    shown.ProfileName = Trim(S(ProfileName->text()));
+    shown.Hostname = S(Hostname->text());
+    shown.Port = S(Port->text());
+    ProfileBox->addItem(Q(ProfileTitle(shown)));
+    for (const TServerProfile &profile : KeptProfiles)
+        ProfileBox->addItem(Q(profile.Name));
+    ProfileBox->setCurrentIndex(0);
+    ProfileDelete->setEnabled(!KeptProfiles.empty());
+}
+
+std::string TSettings::ShownTrust() const {
+    return SettingsFile ? TrustEntryFor(*SettingsFile, Value().Server().HostPort()) : std::string();
+}
+
+void TSettings::ProfileBoxChange(int index) {
+    if (index <= 0 || index > static_cast<int>(KeptProfiles.size()))
+        return;
+    TSettingsValue value = Value();
+    if (value.ProfileName.empty())
+        value.ProfileName = ProfileTitle(value);
+    if (SwitchProfile(value, KeptProfiles[index - 1].Name, ShownTrust()))
+        TakeKeptPassword(value);
+    ShowValue(value);
+}
+
+void TSettings::ProfileNewClick() {
+    TSettingsValue value = Value();
+    if (value.ProfileName.empty())
+        value.ProfileName = ProfileTitle(value);
+    value.Profiles.insert(value.Profiles.begin(), CurrentProfile(value, ShownTrust()));
+    // A name no kept server has.
+    std::string name = "New server";
+    for (int n = 2; std::any_of(value.Profiles.begin(), value.Profiles.end(),
+                                [&](const TServerProfile &p) { return p.Name == name; });
+         ++n)
+        name = "New server " + IntToText(n);
+    value.ProfileName = name;
+    ShowValue(value);
+    ProfileName->setFocus();
+    ProfileName->selectAll();
+}
+
+void TSettings::ProfileDeleteClick() {
+    if (KeptProfiles.empty())
+        return;
+    TSettingsValue value = Value();
+    value.ProfileName = ProfileTitle(value);
+    if (!SwitchProfile(value, KeptProfiles.front().Name))
+        return;
+    // The one shown so far took the next one's place: it goes.
+    value.Profiles.erase(value.Profiles.begin());
+    TakeKeptPassword(value);
+    ShowValue(value);
 }
 
 TSettingsValue TSettings::Value() const {
@@ -346,6 +441,8 @@ TSettingsValue TSettings::Value() const {
     value.EditorFontSize = S(EditorFontSize->text());
     value.EditorFontColor = S(EditorFontColor->text());
     value.EditorBackgroundColor = S(EditorBackgroundColor->text());
+    value.ProfileName = Trim(S(ProfileName->text()));
+    value.Profiles = KeptProfiles;
     return value;
 }
 

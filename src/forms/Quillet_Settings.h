@@ -64,6 +64,15 @@ public:
     QLabel *Label6 = nullptr;
     QComboBox *Protocol = nullptr;       // how connections speak; each item's data is its value in the file
     QLabel *SavedNote = nullptr;         // "Saved hh:mm:ss" after a Save; no setting
+    // The servers kept by name (session/Profiles), at the top of the server
+    // page: the one shown first in ProfileBox is the one the fields show,
+    // named in ProfileName; choosing another shows that one, the one left
+    // kept as it stands.  New keeps the one shown and starts another from
+    // it; Delete forgets the one shown and shows the next.
+    QComboBox *ProfileBox = nullptr;
+    QLineEdit *ProfileName = nullptr;
+    QPushButton *ProfileNew = nullptr;
+    QPushButton *ProfileDelete = nullptr;
 
     // Why the saved password is not in the password box (the keyring is
     // locked, refused or gone), as the last loading of the file found;
@@ -92,6 +101,9 @@ public:
     void Button2Click();
     void Button3Click();
     void UpdatePasswordWarning();
+    void ProfileBoxChange(int index);
+    void ProfileNewClick();
+    void ProfileDeleteClick();
 
     // The close box and Esc answer 2, as the desktop's cancel does.
     void reject() override;
@@ -106,6 +118,11 @@ private:
     // Whether the password shown is one the keyring did not give back
     // (see TSettingsValue::PasswordUnread), as last shown.
     bool PasswordUnread = false;
+    // The servers kept besides the one shown.
+    std::vector<TServerProfile> KeptProfiles;
+    void ShowProfiles();
+    // The certificate the file trusts for the server shown.
+    std::string ShownTrust() const;
 };
 
 // The one settings window; made after the main window.

@@ -184,6 +184,20 @@ void TSettingsFile::DeleteKey(const std::string &section, const std::string &key
     SaveIni(ini, Path, Notice);
 }
 
+void TSettingsFile::DeleteSection(const std::string &section) {
+    std::string data;
+    const TReadState state = ReadWholeFile(Path, data);
+    if (state == TReadState::Missing)
+        return;
+    if (state == TReadState::Failed)
+        throw EIniError("Unable to write to " + Path);
+    CSimpleIniA ini;
+    LoadIni(ini, data);
+    if (!ini.Delete(section.c_str(), nullptr, true))
+        return;
+    SaveIni(ini, Path, Notice);
+}
+
 std::string TSettingsFile::TakeNotice() {
     std::string notice;
     notice.swap(Notice);

@@ -40,6 +40,8 @@ public:
     void WriteString(const std::string &section, const std::string &key, const std::string &value);
     void WriteBool(const std::string &section, const std::string &key, bool value);
     void DeleteKey(const std::string &section, const std::string &key);
+    // The section and every key in it.
+    void DeleteSection(const std::string &section);
 
     // What the writes so far have to tell the user, once: the file could
     // be read by others while it held a password, and was made private.

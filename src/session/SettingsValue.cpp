@@ -4,6 +4,7 @@
 #include "lib/Protect.h"
 #include "lib/StringLib.h"
 #include "lib/inifilelib.h"
+#include "session/Profiles.h"
 
 #include <iterator>
 
@@ -157,6 +158,7 @@ std::string LoadSettings(const TSettingsFile &file, TSettingsValue &value) {
     // Files written before it existed meant plain http.
     value.UseHttps = flag("UseHttps", value.UseHttps);
     value.Protocol = ProtocolNamed(Read(file, "Protocol"));
+    LoadProfiles(file, value);
     return note;
 }
 
@@ -181,4 +183,5 @@ void SaveSettings(TSettingsFile &file, const TSettingsValue &value) {
     text("EditorBackgroundColor", value.EditorBackgroundColor);
     flag("UseHttps", value.UseHttps);
     text("Protocol", ProtocolValue(value.Protocol));
+    SaveProfiles(file, value);
 }

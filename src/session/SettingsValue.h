@@ -10,11 +10,15 @@
 // EditorFontColor, EditorBackgroundColor, UseHttps, Protocol.  Texts are
 // kept as they stand, booleans as 0 or 1.  The password is kept only when
 // asked for, and then in the desktop's keyring (the file holds the
-// keyring's mark) or sealed (lib/Protect); never in the clear.
+// keyring's mark) or sealed (lib/Protect); never in the clear.  The
+// servers kept by name live in sections of their own (session/Profiles),
+// written only once there are any: a file without them reads and writes
+// as it always did.
 
 #include "net/Server.h"
 
 #include <string>
+#include <vector>
 
 class TSettingsFile;
 
@@ -22,6 +26,18 @@ class TSettingsFile;
 // handler for the working file's extension, or in the built-in editor.
 // None: a file that ticks none of the three.
 enum class TEditBy { Exe, Extension, TheEditor, None };
+
+// A server the user keeps by name, besides the one in use: what the
+// settings' server keys hold for it, and the certificate trusted for it
+// (as the file keeps it: "host:port=fingerprint", empty when none).  No
+// password: a saved one stays in the keyring under the server and user.
+struct TServerProfile {
+    std::string Name;
+    std::string Hostname, Port, TheObject, Username;
+    bool UseHttps = false;
+    TProtocol Protocol = TProtocol::Auto;
+    std::string TrustedCertificate;
+};
 
 struct TSettingsValue {
     // --- the server ---
@@ -45,6 +61,11 @@ struct TSettingsValue {
     std::string EditorFontSize = "8";
     std::string EditorFontColor = "-2147483640";
     std::string EditorBackgroundColor = "16777215";
+
+    // --- the servers kept by name (session/Profiles) ---
+    // The name of the server in use, empty while it has none; the others.
+    std::string ProfileName;
+    std::vector<TServerProfile> Profiles;
 
     // Not kept in the file: the file keeps a password in the keyring that
     // the keyring did not give back on reading (locked, say), and the

@@ -336,3 +336,56 @@ TEST_F(SettingsTest, protocol_isChosenOnTheServerPage_byKeyboard_andComesBackAft
         EXPECT_EQ(Start()->ChosenProtocol(), c.Chosen);
     }
 }
+
+TEST_F(SettingsTest, serversKeptByName_areChosenInTheWindow_andTheOneShownIsTheOneSaved) {
+    SetContents("[SETTINGS]\nHostname=live.example\nPort=8080\nTheObject=/site\nUsername=editor\n");
+    auto window = Start();
+    ShowActive(window.get());
+    // Every control of the page on it, the profile row above the host.
+    const QRect page = window->TabSheet1->rect();
+    window->Hostname->setText(QStringLiteral("live.example"));
+    for (QWidget *control : std::initializer_list<QWidget *>{window->ProfileBox, window->ProfileName, window->ProfileNew,
+                                                             window->ProfileDelete, window->PasswordWarning})
+        EXPECT_TRUE(page.contains(control->geometry())) << control->objectName().toStdString();
+    EXPECT_LT(window->ProfileBox->geometry().bottom(), window->Hostname->geometry().top());
+    EXPECT_EQ(window->ProfileBox->itemText(0).toStdString(), "live.example:8080");
+    EXPECT_FALSE(window->ProfileDelete->isEnabled());
+
+    // Named, then a new one made from it and changed.
+    window->ProfileName->setFocus();
+    QTest::keyClicks(window->ProfileName, QStringLiteral("Live"));
+    QTest::mouseClick(window->ProfileNew, Qt::LeftButton);
+    EXPECT_EQ(window->ProfileName->text().toStdString(), "New server");
+    QTest::keyClicks(window->ProfileName, QStringLiteral("Test"));
+    window->Hostname->setText(QStringLiteral("test.example"));
+    window->TheObject->setText(QStringLiteral("/"));
+    ASSERT_EQ(window->ProfileBox->count(), 2);
+    EXPECT_EQ(window->ProfileBox->itemText(0).toStdString(), "Test");
+    EXPECT_EQ(window->ProfileBox->itemText(1).toStdString(), "Live");
+
+    // Choosing the other shows it, the one left kept as the user left it.
+    window->ProfileBox->setFocus();
+    QTest::keyClick(window->ProfileBox, Qt::Key_Down);
+    EXPECT_EQ(window->Hostname->text().toStdString(), "live.example");
+    EXPECT_EQ(window->TheObject->text().toStdString(), "/site");
+    EXPECT_EQ(window->ProfileName->text().toStdString(), "Live");
+    EXPECT_EQ(window->ProfileBox->itemText(1).toStdString(), "Test");
+
+    // Saved: the one shown in the server keys, the other in its section.
+    QTest::mouseClick(window->Save, Qt::LeftButton);
+    const std::string saved = Contents();
+    EXPECT_EQ(saved.rfind("[SETTINGS]\nHostname=live.example\nPort=8080\nTheObject=/site\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("[Profiles]\nCurrent=Live\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[Profile 1]\nName=Test\nHostname=test.example\n"), std::string::npos) << saved;
+
+    // A new start shows both; Delete forgets the one shown and shows the
+    // next, and the file forgets it on Save.
+    auto again = Start();
+    ShowActive(again.get());
+    EXPECT_EQ(again->ProfileBox->count(), 2);
+    QTest::mouseClick(again->ProfileDelete, Qt::LeftButton);
+    EXPECT_EQ(again->Hostname->text().toStdString(), "test.example");
+    EXPECT_EQ(again->ProfileBox->count(), 1);
+    QTest::mouseClick(again->Save, Qt::LeftButton);
+    EXPECT_EQ(Contents().find("live.example"), std::string::npos) << Contents();
+}
