@@ -150,6 +150,7 @@ void TMainForm::BuildMenus() {
     Del_object = action("Del_object", "&Delete object\tDel", &TMainForm::Del_objectExecute);
     RebuildObject = action("RebuildObject", "Re&build object info", &TMainForm::RebuildObjectExecute);
     BuildRenameAndFind();
+    BuildHistory();
 }
 
 void TMainForm::BuildBrowser() {

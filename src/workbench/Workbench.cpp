@@ -55,7 +55,7 @@ TWorkbench::TStoreResult TWorkbench::StoreCheckedUnder(const TStoreLock &lock, c
     if (check.Changed) {
         const TConflictAnswer answer = Host->AskOverwrite(where);
         if (answer == TConflictAnswer::ShowTheirs)
-            Host->ShowTheirs(where, check.Theirs);
+            Host->ShowTheirs(where, check.Theirs, text);
         if (answer != TConflictAnswer::OverwriteTheirs)
             return TStoreResult::NotStored;
     }

@@ -29,7 +29,7 @@ from .dtml_tags import DTReturn, render_blocks, to_text
 from .dtml_template import Template
 from .errors import (ForcedFault, HTTPError, ParseError, ServerFault, Unauthorized,
                      bad_request, missing_parameter, not_found)
-from .methods import OLD_ONLY, REQUIRED, Bound, Call_, allowed, method_for, unpublished
+from .methods import OLD_ONLY, REQUIRED, Bound, Call_, Historian, allowed, method_for, unpublished
 from .objects import BAD_TOKEN, Env, Null, RequestNS, Response, ZObj, decapitate, guess_content_type
 from .products import Dispatcher, Products
 from .tree import TRANSACTION, new_root, node_from_json
@@ -54,6 +54,8 @@ class Double:
         self.old_zope = old_zope
         self.xmlrpc = xmlrpc_on
         self.refuse_next_edit = None
+        # False: a storage without history (manage_change_history gives ()).
+        self.history = True
         self.root = new_root()
         self.log = []
         self.crafts = {}
@@ -95,6 +97,8 @@ class Double:
                     self.old_zope = bool(data['old_zope'])
                 if 'xmlrpc' in data:
                     self.xmlrpc = bool(data['xmlrpc'])
+                if 'history' in data:
+                    self.history = bool(data['history'])
                 if 'refuse_next_edit' in data:
                     r = data['refuse_next_edit']
                     if r not in (None, '401', '400', 'fault', '500'):
@@ -266,6 +270,14 @@ class Double:
                 raise not_found(url)
             if isinstance(cur, (Products, Dispatcher)):
                 cur = cur.step(name, url)
+                chain.append(cur)
+                continue
+            if isinstance(cur, Historian):
+                cur = cur.step(name, url, lambda node, context: ZObj(node, context, env))
+                chain.append(cur)
+                continue
+            if name == 'HistoricalRevisions' and method_for(cur.node, 'manage_historyCopy') is not None:
+                cur = Historian(cur)
                 chain.append(cur)
                 continue
             if name == 'manage_addProduct' and cur.node.folderish:
