@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,10 +46,11 @@ TDiffView::TDiffView(QWidget *parent) : QWidget(parent) {
     Summary = new QLabel(this);
     connect(NextButton, &QPushButton::clicked, this, [this] { NextChange(); });
     connect(PreviousButton, &QPushButton::clicked, this, [this] { PreviousChange(); });
-    auto *next = new QShortcut(QKeySequence(Qt::Key_F7), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    // Anywhere in the window that holds the view.
+    auto *next = new QShortcut(QKeySequence(Qt::Key_F7), this, nullptr, nullptr, Qt::WindowShortcut);
     connect(next, &QShortcut::activated, this, [this] { NextChange(); });
-    auto *previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), this, nullptr, nullptr,
-                                   Qt::WidgetWithChildrenShortcut);
+    auto *previous =
+        new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), this, nullptr, nullptr, Qt::WindowShortcut);
     connect(previous, &QShortcut::activated, this, [this] { PreviousChange(); });
     // Both sides show the same rows: they scroll as one.
     for (auto [from, to] : {std::pair{Left, Right}, std::pair{Right, Left}}) {
@@ -115,6 +117,15 @@ void TDiffView::Clear(const std::string &summary) {
     Summary->setText(Q(summary));
     NextButton->setEnabled(false);
     PreviousButton->setEnabled(false);
+}
+
+void TDiffView::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_F7 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        NextChange();
+    else if (event->key() == Qt::Key_F7 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier)
+        PreviousChange();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 int TDiffView::CurrentRow() const { return Current < 0 ? -1 : Changes[size_t(Current)]; }

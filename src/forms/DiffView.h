@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -42,6 +43,11 @@ public:
     // false when there is none.
     bool NextChange();
     bool PreviousChange();
+
+protected:
+    // F7 and Shift+F7 from the text boxes, also where the window's
+    // shortcuts do not reach (a window not active).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::vector<TDiffRow> DiffRowsShown;
