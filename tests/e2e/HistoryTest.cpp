@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -252,4 +253,50 @@ TEST_F(HistoryTest, ShowTheirsSetsTheirTextAgainstMineToTakeKeepOrMerge) {
         if (MainForm->TheirsWindow)
             MainForm->TheirsWindow->close();
     }
+}
+
+TEST_F(HistoryTest, StopEndsAHistoryReadAndARestoreAndLeavesTheObjectAsItWas_DoubleOnly) {
+    Zope().Load(Served({Method("m", kV1)}));
+    Connect();
+    MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
+    TTheEditor *editor = OpenInWindow("/m");
+    ASSERT_NE(editor, nullptr);
+    Type(editor, kV2);
+    ASSERT_TRUE(MainForm->EditorSave(editor));
+    auto *progress = MainForm->findChild<QLabel *>(QStringLiteral("CallProgress"));
+    ASSERT_NE(progress, nullptr);
+    // Stops the request once it has hung past the moment it is shown,
+    // saying what ran.
+    std::string shown;
+    const auto stopLater = [&] {
+        QTimer::singleShot(800, MainForm, [&] {
+            shown = progress->text().toStdString();
+            Trigger("MenuItem_Stop");
+        });
+    };
+
+    Zope().Craft("/m/manage_change_history", "", ZopeDouble::TCraft::Hang);
+    stopLater();
+    THistoryDialog *w = OpenHistory("/m");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(shown.rfind("Reading the history of /m", 0), 0u) << shown;
+    EXPECT_TRUE(w->Entries().empty());
+    EXPECT_EQ(w->Heading->text().toStdString(), "The history of /m could not be read: the request was stopped.");
+    EXPECT_TRUE(Answers->Messages.empty());
+    w->close();
+
+    w = OpenHistory("/m");
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(w->Entries().size(), 2u);
+    w->SelectRevision(1);
+    Zope().Craft("/m/manage_historyCopy", "", ZopeDouble::TCraft::Hang);
+    Answers->Answers = {mrYes};
+    stopLater();
+    w->RestoreButton->click();
+    EXPECT_EQ(shown.rfind("Restoring /m", 0), 0u) << shown;
+    ASSERT_EQ(Answers->Messages.size(), 1u) << Answers->Messages.back().Text;
+    EXPECT_EQ(MainForm->PanelText(4), "The revision of /m was not restored: the request was stopped.");
+    EXPECT_EQ(StoredSource(Zope(), "/m"), kV2);
+    EXPECT_EQ(Text(editor), kV2);
+    EXPECT_FALSE(MainForm->MenuItem_Stop->isEnabled());
 }
