@@ -666,21 +666,27 @@ def m_history_copy(c, keys=None, RESPONSE=None, URL1=None):
     # '/<path>/manage_historyCopy'); then a redirect to URL1/manage_workspace
     # with an empty body (seen on real Zope 5.13 and 6.2: 302, Content-Length
     # 0).  No key, or one the history lacks: an exception, 500 (seen: no
-    # key).
-    if isinstance(keys, str):
-        keys = [keys]
-    if not keys or len(keys) > 1:
+    # key; a key sent as keys rather than keys:list, a string, is more
+    # than one).  Over XML-RPC (keys an array) the same redirect comes with the
+    # XML-RPC answer <nil/> as its body (seen on 5.13); a key that is a
+    # string is a bare 500 there.
+    if isinstance(keys, str) or not keys or len(keys) > 1:
         raise ServerFault('HistorySelectionError')
-    state = revision_state(c.z.node, keys[0])
+    node = c.z.node
+    state = revision_state(node, keys[0])
     if state is None:
         raise ServerFault('POSKeyError')
-    for name, value in state.items():
-        if getattr(c.z.node, name, None) != value:
-            setattr(c.z.node, name, value)
-    if c.request.xmlrpc_method:
-        return None
+    # The present revision's key changes nothing; any other is a change,
+    # also when its state is the present one (seen on 5.13: copying the
+    # same revision twice adds two transactions).
+    latest = node.history[-1]
+    if keys[0] != history_key(transaction_id(latest[0], latest[1])):
+        for name, value in state.items():
+            if getattr(node, name, None) != value:
+                object.__setattr__(node, name, value)
+        node.touch()
     c.response.redirect(c.steps_url + '/manage_workspace')
-    return ''
+    return None if c.request.xmlrpc_method else ''
 
 
 # name: (function, where it lives, role needed, parameters as (name, default))
