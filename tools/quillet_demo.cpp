@@ -109,10 +109,10 @@ void ShowPageTemplate() {
 void ShowHistory() {
     const std::string path = "/shop/index_html";
     const std::string v2 = "<dtml-var standard_html_header>\n<h1><dtml-var title></h1>\n"
-                           "<p>Welcome to our shop. Fresh coffee and tea, roasted every morning.</p>\n"
+                           "<p>Welcome to our shop. Fresh coffee, roasted every morning.</p>\n"
                            "<p>Open daily from seven.</p>\n<dtml-var standard_html_footer>\n";
     const std::string v3 = "<dtml-var standard_html_header>\n<h1><dtml-var title> since 1999</h1>\n"
-                           "<p>Welcome to our shop. Fresh coffee and tea, roasted every morning.</p>\n"
+                           "<p>Welcome to our shop. Fresh coffee, roasted every morning.</p>\n"
                            "<p>Open daily from seven.</p>\n<dtml-var standard_html_footer>\n";
     for (const std::string &text : {v2, v3})
         MainForm->Session.StoreText(path, text, "Our coffee", "DTML Document");
@@ -154,6 +154,8 @@ int main(int argc, char **argv) {
         Settings->Port->setText(QString::fromLocal8Bit(std::getenv("QUILLET_DEMO_PORT")));
         Settings->Password->setText(QStringLiteral("admin"));
     }
+    // What the window shows is what the connection uses.
+    MainForm->Bench.Settings = Settings->Value();
 
     if (std::strcmp(scene, "startup") == 0) {
         // The settings window of the first activation, answered with Exit.

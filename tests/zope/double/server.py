@@ -230,10 +230,12 @@ class Double:
         role, name = self.authenticate(request)
         # The transaction this request commits, noted as ZPublisher notes
         # it: the path (with a WebDAV verb after it) and " " + the user name
-        # (seen on a real Zope 5.13: '/pt/PUT', ' admin').
+        # (seen on a real Zope 5.13: '/pt/PUT', ' admin'); an XML-RPC call's
+        # path ends in its method ('/dm/manage_edit', as a form post's).
         TRANSACTION['serial'] += 1
         TRANSACTION['note'] = request.path.split('?')[0].rstrip('/') + (
-            '/' + request.method if request.method in dav.DAV_VERBS and request.method != 'HEAD' else '')
+            '/' + request.method if request.method in dav.DAV_VERBS and request.method != 'HEAD' else '') + (
+            '/' + method if is_xmlrpc else '')
         TRANSACTION['user'] = ' ' + name if role in ('Manager', 'Authenticated') else ''
         env = Env(self, request, role == 'Manager')
         env.authenticated = role in ('Manager', 'Authenticated')
