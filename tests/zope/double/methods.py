@@ -727,7 +727,8 @@ METHODS = {
     'title_or_id': (m_title_or_id, 'any', 'Anonymous', []),
     'title_and_id': (m_title_and_id, 'any', 'Anonymous', []),
     'getProperty': (m_get_property, 'any', 'Anonymous', [('id', REQUIRED), ('d', None)]),
-    'manage_change_history': (m_change_history, 'any', 'Manager', []),
+    # Only Historical objects have it: a folder's is a 404 (seen on 5.13).
+    'manage_change_history': (m_change_history, 'historical', 'Manager', []),
     'manage_historyCopy': (m_history_copy, 'historical', 'Manager',
                            [('keys', []), ('RESPONSE', None), ('URL1', None)]),
 }

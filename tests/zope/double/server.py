@@ -42,6 +42,22 @@ def tls_context(cert, key):
     return context
 
 
+# Methods published under another name than their function's.
+FUNCTION_NAMES = {'manage_addDTMLMethod': 'addDTMLMethod', 'manage_addDTMLDocument': 'addDTMLDocument'}
+
+
+def transaction_note(path):
+    """As ZPublisher's recordMetaData: the physical path of the object
+    published, and for a method its object's path and the function's name;
+    a product's dispatcher has no path of its own (seen on real Zope 5.13:
+    '/f/manage_addProduct/OFSP/manage_addDTMLMethod' is noted
+    '/f/addDTMLMethod', '.../PageTemplates/manage_addPageTemplate'
+    '/f/manage_addPageTemplate')."""
+    path = re.sub(r'/manage_addProduct/[^/]+(?=/)', '', path)
+    head, _, name = path.rpartition('/')
+    return head + '/' + FUNCTION_NAMES.get(name, name) if name in FUNCTION_NAMES else path
+
+
 class Double:
     def __init__(self, user, password, old_zope, xmlrpc_on, viewer='', viewer_password='', tls=None):
         self.tls = tls       # an ssl.SSLContext when serving HTTPS
@@ -233,9 +249,9 @@ class Double:
         # (seen on a real Zope 5.13: '/pt/PUT', ' admin'); an XML-RPC call's
         # path ends in its method ('/dm/manage_edit', as a form post's).
         TRANSACTION['serial'] += 1
-        TRANSACTION['note'] = request.path.split('?')[0].rstrip('/') + (
+        TRANSACTION['note'] = transaction_note(request.path.split('?')[0].rstrip('/') + (
             '/' + request.method if request.method in dav.DAV_VERBS and request.method != 'HEAD' else '') + (
-            '/' + method if is_xmlrpc else '')
+            '/' + method if is_xmlrpc else ''))
         TRANSACTION['user'] = ' ' + name if role in ('Manager', 'Authenticated') else ''
         env = Env(self, request, role == 'Manager')
         env.authenticated = role in ('Manager', 'Authenticated')
