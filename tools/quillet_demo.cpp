@@ -1,7 +1,7 @@
 // Sets Quillet up in one of a few scenes against the Zope test double and
 // leaves it running, for the README's screenshots (scripts/screenshots.sh).
 //
-//   quillet_demo startup|connected|editor|dragdrop|https|properties|pagetemplate
+//   quillet_demo startup|connected|editor|dragdrop|https|properties|pagetemplate|history
 //
 // pagetemplate renders its page on a real Zope when QUILLET_DEMO_PORT names
 // one on loopback (user admin/admin); the double shows a template's text.
@@ -10,6 +10,7 @@
 
 #include "app/Application.h"
 #include "app/Quillet_Main.h"
+#include "forms/Quillet_History.h"
 #include "forms/Quillet_MoveCopyDialog.h"
 #include "forms/Quillet_ObjectInfo.h"
 #include "forms/Quillet_Settings.h"
@@ -103,6 +104,30 @@ void ShowPageTemplate() {
     FormObject->hide();
 }
 
+// The history of a page that was stored twice since it was made: its first
+// revision against the present one.
+void ShowHistory() {
+    const std::string path = "/shop/index_html";
+    const std::string v2 = "<dtml-var standard_html_header>\n<h1><dtml-var title></h1>\n"
+                           "<p>Welcome to our shop. Fresh coffee, roasted every morning.</p>\n"
+                           "<p>Open daily from seven.</p>\n<dtml-var standard_html_footer>\n";
+    const std::string v3 = "<dtml-var standard_html_header>\n<h1><dtml-var title> since 1999</h1>\n"
+                           "<p>Welcome to our shop. Fresh coffee, roasted every morning.</p>\n"
+                           "<p>Open daily from seven.</p>\n<dtml-var standard_html_footer>\n";
+    for (const std::string &text : {v2, v3})
+        MainForm->Session.StoreText(path, text, "Our coffee", "DTML Document");
+    MainForm->Select(MainForm->NodeByPath(path));
+    MainForm->TreeViewClick();
+    FormObject->hide();
+    MainForm->HistoryExecute();
+    if (THistoryDialog *w = MainForm->HistoryWindow) {
+        const QRect s = MainForm->screen()->geometry();
+        w->resize(980, 600);
+        w->move(s.width() - 1010, s.height() - 640);
+        w->SelectRevision(int(w->Entries().size()) - 1);
+    }
+}
+
 int main(int argc, char **argv) {
     const char *scene = argc > 1 ? argv[1] : "connected";
     PrepareProcess();
@@ -129,6 +154,8 @@ int main(int argc, char **argv) {
         Settings->Port->setText(QString::fromLocal8Bit(std::getenv("QUILLET_DEMO_PORT")));
         Settings->Password->setText(QStringLiteral("admin"));
     }
+    // What the window shows is what the connection uses.
+    MainForm->Bench.Settings = Settings->Value();
 
     if (std::strcmp(scene, "startup") == 0) {
         // The settings window of the first activation, answered with Exit.
@@ -180,6 +207,8 @@ int main(int argc, char **argv) {
             MainForm->TreeViewClick();
             FormObject->PageControl1->setCurrentIndex(1);
             FormObject->PropertiesGrid->selectRow(1);
+        } else if (std::strcmp(scene, "history") == 0) {
+            ShowHistory();
         } else if (std::strcmp(scene, "dragdrop") == 0) {
             MainForm->Select(MainForm->NodeByPath("/shop/prices"));
             MoveCopyDialog->show();

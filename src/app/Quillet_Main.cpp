@@ -155,6 +155,7 @@ void TMainForm::BuildMenus() {
     RebuildObject = action("RebuildObject", "Re&build object info", &TMainForm::RebuildObjectExecute);
     BuildRenameAndFind();
     BuildOpenEdits();
+    BuildHistory();
 }
 
 void TMainForm::BuildBrowser() {

@@ -30,7 +30,9 @@ class TBrowserView;
 class TBusyWait;
 class TFindInFolder;
 class TOpenEditsPanel;
+class THistoryDialog;
 class TTheEditor;
+class TTheirsDialog;
 
 // What the new-object dialog gave: the folder, the kind chosen, id, title
 // and local file.
@@ -209,6 +211,15 @@ public:
     // that were not listed yet; nullptr when the tree shows no such node.
     QTreeWidgetItem *ListedDownTo(const std::vector<std::string> &ids);
 
+    // --- history (Quillet_Main_History.cpp) ---
+    // The selected object's revisions on the server, each against its
+    // present source, with a restore.
+    QAction *History = nullptr;
+    void HistoryExecute();
+    THistoryDialog *HistoryWindow = nullptr;   // the latest, while open
+    // The conflict question's "Show theirs": their text against the user's.
+    TTheirsDialog *TheirsWindow = nullptr;     // the latest, while open
+
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -255,8 +266,9 @@ private:
     void ShowDiagnostic(const std::string &path, const std::string &diagnostic, TTheEditor *window);
     // What the workbench asks of the window (TWorkbenchHost).
     TConflictAnswer AskOverwrite(const std::string &path) override;
-    // The server's text in a read-only editor window beside the user's.
-    void ShowTheirs(const std::string &path, const std::string &text) override;
+    // The server's text against the user's in a diff view, to take theirs,
+    // keep mine or merge by hand (Quillet_Main_History.cpp).
+    void ShowTheirs(const std::string &path, const std::string &theirs, const std::string &mine) override;
     void Warn(const std::string &text) override;
     void Note(const std::string &text) override;
     void WorkFileStored(uint64_t serial, const std::string &path, const std::string &diagnostic) override;
@@ -290,6 +302,11 @@ private:
     void ShowOpenEdits();
     // The server's text of path beside the user's.
     void CompareWithServer(const std::string &path, const std::string &theirs, const std::string &mine);
+    void BuildHistory();
+    // Asks, restores the revision and brings an open editor window of the
+    // object along; true once the server took it.
+    bool RestoreRevision(QWidget *over, uint64_t serial, const std::string &path, const std::string &metaType,
+                         const THistoryEntry &entry);
     void RenameEdited(uint64_t serial, const std::string &newId);
     void RunFind();
     uint64_t RenamingSerial = 0;   // the node whose id is being edited

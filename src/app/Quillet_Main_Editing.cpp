@@ -161,18 +161,6 @@ void TMainForm::EditExecute() {
 
 void TMainForm::WatchTimerTick() { Bench.WatchRound(); }
 
-void TMainForm::ShowTheirs(const std::string &path, const std::string &text) {
-    auto *w = new TTheEditor(this, this);
-    Editors.push_back(w);
-    w->EditorIndex = NextEditorNumber++;
-    w->TheirsOnly = true;
-    w->SetEditorObject(path);
-    w->setWindowTitle(w->windowTitle() + QStringLiteral(" (the server's text)"));
-    w->LoadSource(text);
-    ApplyEditorLook(w);
-    w->show();
-}
-
 bool TMainForm::StoreSource(QTreeWidgetItem *node, const std::string &text) {
     TItem *record = RecordOf(node);
     return StoreSourceAt(record->Path, record->Title, text);

@@ -105,7 +105,7 @@ void TMainForm::CompareWithServer(const std::string &path, const std::string &th
         SetPanelText(4, "The server holds the same text for " + path + ".");
         return;
     }
-    ShowTheirs(path, theirs);
+    ShowTheirs(path, theirs, mine);
 }
 
 void TMainForm::OpenEditsOpen(int key) {

@@ -3,6 +3,7 @@
 #include "lib/StringLib.h"
 #include "net/Reasons.h"
 #include "net/xmlrpclib.h"
+#include "session/Properties.h"
 
 #include <algorithm>
 #include <string_view>
@@ -331,32 +332,44 @@ TKindOutcome StoreText(TZopeSession &session, const std::string &path, const std
     return PutText(session, path, text, PutContentType(metaType, contentType), headers);
 }
 
+bool ParseChangeHistory(std::string_view answer, std::vector<THistoryEntry> &entries) {
+    entries.clear();
+    // The list's repr, read as Python writes it: each entry a dictionary
+    // of its time, user_name, description, tid, size and key (and what
+    // the storage adds), so that a note holding the same words cannot
+    // pass for an entry.
+    TRpcValue list;
+    if (!ReadPythonLiteral(answer, list) || list.Kind != TRpcValue::TKind::Array)
+        return false;
+    for (const TRpcValue &item : list.Items) {
+        const TRpcValue *time = item.Member("time"), *key = item.Member("key");
+        if (item.Kind != TRpcValue::TKind::Struct || !time || time->Kind != TRpcValue::TKind::DateTime || !key ||
+            key->Kind != TRpcValue::TKind::String || key->Text.empty() ||
+            key->Text.find_first_not_of("0123456789.") != std::string::npos) {
+            entries.clear();
+            return false;
+        }
+        const auto text = [&item](const char *name) {
+            const TRpcValue *v = item.Member(name);
+            return v && v->Kind == TRpcValue::TKind::String ? v->Text : std::string();
+        };
+        // ZODB writes the user as the path of its user folder, a blank,
+        // and the name (" admin" for the root's).
+        std::string user = text("user_name");
+        if (const size_t blank = user.rfind(' '); blank != std::string::npos)
+            user.erase(0, blank + 1);
+        entries.push_back(THistoryEntry{time->Text, std::move(user), text("description"), key->Text});
+    }
+    return true;
+}
+
 bool ParseChangeHistory(std::string_view answer, std::vector<std::string> &keys) {
     keys.clear();
-    if (answer.size() < 2 || answer.front() != '[' || answer.back() != ']')
+    std::vector<THistoryEntry> entries;
+    if (!ParseChangeHistory(answer, entries) || entries.empty())
         return false;
-    // Each entry is a dictionary that begins with its time and ends with
-    // its key; a description or user name that holds the same words could
-    // only add a key, which the count of entries then refuses.
-    constexpr std::string_view entry = "{'time': DateTime(", key = "'key': '";
-    size_t entries = 0;
-    for (size_t at = answer.find(entry); at != std::string_view::npos; at = answer.find(entry, at + entry.size()))
-        ++entries;
-    for (size_t at = answer.find(key); at != std::string_view::npos; at = answer.find(key, at)) {
-        at += key.size();
-        const size_t end = answer.find('\'', at);
-        if (end == std::string_view::npos || end == at || answer.compare(end, 2, "'}") != 0)
-            return false;
-        const std::string_view value = answer.substr(at, end - at);
-        if (value.find_first_not_of("0123456789.") != std::string_view::npos)
-            return false;
-        keys.emplace_back(value);
-        at = end;
-    }
-    if (keys.empty() || keys.size() != entries) {
-        keys.clear();
-        return false;
-    }
+    for (THistoryEntry &e : entries)
+        keys.push_back(std::move(e.Key));
     return true;
 }
 

@@ -91,6 +91,9 @@ TTextRead ReadText(TZopeSession &session, const std::string &path);
 // other answer, "()" of a storage without history among them, and for an
 // empty list.
 bool ParseChangeHistory(std::string_view answer, std::vector<std::string> &keys);
+// The same answer's entries, with their times, users and notes: false for
+// an answer that is no such list; true and none for an empty list or "()".
+bool ParseChangeHistory(std::string_view answer, std::vector<THistoryEntry> &entries);
 
 // A call that changes the server: stored (or created) unless Why says why
 // not.

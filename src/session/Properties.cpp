@@ -396,8 +396,9 @@ bool ReadForm(const std::string &page, std::vector<TFormRow> &rows) {
 // propertyMap over GET answers str() of its tuple of dicts, and PROPFIND
 // writes a sequence that is no "lines" or "tokens" as str() of its tuple:
 // Python's repr of strings, numbers, True, False, None, tuples, lists and
-// dicts.  Read into the tree XML-RPC answers use; anything else (a
-// DateTime(...)) is no answer.
+// dicts, and a DateTime's repr, DateTime('2026/12/25 12:43:11.830926
+// UTC') (the times of manage_change_history).  Read into the tree XML-RPC
+// answers use; anything else is no answer.
 
 class TLiteralReader {
 public:
@@ -560,6 +561,15 @@ private:
                                     Text[At] == '-' || Text[At] == '+' || Text[At] == '_'))
             ++At;
         const std::string word(Text.substr(start, At - start));
+        if (word == "DateTime") {
+            // Its repr's one argument, the date as str() writes it.
+            TRpcValue date;
+            if (!Take('(') || !Read(date, depth + 1) || date.Kind != TRpcValue::TKind::String || !Take(')'))
+                return false;
+            value = TRpcValue::String(std::move(date.Text));
+            value.Kind = TRpcValue::TKind::DateTime;
+            return true;
+        }
         if (word == "True" || word == "False") {
             value = TRpcValue::Boolean(word == "True");
             return true;
@@ -581,7 +591,6 @@ private:
     }
 };
 
-bool ReadPythonLiteral(std::string_view text, TRpcValue &value) { return TLiteralReader(text).ReadWhole(value); }
 
 // A value of the default sheet of a PROPFIND, as webdav/PropertySheet.py
 // dav__allprop writes it (measured on Zope 6.2, the same code in 5.13),
@@ -791,6 +800,8 @@ std::string CallOverRpc(TZopeSession &session, const std::string &path, const st
 }
 
 }  // namespace
+
+bool ReadPythonLiteral(std::string_view text, TRpcValue &value) { return TLiteralReader(text).ReadWhole(value); }
 
 bool HoldsOwnProperties(const std::string &metaType, std::string &whyNot) {
     whyNot.clear();

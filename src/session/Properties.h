@@ -16,9 +16,11 @@
 // only the kinds known to hold properties of their own are asked.
 
 #include "lib/PropertySheet.h"
+#include "net/RpcValue.h"
 #include "session/ZopeSession.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Whether objects of this meta type are property managers of their own;
@@ -34,3 +36,8 @@ TStoreOutcome ChangeProperty(TZopeSession &session, const std::string &path, con
 TStoreOutcome AddProperty(TZopeSession &session, const std::string &path, const std::string &id,
                           const std::string &type, const std::string &value);
 TStoreOutcome DeleteProperty(TZopeSession &session, const std::string &path, const std::string &id);
+
+// Python's repr of a value as Zope publishes it by GET (str() of a list,
+// tuple or dict of strings, numbers, True, False, None and DateTimes),
+// read into the tree XML-RPC answers use; false for anything else.
+bool ReadPythonLiteral(std::string_view text, TRpcValue &value);

@@ -496,6 +496,61 @@ bool TZopeSession::ReadChangeKeys(const std::string &path, int count, std::vecto
     return ParseChangeHistory(answer, keys);
 }
 
+THistory TZopeSession::History(const std::string &path, int count) {
+    THistory out;
+    TOperation operation(*this);
+    const std::string answer = Get(path + "/manage_change_history?first_transaction:int=0&last_transaction:int=" +
+                                       IntToText(count),
+                                   "Reading the history of " + path);
+    // A storage without history makes it an empty tuple, which Zope
+    // publishes as an empty answer (204).
+    if (Http.Fault == TTransferFault::None && (Http.Status == 204 || (Http.Status == 200 && answer.empty()))) {
+        out.Read = true;
+        return out;
+    }
+    if (Http.Fault != TTransferFault::None || Http.Status != 200) {
+        const TRefusalReading reading = ReadRefusal(Http.Status, answer, Http.Fault, false);
+        out.Why = reading.Why.empty() ? "the server answered " + IntToText(Http.Status) + "." : reading.Why;
+        return out;
+    }
+    if (!ParseChangeHistory(answer, out.Entries)) {
+        out.Why = "the server's answer is no history Quillet can read.";
+        return out;
+    }
+    out.Read = true;
+    return out;
+}
+
+TSource TZopeSession::RevisionSource(const std::string &path, const std::string &key) {
+    TOperation operation(*this);
+    // OFS/History.py Historian: HistoricalRevisions/<key> is the object as
+    // that transaction left it, and publishes manage_DAVget as it does.
+    TTextRead read = ReadText(*this, key.empty() ? path : path + "/HistoricalRevisions/" + key);
+    TSource out;
+    out.Result = read.Read ? xrOk : xrNoAnswer;
+    out.Text = std::move(read.Text);
+    out.Why = std::move(read.Why);
+    return out;
+}
+
+TStoreOutcome TZopeSession::RestoreRevision(const std::string &path, const std::string &metaType,
+                                            const std::string &key) {
+    TOperation operation(*this);
+    // A form post whatever the protocol: keys is a list, which the ZMI's
+    // history form sends as keys:list (XML-RPC would need an array).
+    const std::string answer = Send("POST", ChildPath(path, "manage_historyCopy"), FormEncode({{"keys:list", key}}),
+                                    "application/x-www-form-urlencoded", {}, "Restoring " + path);
+    TStoreOutcome out{FormFailure(Http.Status, answer, Http.Fault, Http.Location)};
+    if (!out.Stored())
+        return out;
+    TSource now = FetchSource(path, metaType);
+    if (now.Result == xrOk) {
+        out.ReadBack = true;
+        out.StoredText = std::move(now.Text);
+    }
+    return out;
+}
+
 void TZopeSession::NoteOwnStore(const std::string &path, const std::string *title) {
     const auto mark = ChangeMarks.find(path);
     if (mark == ChangeMarks.end())
@@ -759,6 +814,13 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
         ChangeMarks.erase(path);
     }
     return out;
+}
+
+void TZopeSession::SeenTheirs(const std::string &path, const std::string &theirs) {
+    // As a fetch of that text would leave it; the mark, older, goes, so
+    // that the next check reads the source.
+    SourceDigests[path] = TLaterDigest([text = theirs] { return text; });
+    ChangeMarks.erase(path);
 }
 
 TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string &text, const std::string &title,

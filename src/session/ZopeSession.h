@@ -149,6 +149,24 @@ struct TServerCheck {
     std::string Why;
 };
 
+// A revision of an object as the server's history names it: when (Zope's
+// DateTime as it writes it, "2026/12/25 12:43:11.830926 UTC"), who (the
+// user name, without the path of its user folder), what the transaction's
+// note says (Zope notes the path of the request that made it), and its key
+// (HistoricalRevisions/<key>).
+struct THistoryEntry {
+    std::string Time, User, Description, Key;
+};
+
+// An object's history, newest first.  Read false: it could not be read
+// (Why says why, the end of a sentence); read and empty: the server keeps
+// no history for it (a storage without one).
+struct THistory {
+    bool Read = false;
+    std::vector<THistoryEntry> Entries;
+    std::string Why;
+};
+
 // One argument of a Zope method, by the name its form field has.
 struct TArg {
     std::string Name;
@@ -315,6 +333,9 @@ public:
     // own stores since, nothing more is read; else the source is read
     // whole and compared.
     TServerCheck CheckServer(const std::string &path, const std::string &metaType);
+    // The user saw the server's text that a check found changed (took it,
+    // or merges their own with it): later stores are checked against it.
+    void SeenTheirs(const std::string &path, const std::string &theirs);
     // Stores a text as it is.  DTML goes with manage_edit and the title
     // given (bytes an XML document cannot carry stop it before anything is
     // sent); Page Templates, Scripts and Files go by PUT with the type
@@ -342,6 +363,18 @@ public:
     // The title as the server holds it now, line breaks and all; nothing
     // when it could not be read.
     bool CurrentTitle(const std::string &path, std::string &title);
+
+    // --- history ---
+    // The newest count revisions of the object at path (manage_change_history).
+    THistory History(const std::string &path, int count = 20);
+    // The source of a revision (HistoricalRevisions/<key>), or with an
+    // empty key the present one, as the server holds it; neither changes
+    // what later stores are checked against.
+    TSource RevisionSource(const std::string &path, const std::string &key);
+    // Makes the revision the present source (manage_historyCopy: its whole
+    // state, the title too) and reads the source back: StoredText is what
+    // the object holds now, and later stores are checked against it.
+    TStoreOutcome RestoreRevision(const std::string &path, const std::string &metaType, const std::string &key);
 
     // --- records ---
     // The record of the object at path (made when there is none).  A new

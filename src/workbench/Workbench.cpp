@@ -48,7 +48,7 @@ TStoreVerdict TWorkbench::StoreCheckedUnder(const TStoreLock &lock, const std::s
     if (check.Changed) {
         const TConflictAnswer answer = Host->AskOverwrite(where);
         if (answer == TConflictAnswer::ShowTheirs)
-            Host->ShowTheirs(where, check.Theirs);
+            Host->ShowTheirs(where, check.Theirs, text);
         if (answer != TConflictAnswer::OverwriteTheirs)
             return {TStoreResult::NotStored, TEditState::ChangedOnServer, {}};
     }

@@ -28,8 +28,9 @@ class TWorkbenchHost {
 public:
     virtual ~TWorkbenchHost() = default;
     virtual TConflictAnswer AskOverwrite(const std::string &path) = 0;
-    // The server's text beside the user's, never to be stored.
-    virtual void ShowTheirs(const std::string &path, const std::string &text) = 0;
+    // The server's text beside the user's (mine, the text that was to be
+    // stored), never to be stored itself.
+    virtual void ShowTheirs(const std::string &path, const std::string &theirs, const std::string &mine) = 0;
     // A failure the user must see before going on (a warning box).
     virtual void Warn(const std::string &text) = 0;
     // A line where the user looks without being stopped (the status bar).

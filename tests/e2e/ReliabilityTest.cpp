@@ -5,6 +5,8 @@
 
 #include "EditFixture.h"
 
+#include "forms/Quillet_History.h"
+
 #include "session/Kinds.h"
 
 #include <QCloseEvent>
@@ -119,11 +121,14 @@ TEST_F(ReliabilityTest, AChangeMadeOnTheServerIsOverwrittenOnlyWhenTheUserSaysSo
     EXPECT_EQ(asked.EscapeButton, mrKeepMine);
     EXPECT_EQ(Zope().Source("/m"), "theirs");
     EXPECT_TRUE(w->Modified);
-    TTheEditor *theirs = MainForm->Editors.back();
-    ASSERT_NE(theirs, w);
-    EXPECT_TRUE(theirs->TheirsOnly);
-    EXPECT_TRUE(theirs->Memo->isReadOnly());
-    EXPECT_EQ(theirs->Memo->toPlainText(), QStringLiteral("theirs"));
+    // Their text against mine in the diff window, read-only (HistoryTest
+    // goes through its choices); closed, it changes nothing.
+    TTheirsDialog *theirs = MainForm->TheirsWindow;
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_TRUE(theirs->Diff->Left->isReadOnly());
+    EXPECT_EQ(theirs->Diff->Left->toPlainText(), QStringLiteral("theirs"));
+    EXPECT_EQ(theirs->Diff->Right->toPlainText(), QStringLiteral("mine"));
+    theirs->close();
 
     // Keep mine: still nothing sent.  Overwrite theirs: stored, and the
     // next save of the same window asks nothing.

@@ -496,3 +496,46 @@ TEST_F(KindsTest, aStoreReadsBackOnlyTheKindsZopeRewrites) {
             EXPECT_EQ(now.Text, c.Text);
     }
 }
+
+// The history as GET gives manage_change_history: the list's repr (seen on
+// real Zope 5.13 and 6.2), read entry by entry.
+TEST(ChangeHistory, readsEachEntrysTimeUserNoteAndKeyAndRefusesWhatIsNoSuchList) {
+    const std::string real =
+        "[{'time': DateTime('2026/12/25 14:30:47.153466 UTC'), 'user_name': ' admin', 'description': "
+        "'/pt1/manage_historyCopy', 'tid': b'\\x04\\r\\xef\\x86\\xc90(\\xcc', 'size': 498, 'key': "
+        "'1037.61318.51504.10444'}, {'time': DateTime('2026/12/25 14:30:12.379783 UTC'), 'user_name': "
+        "'/f/acl_users bob', 'description': \"it's 'key': '1.2.3.4'}\", 'tid': b'x', 'size': 498, 'key': "
+        "'1037.61318.13522.1587'}]";
+    struct Case {
+        const char *name;
+        std::string answer;
+        bool read;
+        std::vector<std::string> entries;   // "time|user|note|key"
+    };
+    const std::vector<Case> cases = {
+        {"two entries, a note that quotes a key", real, true,
+         {"2026/12/25 14:30:47.153466 UTC|admin|/pt1/manage_historyCopy|1037.61318.51504.10444",
+          "2026/12/25 14:30:12.379783 UTC|bob|it's 'key': '1.2.3.4'}|1037.61318.13522.1587"}},
+        {"a storage without history", "()", true, {}},
+        {"an empty list", "[]", true, {}},
+        {"an error page", "<html>Site Error</html>", false, {}},
+        {"a list cut off", real.substr(0, real.size() - 20), false, {}},
+        {"an entry without a key", "[{'time': DateTime('2026/12/25 14:30:47 UTC'), 'size': 1}]", false, {}},
+        {"a key that is no key", "[{'time': DateTime('2026/12/25 14:30:47 UTC'), 'key': '../x'}]", false, {}},
+        {"a time that is no DateTime", "[{'time': '2026/12/25', 'key': '1.2.3.4'}]", false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<THistoryEntry> entries;
+        EXPECT_EQ(ParseChangeHistory(c.answer, entries), c.read);
+        std::vector<std::string> shown;
+        for (const THistoryEntry &e : entries)
+            shown.push_back(e.Time + "|" + e.User + "|" + e.Description + "|" + e.Key);
+        EXPECT_EQ(shown, c.entries);
+        // The keys alone, for the check before a store: only a history
+        // with entries tells.
+        std::vector<std::string> keys;
+        EXPECT_EQ(ParseChangeHistory(c.answer, keys), !c.entries.empty());
+        EXPECT_EQ(keys.size(), c.entries.size());
+    }
+}

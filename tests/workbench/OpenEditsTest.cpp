@@ -18,7 +18,7 @@ public:
     TConflictAnswer Answer = TConflictAnswer::KeepMine;
     std::vector<std::string> Warnings;
     TConflictAnswer AskOverwrite(const std::string &) override { return Answer; }
-    void ShowTheirs(const std::string &, const std::string &) override {}
+    void ShowTheirs(const std::string &, const std::string &, const std::string &) override {}
     void Warn(const std::string &text) override { Warnings.push_back(text); }
     void Note(const std::string &) override {}
     void WorkFileStored(uint64_t, const std::string &, const std::string &) override {}

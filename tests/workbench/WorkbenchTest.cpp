@@ -20,7 +20,9 @@ public:
         Asked.push_back(path);
         return Answer;
     }
-    void ShowTheirs(const std::string &, const std::string &text) override { Theirs.push_back(text); }
+    void ShowTheirs(const std::string &, const std::string &text, const std::string &) override {
+        Theirs.push_back(text);
+    }
     void Warn(const std::string &text) override { Warnings.push_back(text); }
     void Note(const std::string &text) override { Notes.push_back(text); }
     void WorkFileStored(uint64_t, const std::string &, const std::string &) override {}

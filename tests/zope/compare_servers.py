@@ -101,6 +101,20 @@ def put(path, data, ctype, user='admin', headers=()):
                 what='PUT %s (%s)' % (path, ctype))
 
 
+def form(path, fields, user='admin'):
+    """A form post as Quillet sends one (urlencoded; keys {key:...} as in
+    paths)."""
+    return dict(method='POST', path=path, body=fields, ctype='application/x-www-form-urlencoded', user=user,
+                what='POST %s %s' % (path, fields))
+
+
+def history(path, name, user='admin'):
+    """An object's history by GET; its keys are kept under name, newest
+    first, for the steps after it ({key:name:0} the newest)."""
+    return dict(method='GET', path=path + '/manage_change_history', user=user, history=name,
+                what='GET %s/manage_change_history' % path)
+
+
 def dav(verb, path, body=b'', ctype=None, headers=(), keep=None):
     return dict(method=verb, path=path, body=body, ctype=ctype, user='admin', headers=list(headers),
                 keep=keep, what='%s %s' % (verb, path))
@@ -260,6 +274,28 @@ TABLE = [
         rpc('{F}/dm', 'manage_edit', 'unlocked\n', ''),
         rpc('{F}/dm', 'manage_DAVget'),
     ]),
+    ('history: revisions, their sources, a restore', [
+        history('{F}/dm', 'dm'),
+        get('{F}/dm/manage_change_history?first_transaction:int=0&last_transaction:int=1'),
+        get('{F}/dm/HistoricalRevisions/{key:dm:0}/manage_DAVget'),
+        get('{F}/dm/HistoricalRevisions/{key:dm:2}/manage_DAVget'),
+        get('{F}/dm/HistoricalRevisions/{key:dm:2}/manage_DAVget', user='viewer'),
+        get('{F}/dm/HistoricalRevisions/1.2.3.4/manage_DAVget'),
+        history('{F}/dm', 'viewer', user='viewer'),
+        form('{F}/dm/manage_historyCopy', 'keys:list={key:dm:2}', user='viewer'),
+        form('{F}/dm/manage_historyCopy', 'keys={key:dm:2}'),
+        form('{F}/dm/manage_historyCopy', 'keys:list={key:dm:2}'),
+        get('{F}/dm/manage_DAVget'),
+        rpc('{F}/dm', 'title_and_id'),
+        history('{F}/dm', 'dm'),
+        history('{F}/pt', 'pt'),
+        get('{F}/pt/HistoricalRevisions/{key:pt:1}/manage_DAVget'),
+        form('{F}/pt/manage_historyCopy', 'keys:list={key:pt:1}'),
+        get('{F}/pt/manage_DAVget'),
+        history('{F}/style.css', 'css'),
+        get('{F}/style.css/HistoricalRevisions/{key:css:1}/manage_DAVget'),
+        history('{F}', 'folder'),
+    ]),
 ]
 
 
@@ -287,6 +323,7 @@ class Server:
         self.port = port
         self.cookies = {}       # the clipboard cookie, as libcurl keeps it
         self.locks = {}         # lock tokens by the step's name for them
+        self.keys = {}          # history keys, newest first, by the step's name for them
 
     def send(self, raw, timeout=60):
         with socket.create_connection(('127.0.0.1', self.port), timeout=timeout) as s:
@@ -302,7 +339,7 @@ class Server:
     def request(self, step, folder):
         """The step's request for this server, as Quillet sends it: HTTP/1.0,
         Basic credentials, the cookies it was given."""
-        path = step['path'].replace('{F}', '/' + folder)
+        path = self.with_keys(step['path'].replace('{F}', '/' + folder))
         lines = ['%s %s HTTP/1.0' % (step['method'], path), 'Host: ' + HOST, 'User-Agent: Quillet',
                  'Accept: */*']
         user = step.get('user')
@@ -319,9 +356,18 @@ class Server:
         if step.get('cookie') and self.cookies:
             lines.append('Cookie: ' + '; '.join('%s=%s' % kv for kv in self.cookies.items()))
         body = step.get('body')
+        if isinstance(body, str):
+            body = self.with_keys(body).encode('utf-8')
         if body is not None:
             lines.append('Content-Length: %d' % len(body))
         return ('\r\n'.join(lines) + '\r\n\r\n').encode('utf-8') + (body or b'')
+
+    def with_keys(self, text):
+        def key(m):
+            keys = self.keys.get(m.group(1), [])
+            i = int(m.group(2))
+            return keys[i] if i < len(keys) else 'none'
+        return re.sub(r'\{key:(\w+):(\d+)\}', key, text)
 
     def keep(self, step, answer):
         for cookie in answer.all('Set-Cookie'):
@@ -332,11 +378,19 @@ class Server:
                 self.cookies[name] = value
         if step.get('keep') and answer.one('Lock-Token'):
             self.locks[step['keep']] = answer.one('Lock-Token')
+        if step.get('history'):
+            self.keys[step['history']] = [k.decode('ascii') for k in HISTORY_KEY.findall(answer.body)]
 
 
 # -- what is compared ---------------------------------------------------------
 
 TOKEN = re.compile(rb'opaquelocktoken:[^<>\s]*')
+# What differs between two servers in a history's entries: the times, the
+# transaction ids and keys, the sizes of the records.
+HISTORY_KEY = re.compile(rb"'key': '([0-9.]+)'")
+HISTORY_OWN = [(re.compile(rb"DateTime\('[^']*'\)"), b'DateTime(*)'),
+               (re.compile(rb"'tid': b(?:'(?:[^'\\]|\\.)*'|\"(?:[^\"\\]|\\.)*\")"), b"'tid': *"),
+               (re.compile(rb"'size': \d+"), b"'size': *"), (HISTORY_KEY, b"'key': *")]
 
 
 def text_of(fragment):
@@ -390,6 +444,10 @@ def body_gist(answer):
         text = body.decode('utf-8', 'replace')
         if is_page(text):
             return page_gist(text)
+    if body.startswith(b"[{'time': DateTime("):
+        for pattern, same in HISTORY_OWN:
+            body = pattern.sub(same, body)
+        return ('history', body)
     return ('bytes', TOKEN.sub(b'opaquelocktoken:*', body))
 
 

@@ -1,6 +1,7 @@
 """The published methods."""
 
 import base64
+import copy
 import html
 import json
 import re
@@ -15,7 +16,7 @@ from .constants import DEFAULT_DD_HTML, DEFAULT_DM_HTML
 from .dav import dav_get
 from .dtml_template import Template
 from .errors import (CopyError, ForcedFault, HTTPError, ParseError, ServerFault, Unauthorized,
-                     bad_request)
+                     bad_request, not_found)
 from .tree import Node, new_etag
 
 
@@ -594,17 +595,98 @@ def m_change_history(c):
     # 6.2: [{'time': DateTime('2026/12/25 12:43:11.830926 UTC'),
     # 'user_name': ' admin', 'description': '/pt/PUT', 'tid': b'...',
     # 'size': 10989, 'key': '1037.61211.12922.34491'}, ...].
+    #
+    # A storage without history (the double configured with history off)
+    # makes db.history None, and the method the empty tuple, which GET
+    # publishes as an empty answer (204, as HTTPResponse.setBody does with
+    # any false body).
+    if not c.server.history:
+        return ()
     form = c.request.form
     first = int(form.get('first_transaction', 0))
     last = int(form.get('last_transaction', 20))
     entries = []
     for serial, when, user, note in reversed(c.z.node.history[-last:] if last > 0 else []):
-        tid = struct.pack('>II', int(when) & 0xffffffff, serial & 0xffffffff)
+        tid = transaction_id(serial, when)
         stamp = time.strftime('%Y/%m/%d %H:%M:%S', time.gmtime(when)) + ('%.6f' % (when % 1))[1:]
         entries.append("{'time': DateTime('%s UTC'), 'user_name': %r, 'description': %r, 'tid': %r, "
-                       "'size': %d, 'key': '%s'}" % (stamp, user, note, tid, 300,
-                                                     '.'.join(map(str, struct.unpack('>HHHH', tid)))))
+                       "'size': %d, 'key': '%s'}" % (stamp, user, note, tid, 300, history_key(tid)))
     return '[' + ', '.join(entries[first:]) + ']'
+
+
+def transaction_id(serial, when):
+    # Eight bytes, as a ZODB tid, rising with the time.
+    return struct.pack('>II', int(when) & 0xffffffff, serial & 0xffffffff)
+
+
+def history_key(tid):
+    # As OFS/History.py: the tid's four 16-bit numbers joined by dots.
+    return '.'.join(map(str, struct.unpack('>HHHH', tid)))
+
+
+HISTORICAL = ('DTML Method', 'DTML Document', 'Page Template', 'Script (Python)', 'File', 'Image')
+
+
+def revision_state(node, key):
+    """The state the transaction of that key left the object in; None when
+    the object's history has no such key."""
+    for serial, when, _user, _note in node.history:
+        if history_key(transaction_id(serial, when)) == key:
+            return node.revisions.get(serial)
+    return None
+
+
+class Historian:
+    """As OFS/History.py Historian, the object's HistoricalRevisions: its
+    items are the object as each transaction left it, in the object's own
+    context (rev.__of__(self.aq_parent)), publishing what the object
+    publishes (seen on real Zope 5.13 and 6.2: .../HistoricalRevisions/<key>/
+    manage_DAVget gives that revision's source as text/plain, for DTML
+    Methods and Documents, Page Templates, Scripts (Python) and Files, to a
+    viewer too; a key the history lacks is a 404 naming the key's URL)."""
+
+    def __init__(self, z):
+        self.z = z
+
+    def step(self, key, url, wrap):
+        state = revision_state(self.z.node, key)
+        if state is None:
+            raise not_found(url)
+        revision = copy.copy(self.z.node)
+        for name, value in state.items():
+            object.__setattr__(revision, name, value)
+        return wrap(revision, self.z.context)
+
+
+def m_history_copy(c, keys=None, RESPONSE=None, URL1=None):
+    """Copy a selected revision to the present"""
+    # As OFS/History.py Historical.manage_historyCopy (the change
+    # permission of the object's kind: Manager): one key, whose state
+    # becomes the object's (a new transaction, noted as
+    # '/<path>/manage_historyCopy'); then a redirect to URL1/manage_workspace
+    # with an empty body (seen on real Zope 5.13 and 6.2: 302, Content-Length
+    # 0).  No key, or one the history lacks: an exception, 500 (seen: no
+    # key; a key sent as keys rather than keys:list, a string, is more
+    # than one).  Over XML-RPC (keys an array) the same redirect comes with the
+    # XML-RPC answer <nil/> as its body (seen on 5.13); a key that is a
+    # string is a bare 500 there.
+    if isinstance(keys, str) or not keys or len(keys) > 1:
+        raise ServerFault('HistorySelectionError')
+    node = c.z.node
+    state = revision_state(node, keys[0])
+    if state is None:
+        raise ServerFault('POSKeyError')
+    # The present revision's key changes nothing; any other is a change,
+    # also when its state is the present one (seen on 5.13: copying the
+    # same revision twice adds two transactions).
+    latest = node.history[-1]
+    if keys[0] != history_key(transaction_id(latest[0], latest[1])):
+        for name, value in state.items():
+            if getattr(node, name, None) != value:
+                object.__setattr__(node, name, value)
+        node.touch()
+    c.response.redirect(c.steps_url + '/manage_workspace')
+    return None if c.request.xmlrpc_method else ''
 
 
 # name: (function, where it lives, role needed, parameters as (name, default))
@@ -645,7 +727,10 @@ METHODS = {
     'title_or_id': (m_title_or_id, 'any', 'Anonymous', []),
     'title_and_id': (m_title_and_id, 'any', 'Anonymous', []),
     'getProperty': (m_get_property, 'any', 'Anonymous', [('id', REQUIRED), ('d', None)]),
-    'manage_change_history': (m_change_history, 'any', 'Manager', []),
+    # Only Historical objects have it: a folder's is a 404 (seen on 5.13).
+    'manage_change_history': (m_change_history, 'historical', 'Manager', []),
+    'manage_historyCopy': (m_history_copy, 'historical', 'Manager',
+                           [('keys', []), ('RESPONSE', None), ('URL1', None)]),
 }
 
 # The property manager's methods live in their own module.
@@ -710,6 +795,8 @@ def method_for(node, name):
     if where == 'dtml' and not node.is_dtml:
         return None
     if where == 'properties' and not holds_properties(node):
+        return None
+    if where == 'historical' and (node.meta_type not in HISTORICAL or node.folderish):
         return None
     return m
 

@@ -29,7 +29,7 @@ from .dtml_tags import DTReturn, render_blocks, to_text
 from .dtml_template import Template
 from .errors import (ForcedFault, HTTPError, ParseError, ServerFault, Unauthorized,
                      bad_request, missing_parameter, not_found)
-from .methods import OLD_ONLY, REQUIRED, Bound, Call_, allowed, method_for, unpublished
+from .methods import OLD_ONLY, REQUIRED, Bound, Call_, Historian, allowed, method_for, unpublished
 from .objects import BAD_TOKEN, Env, Null, RequestNS, Response, ZObj, decapitate, guess_content_type
 from .products import Dispatcher, Products
 from .tree import TRANSACTION, new_root, node_from_json
@@ -40,6 +40,22 @@ def tls_context(cert, key):
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     return context
+
+
+# Methods published under another name than their function's.
+FUNCTION_NAMES = {'manage_addDTMLMethod': 'addDTMLMethod', 'manage_addDTMLDocument': 'addDTMLDocument'}
+
+
+def transaction_note(path):
+    """As ZPublisher's recordMetaData: the physical path of the object
+    published, and for a method its object's path and the function's name;
+    a product's dispatcher has no path of its own (seen on real Zope 5.13:
+    '/f/manage_addProduct/OFSP/manage_addDTMLMethod' is noted
+    '/f/addDTMLMethod', '.../PageTemplates/manage_addPageTemplate'
+    '/f/manage_addPageTemplate')."""
+    path = re.sub(r'/manage_addProduct/[^/]+(?=/)', '', path)
+    head, _, name = path.rpartition('/')
+    return head + '/' + FUNCTION_NAMES.get(name, name) if name in FUNCTION_NAMES else path
 
 
 class Double:
@@ -54,6 +70,8 @@ class Double:
         self.old_zope = old_zope
         self.xmlrpc = xmlrpc_on
         self.refuse_next_edit = None
+        # False: a storage without history (manage_change_history gives ()).
+        self.history = True
         self.root = new_root()
         self.log = []
         self.crafts = {}
@@ -95,6 +113,8 @@ class Double:
                     self.old_zope = bool(data['old_zope'])
                 if 'xmlrpc' in data:
                     self.xmlrpc = bool(data['xmlrpc'])
+                if 'history' in data:
+                    self.history = bool(data['history'])
                 if 'refuse_next_edit' in data:
                     r = data['refuse_next_edit']
                     if r not in (None, '401', '400', 'fault', '500'):
@@ -226,10 +246,12 @@ class Double:
         role, name = self.authenticate(request)
         # The transaction this request commits, noted as ZPublisher notes
         # it: the path (with a WebDAV verb after it) and " " + the user name
-        # (seen on a real Zope 5.13: '/pt/PUT', ' admin').
+        # (seen on a real Zope 5.13: '/pt/PUT', ' admin'); an XML-RPC call's
+        # path ends in its method ('/dm/manage_edit', as a form post's).
         TRANSACTION['serial'] += 1
-        TRANSACTION['note'] = request.path.split('?')[0].rstrip('/') + (
-            '/' + request.method if request.method in dav.DAV_VERBS and request.method != 'HEAD' else '')
+        TRANSACTION['note'] = transaction_note(request.path.split('?')[0].rstrip('/') + (
+            '/' + request.method if request.method in dav.DAV_VERBS and request.method != 'HEAD' else '') + (
+            '/' + method if is_xmlrpc else ''))
         TRANSACTION['user'] = ' ' + name if role in ('Manager', 'Authenticated') else ''
         env = Env(self, request, role == 'Manager')
         env.authenticated = role in ('Manager', 'Authenticated')
@@ -266,6 +288,14 @@ class Double:
                 raise not_found(url)
             if isinstance(cur, (Products, Dispatcher)):
                 cur = cur.step(name, url)
+                chain.append(cur)
+                continue
+            if isinstance(cur, Historian):
+                cur = cur.step(name, url, lambda node, context: ZObj(node, context, env))
+                chain.append(cur)
+                continue
+            if name == 'HistoricalRevisions' and method_for(cur.node, 'manage_historyCopy') is not None:
+                cur = Historian(cur)
                 chain.append(cur)
                 continue
             if name == 'manage_addProduct' and cur.node.folderish:

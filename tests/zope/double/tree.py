@@ -15,6 +15,10 @@ from .kinds import PS_TYPE, PT_TYPE, ps_read, pt_read
 STATE = frozenset(('id', 'title', 'source', 'size', 'data', 'content_type', 'params', 'binds',
                    'lockmap', 'etag'))
 
+# The part of that state a historical revision brings back (the source,
+# title and type; the WebDAV lock and ETag stay the object's own here).
+REVISED = ('title', 'source', 'size', 'data', 'content_type', 'params', 'binds')
+
 
 # The request being published, as the transaction that commits its changes:
 # every object it changes gets one entry in its history (ZODB's
@@ -31,6 +35,10 @@ class Node:
     def __init__(self, id, meta_type, title='', source=None, size=None,
                  data=None, content_type=None, folderish=None, params=None, binds=None):
         object.__setattr__(self, 'history', [])   # newest last: (serial, time, user, note)
+        # The state each transaction left, by its serial: what ZODB's
+        # oldstate gives OFS/History.py for HistoricalRevisions/<key> and
+        # manage_historyCopy.
+        object.__setattr__(self, 'revisions', {})
         self.mtime = time.time()
         self.id = id
         self.meta_type = meta_type
@@ -74,6 +82,7 @@ class Node:
             self.history[-1] = (serial, now, TRANSACTION['user'], TRANSACTION['note'])
         else:
             self.history.append((serial, now, TRANSACTION['user'], TRANSACTION['note']))
+        self.revisions[serial] = {name: getattr(self, name, None) for name in REVISED}
 
     @property
     def is_dtml(self):

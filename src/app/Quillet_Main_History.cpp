@@ -1,0 +1,120 @@
+// The history of an object and the server's text against the user's: the
+// tree's "History…" and the conflict question's "Show theirs", both shown
+// in a diff view (forms/Quillet_History.h).
+
+#include "app/Quillet_Main.h"
+
+#include "app/MainHelpers.h"
+#include "forms/Prompts.h"
+#include "forms/QtText.h"
+#include "forms/Quillet_History.h"
+#include "session/Kinds.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QTime>
+
+void TMainForm::BuildHistory() {
+    History = PopupMenu1->addAction(QString::fromUtf8("&History\u2026"));
+    History->setObjectName(QStringLiteral("History"));
+    connect(History, &QAction::triggered, this, [this] { HistoryExecute(); });
+}
+
+void TMainForm::HistoryExecute() {
+    QTreeWidgetItem *node = Selected();
+    if (!node || Busy())
+        return;
+    const TItem *record = RecordOf(node);
+    const std::string path = record->Path, metaType = record->MetaType;
+    const uint64_t serial = record->Serial;
+    // Zope keeps the revisions of the objects that are Historical (DTML,
+    // Page Templates, Scripts, Files): the kinds with a source.
+    if (SourceKindOf(metaType) == TSourceKind::None) {
+        ShowMessage("Quillet shows the history of DTML Methods and Documents, Page Templates, Scripts (Python) "
+                    "and Files; " + path + " is " + (metaType.empty() ? std::string("none of them") : "a " + metaType) +
+                    ".");
+        return;
+    }
+    auto *w = new THistoryDialog(this, path);
+    HistoryWindow = w;
+    connect(w, &QObject::destroyed, this, [this, w] {
+        if (HistoryWindow == w)
+            HistoryWindow = nullptr;
+    });
+    w->ReadHistory = [this, path] { return Session.History(path); };
+    w->ReadRevision = [this, path](const std::string &key) { return Session.RevisionSource(path, key); };
+    w->Restore = [this, w, serial, path, metaType](const THistoryEntry &entry) {
+        return RestoreRevision(w, serial, path, metaType, entry);
+    };
+    w->show();
+    w->raise();
+    w->activateWindow();
+    // The revision before the present one is the likeliest to look at.
+    if (w->Reload() && !w->Entries().empty())
+        w->SelectRevision(w->Entries().size() > 1 ? 1 : 0);
+}
+
+bool TMainForm::RestoreRevision(QWidget *over, uint64_t serial, const std::string &path, const std::string &metaType,
+                                const THistoryEntry &entry) {
+    if (Busy())
+        return false;
+    const TItem *record = Session.Records.Find(serial);
+    const TTheEditor *open = record ? EditorOf(*record) : nullptr;
+    TMessageRequest question;
+    question.Text = "Restore the revision of " + path + " of " + entry.Time +
+                    "? It becomes the object's source on the server (with the title it had then); the later "
+                    "revisions stay in the history.";
+    if (open && open->Modified)
+        question.Text += " The changes not saved in its editor window are replaced by it.";
+    question.Icon = TMsgIcon::Question;
+    question.Buttons = {mrYes, mrNo};
+    question.Captions = {"&Restore", "Do &not restore"};
+    question.DefaultButton = mrNo;
+    question.EscapeButton = mrNo;
+    TPromptOwner owner(over);
+    if (Prompts().Message(over, question) != mrYes)
+        return false;
+    const TStoreOutcome restored = Session.RestoreRevision(path, metaType, entry.Key);
+    if (!restored.Stored()) {
+        const std::string text = "The revision of " + path + " was not restored: " + restored.Why;
+        if (Session.Stopped())
+            Note(text);
+        else
+            Warn(text);
+        return false;
+    }
+    SetPanelText(4, "Restored " + path + " to its revision of " + entry.Time);
+    // The request let other handlers run: the window is found again.
+    if (const TItem *now = Session.Records.Find(serial))
+        if (TTheEditor *editor = EditorOf(*now)) {
+            if (restored.ReadBack)
+                editor->ShowStoredText(restored.StoredText);
+            else
+                Warn("The revision of " + path + " was restored, but its source could not be read back: its "
+                     "editor window still shows the text it had.");
+        }
+    return true;
+}
+
+void TMainForm::ShowTheirs(const std::string &path, const std::string &theirs, const std::string &mine) {
+    const TItem *record = Session.Records.FindPath(path);
+    QPointer<TTheEditor> editor = record ? EditorOf(*record) : nullptr;
+    // Beside the editor the user saved from; a working file's outside
+    // editor can only keep its text (or be changed there by hand).
+    auto *w = new TTheirsDialog(editor ? static_cast<QWidget *>(editor.data()) : this, path, theirs, mine,
+                                editor != nullptr);
+    TheirsWindow = w;
+    connect(w, &QObject::destroyed, this, [this, w] {
+        if (TheirsWindow == w)
+            TheirsWindow = nullptr;
+    });
+    w->OnTakeTheirs = [this, editor, path, theirs] {
+        Session.SeenTheirs(path, theirs);
+        if (editor)
+            editor->LoadSource(theirs);
+    };
+    w->OnMerge = [this, path, theirs] { Session.SeenTheirs(path, theirs); };
+    w->show();
+    w->raise();
+}

@@ -1,0 +1,197 @@
+#include "forms/Quillet_History.h"
+
+#include "forms/QtText.h"
+#include "lib/StringLib.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Zope's DateTime to the second: "2026/12/25 12:43:11 UTC".
+std::string ShownTime(const std::string &time) {
+    const size_t dot = time.find('.');
+    const size_t blank = time.find(' ', dot == std::string::npos ? 0 : dot);
+    if (dot == std::string::npos || blank == std::string::npos)
+        return time;
+    return time.substr(0, dot) + time.substr(blank);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// History
+
+THistoryDialog::THistoryDialog(QWidget *parent, const std::string &path) : QDialog(parent), Path(path) {
+    setObjectName(QStringLiteral("HistoryDialog"));
+    setWindowTitle(Q("History of " + path));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Heading = new QLabel(this);
+    Heading->setWordWrap(true);
+    Heading->setTextFormat(Qt::PlainText);
+    Revisions = new QTreeWidget(this);
+    Revisions->setObjectName(QStringLiteral("Revisions"));
+    Revisions->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("User"), QStringLiteral("What the server says")});
+    Revisions->setRootIsDecorated(false);
+    Revisions->setUniformRowHeights(true);
+    Revisions->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Diff = new TDiffView(this);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(Revisions);
+    split->addWidget(Diff);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 3);
+    RestoreButton = new QPushButton(QStringLiteral("&Restore this revision"), this);
+    RestoreButton->setObjectName(QStringLiteral("RestoreRevision"));
+    RestoreButton->setEnabled(false);
+    CloseButton = new QPushButton(QStringLiteral("&Close"), this);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(RestoreButton, QDialogButtonBox::ActionRole);
+    buttons->addButton(CloseButton, QDialogButtonBox::RejectRole);
+    connect(RestoreButton, &QPushButton::clicked, this, &THistoryDialog::RestoreClick);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Revisions, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            ShowRow(Revisions->indexOfTopLevelItem(item));
+    });
+    auto *all = new QVBoxLayout(this);
+    all->addWidget(Heading);
+    all->addWidget(split, 1);
+    all->addWidget(buttons);
+    resize(1000, 700);
+}
+
+bool THistoryDialog::Reload() {
+    Listed.clear();
+    HavePresent = false;
+    ShownRow = -1;
+    Revisions->clear();
+    RestoreButton->setEnabled(false);
+    Diff->Clear({});
+    const THistory history = ReadHistory ? ReadHistory() : THistory{};
+    if (!history.Read) {
+        Heading->setText(Q("The history of " + Path + " could not be read: " + history.Why));
+        return false;
+    }
+    if (history.Entries.empty()) {
+        Heading->setText(Q("This server keeps no history for " + Path +
+                           " (its database stores no earlier revisions), so there is nothing to compare or "
+                           "restore."));
+        return true;
+    }
+    Listed = history.Entries;
+    for (const THistoryEntry &e : Listed)
+        new QTreeWidgetItem(Revisions, {Q(ShownTime(e.Time)), Q(e.User), Q(e.Description)});
+    const TSource present = ReadRevision ? ReadRevision({}) : TSource{};
+    HavePresent = present.Result == xrOk;
+    Present = present.Text;
+    Heading->setText(Q(IntToText(int32_t(Listed.size())) + " revision(s) of " + Path +
+                       ", newest first. Select one to compare it with the source on the server now."));
+    if (!HavePresent)
+        Heading->setText(Q("The present source of " + Path + " could not be read: " + present.Why));
+    return true;
+}
+
+void THistoryDialog::SelectRevision(int row) {
+    if (row >= 0 && row < Revisions->topLevelItemCount())
+        Revisions->setCurrentItem(Revisions->topLevelItem(row));
+}
+
+const THistoryEntry *THistoryDialog::Shown() const {
+    return ShownRow >= 0 && ShownRow < int(Listed.size()) ? &Listed[size_t(ShownRow)] : nullptr;
+}
+
+void THistoryDialog::ShowRow(int row) {
+    if (row < 0 || row >= int(Listed.size()) || row == ShownRow)
+        return;
+    ShownRow = -1;
+    RestoreButton->setEnabled(false);
+    const THistoryEntry entry = Listed[size_t(row)];
+    const TSource revision = ReadRevision ? ReadRevision(entry.Key) : TSource{};
+    if (revision.Result != xrOk) {
+        Diff->Clear("The revision of " + ShownTime(entry.Time) + " could not be read: " + revision.Why);
+        return;
+    }
+    if (!HavePresent) {
+        Diff->Clear("The present source could not be read.");
+        return;
+    }
+    ShownRow = row;
+    Diff->ShowTexts(revision.Text, Present, "Revision of " + ShownTime(entry.Time) + " (" + entry.User + ")",
+                    "On the server now");
+    // The newest revision is the present source: nothing to restore.
+    RestoreButton->setEnabled(row > 0);
+}
+
+void THistoryDialog::RestoreClick() {
+    const THistoryEntry *entry = Shown();
+    if (!entry || !Restore)
+        return;
+    const THistoryEntry chosen = *entry;
+    if (Restore(chosen) && Reload())
+        Diff->Clear("Restored: the revision of " + ShownTime(chosen.Time) + " is the source on the server now.");
+}
+
+// ---------------------------------------------------------------------------
+// Theirs against mine
+
+TTheirsDialog::TTheirsDialog(QWidget *parent, const std::string &path, const std::string &theirs,
+                             const std::string &mine, bool canTake)
+    : QDialog(parent), Path(path) {
+    setObjectName(QStringLiteral("TheirsDialog"));
+    setWindowTitle(Q(path + ": the server's text against yours"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Heading = new QLabel(Q("Someone changed " + path +
+                           " on the server since Quillet last fetched or stored it. Their text is on the left, "
+                           "yours on the right."),
+                         this);
+    Heading->setWordWrap(true);
+    Heading->setTextFormat(Qt::PlainText);
+    Diff = new TDiffView(this);
+    Diff->ShowTexts(theirs, mine, "Theirs (on the server)", "Mine (not stored)");
+    TakeTheirsButton = new QPushButton(QStringLiteral("&Take theirs"), this);
+    TakeTheirsButton->setObjectName(QStringLiteral("TakeTheirs"));
+    KeepMineButton = new QPushButton(QStringLiteral("&Keep mine"), this);
+    KeepMineButton->setObjectName(QStringLiteral("KeepMine"));
+    MergeButton = new QPushButton(QStringLiteral("&Merge by hand"), this);
+    MergeButton->setObjectName(QStringLiteral("MergeByHand"));
+    TakeTheirsButton->setVisible(canTake);
+    MergeButton->setVisible(canTake);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(TakeTheirsButton, QDialogButtonBox::ActionRole);
+    buttons->addButton(MergeButton, QDialogButtonBox::ActionRole);
+    buttons->addButton(KeepMineButton, QDialogButtonBox::RejectRole);
+    connect(TakeTheirsButton, &QPushButton::clicked, this, &TTheirsDialog::TakeTheirsClick);
+    connect(KeepMineButton, &QPushButton::clicked, this, &TTheirsDialog::KeepMineClick);
+    connect(MergeButton, &QPushButton::clicked, this, &TTheirsDialog::MergeClick);
+    auto *all = new QVBoxLayout(this);
+    all->addWidget(Heading);
+    all->addWidget(Diff, 1);
+    all->addWidget(buttons);
+    resize(1000, 600);
+}
+
+void TTheirsDialog::TakeTheirsClick() {
+    if (OnTakeTheirs)
+        OnTakeTheirs();
+    accept();
+}
+
+void TTheirsDialog::KeepMineClick() { reject(); }
+
+void TTheirsDialog::MergeClick() {
+    if (OnMerge)
+        OnMerge();
+    InMerge = true;
+    Heading->setText(Q("Merging " + Path +
+                       " by hand: bring what you keep of theirs (left) into your text in the editor, then save. "
+                       "Your next save asks nothing more about their change."));
+    TakeTheirsButton->hide();
+    MergeButton->hide();
+    KeepMineButton->setText(QStringLiteral("&Close"));
+}
