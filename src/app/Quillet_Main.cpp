@@ -158,6 +158,7 @@ void TMainForm::BuildBrowser() {
     Browser->ConnectedServer = [this] { return Session.Server(); };
     // The tree follows the page shown (Quillet_Main_Follow.cpp).
     connect(Browser, &QWebEngineView::urlChanged, this, [this](const QUrl &url) { FollowPage(url); });
+    Browser->ShowTextOf = [this](const QUrl &url) { ShowFileText(url); };
 }
 
 void TMainForm::FormCreate() {

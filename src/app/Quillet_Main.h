@@ -145,6 +145,10 @@ public:
     // The page the browser view shows, when it is an object of the tree:
     // its node is selected (folders on the way listed), the page stays.
     void FollowPage(const QUrl &url);
+    // A File of the tree's that the server sent the view as a download
+    // (a style sheet, a script): its text, read anew, is shown as plain
+    // text.
+    void ShowFileText(const QUrl &url);
     void ManageInBrowser(QTreeWidgetItem *node, bool refresh);
     std::string ViewAddress(const std::string &path) const;
     std::string ManageAddress(const std::string &path) const;

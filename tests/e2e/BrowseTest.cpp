@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace {
@@ -166,5 +167,57 @@ TEST_F(SessionTest, RealClicksAndKeysReachTheTreeCommands) {
     MainForm->Select(Node("/z"));
     QTest::keyClick(MainForm->TreeView, Qt::Key_Return);
     EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"GET /z/QuilletProbe"});
+    MainForm->hide();
+}
+
+// Zope sends a File of a type outside its inline list (style sheets,
+// scripts) with "Content-Disposition: attachment", which a browser saves
+// rather than shows.  A click on such a File in the tree shows its text in
+// the view, and the tree keeps it selected.
+TEST_F(SessionTest, AClickOnAStyleSheetOrScriptFileShowsItsText) {
+    struct Case {
+        const char *id, *type, *text;
+    } cases[] = {
+        {"style.css", "text/css", "body { color: red; }\n"},
+        {"app.js", "application/javascript", "var quilletApp = 1;\n"},
+        {"old.js", "text/javascript", "var quilletOld = 2;\n"},
+    };
+    QJsonArray children{Document("QuilletProbe", ProbeText()), Method("page", "<p>the plain page</p>")};
+    for (const Case &c : cases)
+        children.append(FileObject(c.id, c.text, c.type));
+    Zope().Load(Root(children));
+    Connect();
+    MainForm->WatchTimer->start();  // shown without the first activation's settings window
+    MainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+    QWidget *viewport = MainForm->TreeView->viewport();
+    auto click = [&](const std::string &path) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, MainForm->TreeView->visualItemRect(Node(path)).center());
+    };
+    auto shows = [](const std::string &wanted) {
+        return WaitFor(
+            [&] {
+                QString text;
+                bool got = false;
+                MainForm->Browser->page()->toPlainText([&](const QString &t) {
+                    text = t;
+                    got = true;
+                });
+                WaitFor([&] { return got; }, 2000);
+                return text.toStdString().find(wanted) != std::string::npos;
+            },
+            20000);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        click("/page");
+        ASSERT_TRUE(shows("the plain page"));
+        click(std::string("/") + c.id);
+        EXPECT_TRUE(shows(c.text)) << MainForm->Browser->url().toString().toStdString();
+        EXPECT_EQ(MainForm->Selected(), Node(std::string("/") + c.id));
+        // Nothing moves the selection once the view has settled.
+        QTest::qWait(300);
+        EXPECT_EQ(MainForm->Selected(), Node(std::string("/") + c.id));
+    }
     MainForm->hide();
 }
