@@ -542,6 +542,10 @@ std::optional<TListing> TMainForm::ListAnew(QTreeWidgetItem *&node) {
         return std::nullopt;
     // An answer that broke off lists nothing: the folder keeps what it
     // showed, and the status bar says why.
+    if (WasStopped(listing.Why)) {
+        SetPanelText(4, StoppedNote("the listing of " + RecordOf(node)->Path + " did not finish."));
+        return std::nullopt;
+    }
     if (!listing.Why.empty()) {
         SetPanelText(4, "The listing of " + RecordOf(node)->Path + " failed: " + listing.Why);
         return std::nullopt;

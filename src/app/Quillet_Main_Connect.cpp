@@ -42,6 +42,10 @@ using namespace mainform;
 
 void TMainForm::WaitForCall(TTransferJob &job) {
     BusyWait->Wait(job);
+    // Said for any command the user stopped; one that says more of what
+    // was not done says it over this.
+    if (job.StopAsked())
+        SetPanelText(4, StoppedNote());
     // A watcher's round that came meanwhile runs now that the request ended.
     Bench.CallEnded();
 }
@@ -87,7 +91,8 @@ bool TMainForm::ConnectOnce() {
         if ((root = NodeOf(rootSerial)))
             DeleteNode(root);
         TreeView->setEnabled(false);
-        SetPanelText(4, outcome.Problem);
+        SetPanelText(4, StoppedNote("not connected to " + SchemePrefix(server.Https) + settings.Hostname + ":" +
+                                    settings.Port + rootName + "."));
         Panels[4]->setToolTip(QString());
         return false;
     }

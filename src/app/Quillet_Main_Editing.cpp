@@ -96,7 +96,7 @@ bool TMainForm::EditableNode(QTreeWidgetItem *node, bool tell) {
         const std::string type = Session.FileContentType(path);
         // Stopped by the user: no type was read, so none is kept or told.
         if (Session.Stopped()) {
-            SetPanelText(4, "The source of " + path + " was not read: " + TransferFaultText(TTransferFault::Cancelled));
+            SetPanelText(4, StoppedNote("the source of " + path + " was not read."));
             return false;
         }
         if (!(record = Session.Records.Find(serial)))
@@ -131,7 +131,7 @@ TSource TMainForm::FetchSourceTelling(QTreeWidgetItem *node, bool *explained) {
     // An answer that broke off is no source: nothing opens, and the user
     // learns why.  A fetch the user stopped is only noted.
     if (source.Result != xrOk && WasStopped(source.Why)) {
-        SetPanelText(4, "The source of " + path + " was not read: " + source.Why);
+        SetPanelText(4, StoppedNote("the source of " + path + " was not read."));
         if (explained)
             *explained = true;
     } else if (source.Result != xrOk && !source.Why.empty()) {
@@ -319,7 +319,7 @@ void TMainForm::WorkFileStored(uint64_t serial, const std::string &path, const s
     // Said where the user looks: the store went, and when (Zope's
     // complaint, when it has one, says more).
     if (diagnostic.empty())
-        SetPanelText(4, "Saved " + path + " at " + S(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));
+        SetPanelText(4, "Saved " + path + " at " + TimeOfDayText());
     ShowDiagnostic(path, diagnostic, nullptr);
     DisplayAfterStore(serial, true);
 }

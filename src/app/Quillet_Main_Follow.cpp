@@ -83,7 +83,8 @@ void TMainForm::ShowFileText(const QUrl &url) {
     const std::string path = RecordOf(node)->Path;
     const TTextRead read = ReadText(Session, path);
     if (!read.Read) {
-        SetPanelText(4, "The text of " + path + " was not read: " + read.Why);
+        SetPanelText(4, WasStopped(read.Why) ? StoppedNote("the text of " + path + " was not read.")
+                                             : "The text of " + path + " was not read: " + read.Why);
         return;
     }
     Browser->ShowText(read.Text, url);

@@ -87,7 +87,7 @@ TEST_F(StopTest, StopLeavesEachCommandAsItWasBefore_DoubleOnly) {
         StopLater(how.stop);
         MainForm->RebuildNode(Node("/shop"));
         EXPECT_EQ(Captions(Node("/shop")), (std::vector<std::string>{"m1", "m2"}));
-        EXPECT_EQ(MainForm->PanelText(4), "The listing of /shop failed: the request was stopped.");
+        EXPECT_EQ(Clockless(MainForm->PanelText(4)), "Stopped at hh:mm:ss: the listing of /shop did not finish.");
 
         // A save in TheEditor: nothing stored, the text still marked changed,
         // and nothing sent after the stopped request.
@@ -110,9 +110,21 @@ TEST_F(StopTest, StopLeavesEachCommandAsItWasBefore_DoubleOnly) {
         EXPECT_EQ(QuilletRequests(Zope()),
                   (std::vector<std::string>{"GET /page/manage_change_history?first_transaction:int=0&last_transaction:int=1", "POST /page manage_DAVget"}));
         EXPECT_TRUE(Answers->Messages.empty()) << Answers->Messages.front().Text;
-        EXPECT_EQ(MainForm->PanelText(4), "The source of /page was not stored: the request was stopped.");
+        EXPECT_EQ(Clockless(MainForm->PanelText(4)), "Stopped at hh:mm:ss: the source of /page was not stored.");
         w->Modified = false;
         w->close();
+
+        // A delete, which says nothing more of itself: the object stays,
+        // and the status bar says when the user stopped.
+        Zope().Craft("/shop", "", ZopeDouble::TCraft::Hang);
+        SelectPath("/shop/m1");
+        Answers->Answers.push_back(mrYes);
+        StopLater(how.stop);
+        PressOnTree(Qt::Key_Delete);
+        EXPECT_TRUE(Zope().Object("/shop/m1").has_value());
+        EXPECT_EQ(Clockless(MainForm->PanelText(4)), "Stopped at hh:mm:ss");
+        EXPECT_EQ(Answers->Texts(), std::vector<std::string>{"You are about to delete object 'm1'\nAre you sure ?"});
+        Answers->Messages.clear();
 
         // Connecting: an empty tree, and panel 4 says so.
         Zope().ResetLog();
@@ -120,7 +132,8 @@ TEST_F(StopTest, StopLeavesEachCommandAsItWasBefore_DoubleOnly) {
         StopLater(how.stop);
         MainForm->ConnectToServer();
         EXPECT_EQ(MainForm->TreeView->topLevelItemCount(), 0);
-        EXPECT_EQ(MainForm->PanelText(4), "Cancelled");
+        EXPECT_EQ(Clockless(MainForm->PanelText(4)),
+                      "Stopped at hh:mm:ss: not connected to http://127.0.0.1:" + std::to_string(Zope().Port()) + "/.");
         EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"POST / objectIds"});
     }
 }
