@@ -107,6 +107,7 @@ void TMainForm::BuildForm() {
         // status panel does.
         StatusBar->addWidget(Panels[i], i == 4 ? 1 : 0);
     }
+    Panels[3]->setToolTip(QStringLiteral("How long the last request took (seconds:milliseconds)"));
     setStatusBar(StatusBar);
 
     BuildMenus();
@@ -182,6 +183,7 @@ void TMainForm::FormCreate() {
     Session.Hooks.Starting = [this](TCallKind) {
         setCursor(Qt::WaitCursor);
         SetPanelText(3, "waiting");
+        Panels[3]->setToolTip(QStringLiteral("A request to the server is running"));
     };
     // Requests run on a worker thread; the window goes on painting and can
     // stop them meanwhile.
@@ -191,6 +193,10 @@ void TMainForm::FormCreate() {
     Session.Hooks.Wait = [this](TTransferJob &job) { WaitForCall(job); };
     Session.Hooks.Finished = [this](TCallKind, const THttpClient &client) {
         SetPanelText(3, FormatElapsed(client.Elapsed));
+        // The panel's figures are seconds and milliseconds (whole minutes
+        // dropped); the tip says it in words.
+        Panels[3]->setToolTip(QStringLiteral("The last request took %1 seconds (the panel shows seconds:milliseconds)")
+                                  .arg(client.Elapsed < 0 ? 0.0 : client.Elapsed, 0, 'f', 3));
         unsetCursor();
     };
     Session.Hooks.ReaderMessage = [](const std::string &text) { ShowMessage(text); };

@@ -80,6 +80,10 @@ bool TMainForm::ConnectOnce() {
     server.TrustedKey = TrustedFingerprint(SettingsFile, server);
 
     BeginConnection(server);
+    // The address being connected to, from the start: a first request
+    // that takes long shows where it goes.
+    const std::string address = SchemePrefix(server.Https) + settings.Hostname + ":" + settings.Port + settings.TheObject;
+    SetPanelText(0, address);
 
     const std::string rootName = settings.TheObject;
     QTreeWidgetItem *root = AddObjectNode(nullptr, rootName);
@@ -91,8 +95,7 @@ bool TMainForm::ConnectOnce() {
         if ((root = NodeOf(rootSerial)))
             DeleteNode(root);
         TreeView->setEnabled(false);
-        SetPanelText(4, StoppedNote("not connected to " + SchemePrefix(server.Https) + settings.Hostname + ":" +
-                                    settings.Port + rootName + "."));
+        SetPanelText(4, StoppedNote("not connected to " + address + "."));
         Panels[4]->setToolTip(QString());
         return false;
     }
@@ -108,7 +111,7 @@ bool TMainForm::ConnectOnce() {
         return false;
     root->setExpanded(true);
     TreeView->setEnabled(true);
-    SetPanelText(0, SchemePrefix(server.Https) + settings.Hostname + ":" + settings.Port + rootName);
+    SetPanelText(0, address);
     // The caption names the server and the user after the program's own.
     setWindowTitle(Q(Caption + " \u2014 " + server.UserName + "@" + server.HostPort()));
     return outcome.Untrusted &&

@@ -178,3 +178,32 @@ TEST_F(StopTest, TheWatcherWaitsForARunningRequestAndAStoppedStoreGoesAgainOnlyA
     ASSERT_TRUE(WaitFor([&] { return Zope().Source("/page") == "after the change\n"; }));
     EXPECT_TRUE(Answers->Messages.empty()) << Answers->Messages.front().Text;
 }
+
+// Connecting to another port: the root panel shows the address being
+// connected to from the start, not the old one while the first request
+// hangs; the speed panel says in words what its figures mean.
+TEST_F(StopTest, WhileConnectingTheRootPanelShowsTheNewAddress_DoubleOnly) {
+    Zope().Load(Served({Method("page")}));
+    Connect();
+    const std::string old = "http://127.0.0.1:" + std::to_string(Zope().Port()) + "/";
+    EXPECT_EQ(MainForm->PanelText(0), old);
+    auto *speed = MainForm->findChild<QLabel *>(QStringLiteral("Panel3"));
+    ASSERT_NE(speed, nullptr);
+    const std::string figures = speed->text().toStdString();
+    ASSERT_EQ(figures.size(), 6u) << figures;
+    const int ms = std::stoi(figures.substr(0, 2)) * 1000 + std::stoi(figures.substr(3));
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%d.%03d seconds", ms / 1000, ms % 1000);
+    EXPECT_NE(speed->toolTip().toStdString().find(seconds), std::string::npos) << speed->toolTip().toStdString();
+
+    ZopeDouble other;
+    other.Craft("/", "", ZopeDouble::TCraft::Hang);
+    PointSettingsAt(other.Port());
+    const std::string next = "http://127.0.0.1:" + std::to_string(other.Port()) + "/";
+    std::string shown;
+    StopLater(StopByMenu, [&] { shown = MainForm->PanelText(0); });
+    MainForm->ConnectToServer();
+    EXPECT_EQ(shown, next);
+    EXPECT_EQ(MainForm->PanelText(0), next);
+    EXPECT_EQ(Clockless(MainForm->PanelText(4)), "Stopped at hh:mm:ss: not connected to " + next + ".");
+}
