@@ -1,6 +1,7 @@
 #include "app/Quillet_Main.h"
 
 #include "app/MainHelpers.h"
+#include "app/WindowPlaces.h"
 
 #include "forms/BrowserView.h"
 #include "forms/CertificateTrust.h"
@@ -166,6 +167,10 @@ void TMainForm::FormCreate() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     resize(int(screen.width() * 0.8), int(screen.height() * 0.8));
     move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    // Where the user left it the last time.
+    if (SettingsFile)
+        PlacesFile = WindowPlacesFile(SettingsFile->FilePath());
+    RestoreMainPlace(PlacesFile, this, Splitter1);
 
     const QDateTime built = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
     Caption = "Quillet - 0.5B " + S(built.toString(QStringLiteral("yyyyMMdd")));
@@ -249,6 +254,10 @@ void TMainForm::showEvent(QShowEvent *event) {
 
 void TMainForm::closeEvent(QCloseEvent *event) {
     QMainWindow::closeEvent(event);
+    SaveMainPlace(PlacesFile, this, Splitter1);
+    for (const TTheEditor *w : Editors)
+        if (w->isVisible())
+            SaveEditorSize(PlacesFile, w->size());
     // A change saved just before the end still goes out.
     if (WatchTimer->isActive())
         WatchTimerTick();

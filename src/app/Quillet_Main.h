@@ -96,6 +96,8 @@ public:
     void MenuItem_ExitClick();
     // Where the help page is written.
     std::string HelpPageFile() const;
+    // Where the windows' places are kept (app/WindowPlaces); empty: nowhere.
+    std::string PlacesFile;
 
     // --- server calls ---
     // How the window waits for each request (forms/BusyWait).

@@ -4,6 +4,7 @@
 #include "app/Quillet_Main.h"
 
 #include "app/MainHelpers.h"
+#include "app/WindowPlaces.h"
 
 #include "forms/BrowserView.h"
 #include "forms/Colors.h"
@@ -168,6 +169,8 @@ void TMainForm::ShowTheirs(const std::string &path, const std::string &text) {
     w->setWindowTitle(w->windowTitle() + QStringLiteral(" (the server's text)"));
     w->LoadSource(text);
     ApplyEditorLook(w);
+    if (const auto size = SavedEditorSize(PlacesFile))
+        w->resize(*size);
     w->show();
 }
 
@@ -239,6 +242,8 @@ int32_t TMainForm::OpenInTheEditor(QTreeWidgetItem *node, bool *explained) {
     // unchanged text stores exactly the bytes that were fetched.
     w->LoadSource(source.Text);
     ApplyEditorLook(w);
+    if (const auto size = SavedEditorSize(PlacesFile))
+        w->resize(*size);
     w->show();
     return xrOk;
 }
@@ -325,6 +330,8 @@ void TMainForm::WorkFileStored(uint64_t serial, const std::string &path, const s
 }
 
 void TMainForm::EditorClosed(TTheEditor *window) {
+    // The next window opens as large as this one was.
+    SaveEditorSize(PlacesFile, window->size());
     if (TItem *record = Session.Records.Find(window->NodeSerial))
         if (record->EditFile == kEditorTag + IntToText(window->EditorIndex))
             record->EditFile.clear();
