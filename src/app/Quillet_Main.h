@@ -265,7 +265,12 @@ private:
     void BeginConnection(const TServer &server);
     // Tells once which working files and editor windows a connection to
     // another server left without their server.
-    void TellOrphaned(const std::vector<std::string> &files, const std::vector<std::string> &windows);
+    void TellOrphaned(const TServer &server, const std::vector<std::string> &files,
+                      const std::vector<std::string> &windows);
+    // The server and user a connection is made to, as one text.
+    static std::string ConnectionKey(const TServer &server);
+    // The connection each editor window was opened in, by its number.
+    std::unordered_map<int32_t, std::string> EditorConnections;
     // Tells where the working files with changes not stored stay.
     void TellKeptWorkFiles();
     // After a store: the object's page, when the settings ask for it.

@@ -121,27 +121,48 @@ bool TMainForm::ConnectOnce() {
 void TMainForm::BeginConnection(const TServer &server) {
     if (TreeView->topLevelItemCount() > 0)
         DeleteNode(TreeView->topLevelItem(0));
-    // A new connection: every record of the old one goes.  Editors of the
-    // same server go on storing to their objects; those of another are
-    // told of once, and their files stay.
-    const bool sameServer = Session.SameServer(server);
+    // A new connection: every record of the old one goes.  An editor
+    // window belongs to the server and user it was opened with: while
+    // Quillet is connected to them (another root, another password, or
+    // back after a connection elsewhere) it stores to its object by path;
+    // while connected to another server or as another user, it stores
+    // nothing, and the user is told of it once.  Working files of another
+    // server are told of as well, and stay.
+    const std::string before = ConnectionKey(Session.Server());
+    const std::string now = ConnectionKey(server);
     const std::vector<std::string> orphaned = Session.Begin(server);
     std::vector<std::string> windows;
     for (TTheEditor *w : Editors) {
         w->NodeSerial = 0;
-        if (!sameServer && !w->Orphaned && !w->TheirsOnly) {
+        if (w->TheirsOnly)
+            continue;
+        // Opened since the last connection began: that connection's.
+        const std::string &own = EditorConnections.try_emplace(w->EditorIndex, before).first->second;
+        if (own == now) {
+            if (w->Orphaned)
+                w->StatusBar1->clearMessage();
+            w->Orphaned = false;
+        } else if (!w->Orphaned) {
             w->Orphaned = true;
             windows.push_back(w->ObjectPath);
+            w->StatusBar1->showMessage(Q("Not stored from here any more: Quillet is now connected to " +
+                                         server.HostPort() + " as " + server.UserName + "."));
         }
     }
     NodesBySerial.clear();
     Browser->NewConnection();
     if (!orphaned.empty() || !windows.empty())
-        TellOrphaned(orphaned, windows);
+        TellOrphaned(server, orphaned, windows);
 }
 
-void TMainForm::TellOrphaned(const std::vector<std::string> &files, const std::vector<std::string> &windows) {
-    std::string text = "Quillet is now connected to another server. These are no longer sent to the "
+std::string TMainForm::ConnectionKey(const TServer &server) {
+    return SchemePrefix(server.Https) + server.HostPort() + " " + server.UserName;
+}
+
+void TMainForm::TellOrphaned(const TServer &server, const std::vector<std::string> &files,
+                             const std::vector<std::string> &windows) {
+    std::string text = "Quillet is now connected to " + server.HostPort() + " as " + server.UserName +
+                       ", another server or user than these came from. They are no longer sent to the "
                        "server they came from:";
     for (const std::string &f : files)
         text += "\n  the working file " + WorkDir + "/" + f;

@@ -330,6 +330,7 @@ void TMainForm::WorkFileStored(uint64_t serial, const std::string &path, const s
 }
 
 void TMainForm::EditorClosed(TTheEditor *window) {
+    EditorConnections.erase(window->EditorIndex);
     // The next window opens as large as this one was.
     SaveEditorSize(PlacesFile, window->size());
     if (TItem *record = Session.Records.Find(window->NodeSerial))
