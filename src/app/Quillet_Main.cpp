@@ -398,9 +398,21 @@ void TMainForm::DeleteChildren(QTreeWidgetItem *node) {
         DeleteNode(child);
 }
 
+namespace {
+
+// A request for any path below a Script (Python) runs the script: Zope
+// hands the rest of the path to it as traverse_subpath and publishes it
+// (Shared.DC.Scripts.Bindings), so the probe is never asked for below one.
+// A Script holds no children anyway.
+bool MayList(const TItem &record) { return SourceKindOf(record.MetaType) != TSourceKind::Script; }
+
+}  // namespace
+
 int32_t TMainForm::ListChildren(QTreeWidgetItem *node) {
     TItem *record = RecordOf(node);
     record->Listed = true;
+    if (!MayList(*record))
+        return xrNoAnswer;   // as a listing that found nothing to read
     const uint64_t serial = record->Serial;
     const TListing listing = Session.List(record->Path);
     if (listing.Result != xrOk)
@@ -552,6 +564,8 @@ std::optional<TListing> TMainForm::ListAnew(QTreeWidgetItem *&node) {
     TItem *record = RecordOf(node);
     const uint64_t serial = record->Serial;
     record->Listed = true;
+    if (!MayList(*record))
+        return std::nullopt;
     TListing listing = Session.List(record->Path);
     if (!(node = NodeOf(serial)))
         return std::nullopt;

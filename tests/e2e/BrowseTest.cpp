@@ -15,6 +15,18 @@
 
 namespace {
 
+// Whether a request for path runs the script at script: the script's own
+// path, or one below it whose next name is none of the script's methods
+// (Zope hands such a rest of the path to the script as traverse_subpath).
+bool RunsScript(const std::string &path, const std::string &script) {
+    if (path == script)
+        return true;
+    if (path.rfind(script + "/", 0) != 0)
+        return false;
+    const std::string next = path.substr(script.size() + 1);
+    return next.rfind("manage", 0) != 0 && next.rfind("ZPythonScript", 0) != 0 && next.rfind("document_src", 0) != 0;
+}
+
 bool LooksLikeDuration(const std::string &text) {
     return QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d\\d$")).match(QString::fromStdString(text)).hasMatch();
 }
@@ -131,8 +143,7 @@ TEST_F(SessionTest, SelectingAScriptShowsItsManagementPageAndDoesNotRunIt) {
             << MainForm->Browser->url().toString().toStdString();
         for (const auto &v : Zope().Requests()) {
             const std::string path = v.toObject()[QStringLiteral("path")].toString().toStdString();
-            EXPECT_FALSE(path == "/send" || (path.size() > 5 && path.compare(path.size() - 5, 5, "/send") == 0))
-                << "the script ran: " << path;
+            EXPECT_FALSE(RunsScript(path, "/send") || RunsScript(path, "//send")) << "the script ran: " << path;
         }
     }
     // Any other object is viewed as before.
