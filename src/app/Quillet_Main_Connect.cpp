@@ -155,15 +155,14 @@ void TMainForm::BeginConnection(const TServer &server) {
         TellOrphaned(server, orphaned, windows);
 }
 
-std::string TMainForm::ConnectionKey(const TServer &server) {
-    return SchemePrefix(server.Https) + server.HostPort() + " " + server.UserName;
-}
+// Host, port and user, as the session tells a server of working files
+// apart (TZopeSession::SameServer).
+std::string TMainForm::ConnectionKey(const TServer &server) { return server.HostPort() + " " + server.UserName; }
 
 void TMainForm::TellOrphaned(const TServer &server, const std::vector<std::string> &files,
                              const std::vector<std::string> &windows) {
     std::string text = "Quillet is now connected to " + server.HostPort() + " as " + server.UserName +
-                       ", another server or user than these came from. They are no longer sent to the "
-                       "server they came from:";
+                       ", not to the server and user these came from, so they are no longer sent there:";
     for (const std::string &f : files)
         text += "\n  the working file " + WorkDir + "/" + f;
     for (const std::string &w : windows)
