@@ -1,6 +1,7 @@
 #include "app/Quillet_Main.h"
 
 #include "app/MainHelpers.h"
+#include "app/WindowPlaces.h"
 
 #include "forms/BrowserView.h"
 #include "forms/CertificateTrust.h"
@@ -107,6 +108,7 @@ void TMainForm::BuildForm() {
         // status panel does.
         StatusBar->addWidget(Panels[i], i == 4 ? 1 : 0);
     }
+    Panels[3]->setToolTip(QStringLiteral("How long the last request took (seconds:milliseconds)"));
     setStatusBar(StatusBar);
 
     BuildMenus();
@@ -164,12 +166,17 @@ void TMainForm::BuildBrowser() {
     Browser->ConnectedServer = [this] { return Session.Server(); };
     // The tree follows the page shown (Quillet_Main_Follow.cpp).
     connect(Browser, &QWebEngineView::urlChanged, this, [this](const QUrl &url) { FollowPage(url); });
+    Browser->ShowTextOf = [this](const QUrl &url) { ShowFileText(url); };
 }
 
 void TMainForm::FormCreate() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     resize(int(screen.width() * 0.8), int(screen.height() * 0.8));
     move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    // Where the user left it the last time.
+    if (SettingsFile)
+        PlacesFile = WindowPlacesFile(SettingsFile->FilePath());
+    RestoreMainPlace(PlacesFile, this, Splitter1);
 
     const QDateTime built = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
     Caption = "Quillet - 0.5B " + S(built.toString(QStringLiteral("yyyyMMdd")));
@@ -187,6 +194,7 @@ void TMainForm::FormCreate() {
     Session.Hooks.Starting = [this](TCallKind) {
         setCursor(Qt::WaitCursor);
         SetPanelText(3, "waiting");
+        Panels[3]->setToolTip(QStringLiteral("A request to the server is running"));
     };
     // Requests run on a worker thread; the window goes on painting and can
     // stop them meanwhile.
@@ -196,6 +204,10 @@ void TMainForm::FormCreate() {
     Session.Hooks.Wait = [this](TTransferJob &job) { WaitForCall(job); };
     Session.Hooks.Finished = [this](TCallKind, const THttpClient &client) {
         SetPanelText(3, FormatElapsed(client.Elapsed));
+        // The panel's figures are seconds and milliseconds (whole minutes
+        // dropped); the tip says it in words.
+        Panels[3]->setToolTip(QStringLiteral("The last request took %1 seconds (the panel shows seconds:milliseconds)")
+                                  .arg(client.Elapsed < 0 ? 0.0 : client.Elapsed, 0, 'f', 3));
         unsetCursor();
     };
     Session.Hooks.ReaderMessage = [](const std::string &text) { ShowMessage(text); };
@@ -248,6 +260,10 @@ void TMainForm::showEvent(QShowEvent *event) {
 
 void TMainForm::closeEvent(QCloseEvent *event) {
     QMainWindow::closeEvent(event);
+    SaveMainPlace(PlacesFile, this, Splitter1);
+    for (const TTheEditor *w : Editors)
+        if (w->isVisible())
+            SaveEditorSize(PlacesFile, w->size());
     // A change saved just before the end still goes out.
     if (WatchTimer->isActive())
         WatchTimerTick();
@@ -388,9 +404,21 @@ void TMainForm::DeleteChildren(QTreeWidgetItem *node) {
         DeleteNode(child);
 }
 
+namespace {
+
+// A request for any path below a Script (Python) runs the script: Zope
+// hands the rest of the path to it as traverse_subpath and publishes it
+// (Shared.DC.Scripts.Bindings), so the probe is never asked for below one.
+// A Script holds no children anyway.
+bool MayList(const TItem &record) { return SourceKindOf(record.MetaType) != TSourceKind::Script; }
+
+}  // namespace
+
 int32_t TMainForm::ListChildren(QTreeWidgetItem *node) {
     TItem *record = RecordOf(node);
     record->Listed = true;
+    if (!MayList(*record))
+        return xrNoAnswer;   // as a listing that found nothing to read
     const uint64_t serial = record->Serial;
     const TListing listing = Session.List(record->Path);
     if (listing.Result != xrOk)
@@ -542,11 +570,17 @@ std::optional<TListing> TMainForm::ListAnew(QTreeWidgetItem *&node) {
     TItem *record = RecordOf(node);
     const uint64_t serial = record->Serial;
     record->Listed = true;
+    if (!MayList(*record))
+        return std::nullopt;
     TListing listing = Session.List(record->Path);
     if (!(node = NodeOf(serial)))
         return std::nullopt;
     // An answer that broke off lists nothing: the folder keeps what it
     // showed, and the status bar says why.
+    if (WasStopped(listing.Why)) {
+        SetPanelText(4, StoppedNote("the listing of " + RecordOf(node)->Path + " did not finish."));
+        return std::nullopt;
+    }
     if (!listing.Why.empty()) {
         SetPanelText(4, "The listing of " + RecordOf(node)->Path + " failed: " + listing.Why);
         return std::nullopt;

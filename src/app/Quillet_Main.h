@@ -106,6 +106,8 @@ public:
     void MenuItem_ExitClick();
     // Where the help page is written.
     std::string HelpPageFile() const;
+    // Where the windows' places are kept (app/WindowPlaces); empty: nowhere.
+    std::string PlacesFile;
 
     // --- server calls ---
     // How the window waits for each request (forms/BusyWait).
@@ -155,6 +157,10 @@ public:
     // The page the browser view shows, when it is an object of the tree:
     // its node is selected (folders on the way listed), the page stays.
     void FollowPage(const QUrl &url);
+    // A File of the tree's that the server sent the view as a download
+    // (a style sheet, a script): its text, read anew, is shown as plain
+    // text.
+    void ShowFileText(const QUrl &url);
     void ManageInBrowser(QTreeWidgetItem *node, bool refresh);
     std::string ViewAddress(const std::string &path) const;
     std::string ManageAddress(const std::string &path) const;
@@ -289,7 +295,12 @@ private:
     void BeginConnection(const TServer &server);
     // Tells once which working files and editor windows a connection to
     // another server left without their server.
-    void TellOrphaned(const std::vector<std::string> &files, const std::vector<std::string> &windows);
+    void TellOrphaned(const TServer &server, const std::vector<std::string> &files,
+                      const std::vector<std::string> &windows);
+    // The server and user a connection is made to, as one text.
+    static std::string ConnectionKey(const TServer &server);
+    // The connection each editor window was opened in, by its number.
+    std::unordered_map<int32_t, std::string> EditorConnections;
     // Tells where the working files with changes not stored stay.
     void TellKeptWorkFiles();
     // After a store: the object's page, when the settings ask for it.

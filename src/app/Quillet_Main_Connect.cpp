@@ -43,6 +43,10 @@ using namespace mainform;
 
 void TMainForm::WaitForCall(TTransferJob &job) {
     BusyWait->Wait(job);
+    // Said for any command the user stopped; one that says more of what
+    // was not done says it over this.
+    if (job.StopAsked())
+        SetPanelText(4, StoppedNote());
     // A watcher's round that came meanwhile runs now that the request ended.
     Bench.CallEnded();
 }
@@ -77,6 +81,10 @@ bool TMainForm::ConnectOnce() {
     server.TrustedKey = TrustedFingerprint(SettingsFile, server);
 
     BeginConnection(server);
+    // The address being connected to, from the start: a first request
+    // that takes long shows where it goes.
+    const std::string address = SchemePrefix(server.Https) + settings.Hostname + ":" + settings.Port + settings.TheObject;
+    SetPanelText(0, address);
 
     const std::string rootName = settings.TheObject;
     QTreeWidgetItem *root = AddObjectNode(nullptr, rootName);
@@ -88,7 +96,7 @@ bool TMainForm::ConnectOnce() {
         if ((root = NodeOf(rootSerial)))
             DeleteNode(root);
         TreeView->setEnabled(false);
-        SetPanelText(4, outcome.Problem);
+        SetPanelText(4, StoppedNote("not connected to " + address + "."));
         Panels[4]->setToolTip(QString());
         return false;
     }
@@ -104,7 +112,7 @@ bool TMainForm::ConnectOnce() {
         return false;
     root->setExpanded(true);
     TreeView->setEnabled(true);
-    SetPanelText(0, SchemePrefix(server.Https) + settings.Hostname + ":" + settings.Port + rootName);
+    SetPanelText(0, address);
     // The caption names the server and the user after the program's own.
     setWindowTitle(Q(Caption + " \u2014 " + server.UserName + "@" + server.HostPort()));
     return outcome.Untrusted &&
@@ -114,28 +122,48 @@ bool TMainForm::ConnectOnce() {
 void TMainForm::BeginConnection(const TServer &server) {
     if (TreeView->topLevelItemCount() > 0)
         DeleteNode(TreeView->topLevelItem(0));
-    // A new connection: every record of the old one goes.  Editors of the
-    // same server go on storing to their objects; those of another are
-    // told of once, and their files stay.
-    const bool sameServer = Session.SameServer(server);
+    // A new connection: every record of the old one goes.  An editor
+    // window belongs to the server and user it was opened with: while
+    // Quillet is connected to them (another root, another password, or
+    // back after a connection elsewhere) it stores to its object by path;
+    // while connected to another server or as another user, it stores
+    // nothing, and the user is told of it once.  Working files of another
+    // server are told of as well, and stay.
+    const std::string before = ConnectionKey(Session.Server());
+    const std::string now = ConnectionKey(server);
     const std::vector<std::string> orphaned = Session.Begin(server);
     std::vector<std::string> windows;
     for (TTheEditor *w : Editors) {
         w->NodeSerial = 0;
-        if (!sameServer && !w->Orphaned && !w->TheirsOnly) {
+        if (w->TheirsOnly)
+            continue;
+        // Opened since the last connection began: that connection's.
+        const std::string &own = EditorConnections.try_emplace(w->EditorIndex, before).first->second;
+        if (own == now) {
+            if (w->Orphaned)
+                w->StatusBar1->clearMessage();
+            w->Orphaned = false;
+        } else if (!w->Orphaned) {
             w->Orphaned = true;
             windows.push_back(w->ObjectPath);
+            w->StatusBar1->showMessage(Q("Not stored from here any more: Quillet is now connected to " +
+                                         server.HostPort() + " as " + server.UserName + "."));
         }
     }
     NodesBySerial.clear();
     Browser->NewConnection();
     if (!orphaned.empty() || !windows.empty())
-        TellOrphaned(orphaned, windows);
+        TellOrphaned(server, orphaned, windows);
 }
 
-void TMainForm::TellOrphaned(const std::vector<std::string> &files, const std::vector<std::string> &windows) {
-    std::string text = "Quillet is now connected to another server. These are no longer sent to the "
-                       "server they came from:";
+// Host, port and user, as the session tells a server of working files
+// apart (TZopeSession::SameServer).
+std::string TMainForm::ConnectionKey(const TServer &server) { return server.HostPort() + " " + server.UserName; }
+
+void TMainForm::TellOrphaned(const TServer &server, const std::vector<std::string> &files,
+                             const std::vector<std::string> &windows) {
+    std::string text = "Quillet is now connected to " + server.HostPort() + " as " + server.UserName +
+                       ", not to the server and user these came from, so they are no longer sent there:";
     for (const std::string &f : files)
         text += "\n  the working file " + WorkDir + "/" + f;
     for (const std::string &w : windows)

@@ -4,6 +4,7 @@
 #include "app/Quillet_Main.h"
 
 #include "app/MainHelpers.h"
+#include "app/WindowPlaces.h"
 
 #include "forms/BrowserView.h"
 #include "forms/Colors.h"
@@ -98,7 +99,7 @@ bool TMainForm::EditableNode(QTreeWidgetItem *node, bool tell) {
         const std::string type = Session.FileContentType(path);
         // Stopped by the user: no type was read, so none is kept or told.
         if (Session.Stopped()) {
-            SetPanelText(4, "The source of " + path + " was not read: " + TransferFaultText(TTransferFault::Cancelled));
+            SetPanelText(4, StoppedNote("the source of " + path + " was not read."));
             return false;
         }
         if (!(record = Session.Records.Find(serial)))
@@ -133,7 +134,7 @@ TSource TMainForm::FetchSourceTelling(QTreeWidgetItem *node, bool *explained) {
     // An answer that broke off is no source: nothing opens, and the user
     // learns why.  A fetch the user stopped is only noted.
     if (source.Result != xrOk && WasStopped(source.Why)) {
-        SetPanelText(4, "The source of " + path + " was not read: " + source.Why);
+        SetPanelText(4, StoppedNote("the source of " + path + " was not read."));
         if (explained)
             *explained = true;
     } else if (source.Result != xrOk && !source.Why.empty()) {
@@ -232,6 +233,8 @@ int32_t TMainForm::OpenInTheEditor(QTreeWidgetItem *node, bool *explained) {
     Bench.Edits.AddWindow(number, serial, record->Path, record->MetaType);
     connect(w, &TTheEditor::ModifiedChanged, this,
             [this, number](bool modified) { Bench.Edits.SetWindowModified(number, modified); });
+    if (const auto size = SavedEditorSize(PlacesFile))
+        w->resize(*size);
     w->show();
     return xrOk;
 }
@@ -312,12 +315,15 @@ void TMainForm::WorkFileStored(uint64_t serial, const std::string &path, const s
     // Said where the user looks: the store went, and when (Zope's
     // complaint, when it has one, says more).
     if (diagnostic.empty())
-        SetPanelText(4, "Saved " + path + " at " + S(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));
+        SetPanelText(4, "Saved " + path + " at " + TimeOfDayText());
     ShowDiagnostic(path, diagnostic, nullptr);
     DisplayAfterStore(serial, true);
 }
 
 void TMainForm::EditorClosed(TTheEditor *window) {
+    EditorConnections.erase(window->EditorIndex);
+    // The next window opens as large as this one was.
+    SaveEditorSize(PlacesFile, window->size());
     if (TItem *record = Session.Records.Find(window->NodeSerial))
         if (record->EditFile == kEditorTag + IntToText(window->EditorIndex))
             record->EditFile.clear();

@@ -5,7 +5,10 @@
 
 #include "app/MainHelpers.h"
 
+#include "forms/BrowserView.h"
 #include "forms/Quillet_ObjectInfo.h"
+#include "lib/ObjectKinds.h"
+#include "session/Kinds.h"
 #include "session/PageAddress.h"
 
 #include <QTreeWidgetItem>
@@ -67,4 +70,22 @@ void TMainForm::FollowPage(const QUrl &url) {
     Select(node);
     if (FormObject)
         FormObject->ShowObject(*RecordOf(node));
+}
+
+void TMainForm::ShowFileText(const QUrl &url) {
+    if (Busy() || TreeView->topLevelItemCount() == 0)
+        return;
+    const auto ids =
+        PageObjectIds(S(url.toString(QUrl::FullyEncoded)), Session.Server(), NodePath(TreeView->topLevelItem(0)));
+    QTreeWidgetItem *node = ids ? ListedDownTo(*ids) : nullptr;
+    if (!node || SourceKindOf(RecordOf(node)->MetaType) != TSourceKind::File)
+        return;
+    const std::string path = RecordOf(node)->Path;
+    const TTextRead read = ReadText(Session, path);
+    if (!read.Read) {
+        SetPanelText(4, WasStopped(read.Why) ? StoppedNote("the text of " + path + " was not read.")
+                                             : "The text of " + path + " was not read: " + read.Why);
+        return;
+    }
+    Browser->ShowText(read.Text, url);
 }

@@ -182,7 +182,8 @@ void TMainForm::AddTextKind(const TNewObjectInput &chosen) {
                                  made.Why;
         // Stopped by the user, who knows: the status bar keeps the note.
         if (Session.Stopped()) {
-            SetPanelText(4, said);
+            SetPanelText(4, StoppedNote("the " + kind + " " + ChildPath(input->FolderPath, input->Id) +
+                                        (made.Created ? " was made, but its text was not stored." : " was not made.")));
             return;
         }
         Prompts().Message(this, TMessageRequest{said, TMsgIcon::Warning, {mrOk}, mrOk, mrOk});

@@ -2,11 +2,14 @@
 
 #include "forms/Prompts.h"
 #include "forms/QtText.h"
+#include "lib/ObjectKinds.h"
 #include "net/Tls.h"
 
 #include <QAuthenticator>
 #include <QSslCertificate>
+#include <QTimer>
 #include <QWebEngineCertificateError>
+#include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -29,6 +32,37 @@ TBrowserView::TBrowserView(QWidget *parent) : QWebEngineView(parent) {
     connect(page(), &QWebEnginePage::certificateError, this,
             [this](const QWebEngineCertificateError &error) { AnswerCertificateError(error); });
     connect(this, &QWebEngineView::loadFinished, this, [this](bool) { LoginAttempts = 0; });
+    connect(profile, &QWebEngineProfile::downloadRequested, this,
+            [this](QWebEngineDownloadRequest *download) { AnswerDownload(download); });
+}
+
+// Zope sends a File whose type is not on its list of types shown inline
+// (style sheets and scripts among them) as an attachment, which the web
+// engine would save rather than show.  One of the connected server's with
+// a text type is shown as text instead (read by the window, which knows
+// the object); nothing is ever saved on the user's disk.
+void TBrowserView::AnswerDownload(QWebEngineDownloadRequest *download) {
+    const TServer server = ConnectedServer ? ConnectedServer() : TServer();
+    const QUrl url = download->url();
+    const bool text = download->page() == page() && IsTextContentType(S(download->mimeType())) &&
+                      server.Is(IsHttps(url), S(url.host()), PortOf(url));
+    download->cancel();
+    // After the engine is done with the download it refused.
+    if (text && ShowTextOf)
+        QTimer::singleShot(0, this, [this, url] { ShowTextOf(url); });
+}
+
+void TBrowserView::ShowText(const std::string &text, const QUrl &url) {
+    // The view takes at most 2 MB this way; a longer text is shown up to
+    // there.
+    constexpr size_t kMost = 2000000 - 200;
+    std::string shown = text;
+    if (shown.size() > kMost) {
+        shown.resize(kMost);
+        shown += "\n\n[The text goes on: " + std::to_string(text.size()) +
+                 " bytes in all. Edit source shows all of it.]\n";
+    }
+    setContent(QByteArray::fromStdString(shown), QStringLiteral("text/plain;charset=utf-8"), url);
 }
 
 void TBrowserView::AnswerLogin(const QUrl &url, QAuthenticator *authenticator) {

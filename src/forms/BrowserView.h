@@ -15,6 +15,7 @@
 
 class QAuthenticator;
 class QWebEngineCertificateError;
+class QWebEngineDownloadRequest;
 
 class TBrowserView : public QWebEngineView {
     Q_OBJECT
@@ -33,6 +34,13 @@ public:
     // Accepts or rejects a certificate that did not verify (the page's
     // certificateError).
     void AnswerCertificateError(QWebEngineCertificateError error);
+    // A page the server sent as a download (the profile's
+    // downloadRequested): for a text of the connected server's ShowTextOf
+    // is called with its address; nothing is saved.
+    void AnswerDownload(QWebEngineDownloadRequest *download);
+    std::function<void(const QUrl &)> ShowTextOf;
+    // Shows text as plain text, as the page at url.
+    void ShowText(const std::string &text, const QUrl &url);
 
 private:
     int LoginAttempts = 0;

@@ -102,6 +102,12 @@ TFormObject::TFormObject(QWidget *parent)
         Info->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(InfoLabels[row])));
         Info->setItem(row, 1, new QTableWidgetItem(QString()));
     }
+    // The first row holds nothing: it is not shown.  The labels' column is
+    // as wide as its longest label needs ("content type" is more than the
+    // 75 pixels of the others).
+    Info->setRowHidden(0, true);
+    Info->resizeColumnToContents(0);
+    Info->setColumnWidth(0, std::max(75, Info->columnWidth(0)));
 }
 
 TFormObject::~TFormObject() = default;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -379,6 +380,15 @@ std::string FormatElapsed(double seconds) {
         ms = 0;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02lld:%03lld", (ms / 1000) % 60, ms % 1000);
+    return buf;
+}
+
+std::string TimeOfDayText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%H:%M:%S", &local);
     return buf;
 }
 

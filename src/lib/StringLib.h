@@ -77,3 +77,6 @@ std::string SizeText(int64_t bytes);
 
 // "ss:zzz" of a duration in seconds: seconds modulo 60 and milliseconds.
 std::string FormatElapsed(double seconds);
+// The local time of day now, "hh:mm:ss": when a message says something
+// ended ("Saved /a/m at 14:03:07").
+std::string TimeOfDayText();

@@ -1,5 +1,7 @@
 #include "workbench/Workbench.h"
 
+#include "lib/StringLib.h"
+
 #include <QTimer>
 
 namespace {
@@ -14,6 +16,10 @@ struct TFlagGuard {
 }  // namespace
 
 bool WasStopped(const std::string &why) { return why == TransferFaultText(TTransferFault::Cancelled); }
+
+std::string StoppedNote(const std::string &sentence) {
+    return "Stopped at " + TimeOfDayText() + (sentence.empty() ? std::string() : ": " + sentence);
+}
 
 // ---------------------------------------------------------------------------
 // Storing
@@ -117,7 +123,7 @@ TDocumentSave TWorkbench::SaveDocument(const TDocumentRef &document, const std::
 void TWorkbench::ReportStoreFailure(const std::string &path, const TStoreOutcome &outcome) {
     // The user stopped it and knows; the status bar keeps the note.
     if (WasStopped(outcome.Why))
-        Host->Note("The source of " + path + " was not stored: " + outcome.Why);
+        Host->Note(StoppedNote("the source of " + path + " was not stored."));
     else
         Host->Warn("The source of " + path + " was not stored: " + outcome.Why);
 }

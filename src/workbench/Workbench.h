@@ -195,3 +195,8 @@ private:
 
 // Whether a reason given for a failed call is that the user stopped it.
 bool WasStopped(const std::string &why);
+// What the status bar says of something the user stopped, and when:
+// "Stopped at 14:03:07: " and the sentence that says what was not done
+// ("the source of /a/m was not stored."); without one, "Stopped at
+// 14:03:07".
+std::string StoppedNote(const std::string &sentence = {});

@@ -10,9 +10,22 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace {
+
+// Whether a request for path runs the script at script: the script's own
+// path, or one below it whose next name is none of the script's methods
+// (Zope hands such a rest of the path to the script as traverse_subpath).
+bool RunsScript(const std::string &path, const std::string &script) {
+    if (path == script)
+        return true;
+    if (path.rfind(script + "/", 0) != 0)
+        return false;
+    const std::string next = path.substr(script.size() + 1);
+    return next.rfind("manage", 0) != 0 && next.rfind("ZPythonScript", 0) != 0 && next.rfind("document_src", 0) != 0;
+}
 
 bool LooksLikeDuration(const std::string &text) {
     return QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d\\d$")).match(QString::fromStdString(text)).hasMatch();
@@ -130,8 +143,7 @@ TEST_F(SessionTest, SelectingAScriptShowsItsManagementPageAndDoesNotRunIt) {
             << MainForm->Browser->url().toString().toStdString();
         for (const auto &v : Zope().Requests()) {
             const std::string path = v.toObject()[QStringLiteral("path")].toString().toStdString();
-            EXPECT_FALSE(path == "/send" || (path.size() > 5 && path.compare(path.size() - 5, 5, "/send") == 0))
-                << "the script ran: " << path;
+            EXPECT_FALSE(RunsScript(path, "/send") || RunsScript(path, "//send")) << "the script ran: " << path;
         }
     }
     // Any other object is viewed as before.
@@ -166,5 +178,57 @@ TEST_F(SessionTest, RealClicksAndKeysReachTheTreeCommands) {
     MainForm->Select(Node("/z"));
     QTest::keyClick(MainForm->TreeView, Qt::Key_Return);
     EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"GET /z/QuilletProbe"});
+    MainForm->hide();
+}
+
+// Zope sends a File of a type outside its inline list (style sheets,
+// scripts) with "Content-Disposition: attachment", which a browser saves
+// rather than shows.  A click on such a File in the tree shows its text in
+// the view, and the tree keeps it selected.
+TEST_F(SessionTest, AClickOnAStyleSheetOrScriptFileShowsItsText) {
+    struct Case {
+        const char *id, *type, *text;
+    } cases[] = {
+        {"style.css", "text/css", "body { color: red; }\n"},
+        {"app.js", "application/javascript", "var quilletApp = 1;\n"},
+        {"old.js", "text/javascript", "var quilletOld = 2;\n"},
+    };
+    QJsonArray children{Document("QuilletProbe", ProbeText()), Method("page", "<p>the plain page</p>")};
+    for (const Case &c : cases)
+        children.append(FileObject(c.id, c.text, c.type));
+    Zope().Load(Root(children));
+    Connect();
+    MainForm->WatchTimer->start();  // shown without the first activation's settings window
+    MainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+    QWidget *viewport = MainForm->TreeView->viewport();
+    auto click = [&](const std::string &path) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, MainForm->TreeView->visualItemRect(Node(path)).center());
+    };
+    auto shows = [](const std::string &wanted) {
+        return WaitFor(
+            [&] {
+                QString text;
+                bool got = false;
+                MainForm->Browser->page()->toPlainText([&](const QString &t) {
+                    text = t;
+                    got = true;
+                });
+                WaitFor([&] { return got; }, 2000);
+                return text.toStdString().find(wanted) != std::string::npos;
+            },
+            20000);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        click("/page");
+        ASSERT_TRUE(shows("the plain page"));
+        click(std::string("/") + c.id);
+        EXPECT_TRUE(shows(c.text)) << MainForm->Browser->url().toString().toStdString();
+        EXPECT_EQ(MainForm->Selected(), Node(std::string("/") + c.id));
+        // Nothing moves the selection once the view has settled.
+        QTest::qWait(300);
+        EXPECT_EQ(MainForm->Selected(), Node(std::string("/") + c.id));
+    }
     MainForm->hide();
 }

@@ -472,7 +472,8 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
     const auto cancelled = [this](std::vector<std::string> listed) {
         return [this, listed] {
             EXPECT_EQ(MainForm->TreeView->topLevelItemCount(), 0);
-            EXPECT_EQ(MainForm->PanelText(4), "Cancelled");
+            EXPECT_EQ(Clockless(MainForm->PanelText(4)),
+                      "Stopped at hh:mm:ss: not connected to http://127.0.0.1:" + std::to_string(Zope().Port()) + "/.");
             EXPECT_EQ(XmlRpcPosts(Zope()), std::vector<std::string>{"POST /"});
             Zope().ResetLog();
             Connect();
@@ -495,7 +496,7 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
          {"GET /shop/QuilletProbe"},
          [this] {
              EXPECT_EQ(Captions(Node("/shop")), (std::vector<std::string>{"m1", "m2"}));
-             EXPECT_EQ(MainForm->PanelText(4), "The listing of /shop failed: the request was stopped.");
+             EXPECT_EQ(Clockless(MainForm->PanelText(4)), "Stopped at hh:mm:ss: the listing of /shop did not finish.");
          }},
         // Stopped in the check under the lock: the lock is given back.
         {"a save in TheEditor",
@@ -512,7 +513,7 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
              EXPECT_TRUE(w->Modified);
              EXPECT_EQ(Zope().Source("/page"), "old\n");
              EXPECT_FALSE(Zope().Object("/page")->contains(QStringLiteral("locked_by")));
-             EXPECT_EQ(MainForm->PanelText(4), "The source of /page was not stored: the request was stopped.");
+             EXPECT_EQ(Clockless(MainForm->PanelText(4)), "Stopped at hh:mm:ss: the source of /page was not stored.");
              // Saved once more, it is stored.
              w->Save->trigger();
              EXPECT_EQ(Zope().Source("/page"), "mine\n");
@@ -529,7 +530,7 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
          [this] {
              for (TTheEditor *open : MainForm->Editors)
                  EXPECT_NE(open->ObjectPath, "/style.css");
-             EXPECT_EQ(MainForm->PanelText(4), "The source of /style.css was not read: the request was stopped.");
+             EXPECT_EQ(Clockless(MainForm->PanelText(4)), "Stopped at hh:mm:ss: the source of /style.css was not read.");
              // Asked again, it opens.
              SelectPath("/style.css");
              Trigger("Edit");
@@ -548,7 +549,7 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
          [this] {
              EXPECT_EQ(Record("/shop/m1")->EditFile, "");
              EXPECT_EQ(Record("/shop/m1")->LastOpened, 0.0);
-             EXPECT_EQ(MainForm->PanelText(4), "The source of /shop/m1 was not read: the request was stopped.");
+             EXPECT_EQ(Clockless(MainForm->PanelText(4)), "Stopped at hh:mm:ss: the source of /shop/m1 was not read.");
          }},
         {"adding a DTML Method", addNew("DTML Method"), "/shop/manage_addDTMLMethod", [] { Trigger("Add_object"); },
          {"POST /shop/manage_addDTMLMethod"}, unchanged},
@@ -557,7 +558,7 @@ TEST_F(HttpTest, StopEndsTheRequestAndLeavesEachCommandAsItWas) {
          {"POST /shop/manage_addProduct/PageTemplates/manage_addPageTemplate"},
          [&] {
              unchanged();
-             EXPECT_EQ(MainForm->PanelText(4), "The Page Template /shop/new was not made: the request was stopped.");
+             EXPECT_EQ(Clockless(MainForm->PanelText(4)), "Stopped at hh:mm:ss: the Page Template /shop/new was not made.");
          }},
         {"a move", nullptr, "/shop/manage_cutObjects", [this] { Drop("/shop/m1", "/c", mrMove); },
          {"POST /shop/manage_cutObjects"},

@@ -6,12 +6,14 @@
 
 #include "forms/Quillet_NewObject.h"
 #include "forms/Quillet_ObjectInfo.h"
+#include "lib/WorkFiles.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QWebEngineView>
 
 namespace {
 
@@ -185,5 +187,85 @@ TEST_F(KindsTest, EachKindIsCreatedWithAndWithoutALocalFile) {
     EXPECT_EQ(Zope().Field("/filed.css", "content_type"), "text/css");
     EXPECT_EQ(Zope().Field("/newps", "title"), "New PS");
     EXPECT_EQ(Zope().Field("/filedps", "title"), "Filed");
+    EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
+}
+
+// An hour of site work as a user does it: each kind added through the add
+// dialog's "Add and edit", its text typed and saved in TheEditor, each
+// object clicked in the tree; then the server holds each as the kind chosen
+// with the text saved, and no click ran the Script (it would retitle its
+// folder).
+TEST_F(KindsTest, AnHourOfSiteWorkAddsEditsSavesAndViewsEachKind) {
+    Zope().Load(Served({Folder("site", {}, "before")}));
+    Connect();
+    ExpandFolder("/site");
+    MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
+    const std::string notes = Dir + "/notes.txt";
+    WriteFileBytes(notes, "first notes\n");
+    struct Case {
+        std::string kind, id, file, typed;
+        bool exact;   // the server keeps the text as typed (else: holds it)
+    };
+    const std::vector<Case> cases = {
+        {"DTML Method", "page", "", "<p><dtml-var title_or_id></p>\n", true},
+        {"Page Template", "view", "", "<p tal:content=\"template/id\">id</p>\n", false},
+        {"Script (Python)", "retitle", "", "container.manage_changeProperties(title='the script ran')\nreturn 'ran'\n",
+         false},
+        {"File", "notes.txt", notes, "edited notes\n", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        NewObject->NewObject->setCurrentText(QString::fromStdString(c.kind));
+        SelectPath("/site");
+        WhenModal([&](QWidget *) {
+            NewObject->Id->setText(QString::fromStdString(c.id));
+            NewObject->Filename->setText(QString::fromStdString(c.file));
+            NewObject->AddAndEdit->click();
+        });
+        Trigger("Add_object");
+        TTheEditor *w = nullptr;
+        for (TTheEditor *open : MainForm->Editors)
+            if (open->ObjectPath == "/site/" + c.id)
+                w = open;
+        ASSERT_NE(w, nullptr);
+        Type(w, c.typed);
+        w->Save->trigger();
+        EXPECT_FALSE(w->Modified);
+    }
+    EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
+
+    MainForm->WatchTimer->start();  // shown without the first activation's settings window
+    MainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+    bool loaded = false;
+    QObject::connect(MainForm->Browser, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+    Zope().ResetLog();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string path = "/site/" + c.id;
+        loaded = false;
+        QTest::mouseClick(MainForm->TreeView->viewport(), Qt::LeftButton, {},
+                          MainForm->TreeView->visualItemRect(Node(path)).center());
+        EXPECT_EQ(MainForm->Selected(), Node(path));
+        EXPECT_TRUE(WaitFor([&] { return loaded; }, 30000));
+    }
+    MainForm->hide();
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string path = "/site/" + c.id;
+        EXPECT_EQ(Zope().Field(path, "meta_type"), c.kind);
+        const std::string stored = c.kind == "File" ? Zope().Data(path).value_or("?") : Zope().Source(path).value_or("?");
+        if (c.exact)
+            EXPECT_EQ(stored, c.typed);
+        else
+            EXPECT_NE(stored.find(c.typed.substr(0, c.typed.find('\n'))), std::string::npos) << stored;
+    }
+    EXPECT_EQ(Zope().Field("/site/notes.txt", "content_type").rfind("text/plain", 0), 0u);
+    EXPECT_EQ(Zope().Field("/site", "title"), "before");
+    for (const auto &v : Zope().Requests()) {
+        const std::string path = v.toObject()[QStringLiteral("path")].toString().toStdString();
+        EXPECT_NE(path, "/site/retitle") << "the script ran";
+    }
     EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
 }

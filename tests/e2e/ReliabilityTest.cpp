@@ -11,6 +11,8 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QStatusBar>
 
@@ -381,4 +383,66 @@ TEST_F(ReliabilityTest, NoEditIsLostInASessionOfRefusalsRedirectsCutAnswersColle
     EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
     // What was not stored is still where the user left it.
     EXPECT_EQ(ps->Memo->toPlainText(), QStringLiteral("return 2\n"));
+}
+
+// The settings window changes a field and connects again.  Another root on
+// the same server and user: the editor windows go on storing to their
+// objects.  Another user: they are told of once, and store nothing.  The
+// first user again: they store to their objects once more.
+TEST_F(ReliabilityTest, EditorWindowsFollowTheirServerAndUserThroughReconnects) {
+    Zope().Load(Served({Folder("shop", {Method("m", "x\n")}), Method("n", "y\n")}));
+    Connect();
+    ExpandFolder("/shop");
+    MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
+    TTheEditor *inShop = OpenInWindow("/shop/m");
+    TTheEditor *outside = OpenInWindow("/n");
+    ASSERT_NE(inShop, nullptr);
+    ASSERT_NE(outside, nullptr);
+    auto reconnect = [](std::function<void(TSettings *)> change) {
+        WhenModal([change](QWidget *w) {
+            auto *settings = static_cast<TSettings *>(w);
+            change(settings);
+            settings->Connect->click();
+        });
+        Trigger("MenuItem_Prefs");
+    };
+    auto save = [](TTheEditor *w, const std::string &text) {
+        Type(w, text);
+        w->Save->trigger();
+    };
+
+    reconnect([](TSettings *s) { s->TheObject->setText(QStringLiteral("/shop")); });
+    EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
+    save(inShop, "another root\n");
+    save(outside, "outside the root\n");
+    EXPECT_EQ(Zope().Source("/shop/m"), "another root\n");
+    EXPECT_EQ(Zope().Source("/n"), "outside the root\n");
+    EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
+
+    const std::string viewer = Zope().Opts().Viewer, viewerPassword = Zope().Opts().ViewerPassword;
+    reconnect([&](TSettings *s) {
+        s->Username->setText(QString::fromStdString(viewer));
+        s->Password->setText(QString::fromStdString(viewerPassword));
+    });
+    ASSERT_EQ(Answers->Messages.size(), 1u);
+    const std::string told = Answers->Messages[0].Text;
+    EXPECT_NE(told.find("the editor window of /shop/m"), std::string::npos) << told;
+    EXPECT_NE(told.find("the editor window of /n"), std::string::npos) << told;
+    EXPECT_NE(told.find("as " + viewer), std::string::npos) << told;
+    Answers->Messages.clear();
+    save(inShop, "not as the viewer\n");
+    EXPECT_EQ(Answers->Messages.size(), 1u);
+    EXPECT_EQ(Zope().Source("/shop/m"), "another root\n");
+    Answers->Messages.clear();
+
+    const std::string admin = Zope().Opts().User, adminPassword = Zope().Opts().Password;
+    reconnect([&](TSettings *s) {
+        s->Username->setText(QString::fromStdString(admin));
+        s->Password->setText(QString::fromStdString(adminPassword));
+    });
+    EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
+    save(inShop, "the first user again\n");
+    EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
+    EXPECT_EQ(Zope().Source("/shop/m"), "the first user again\n");
+    EXPECT_FALSE(inShop->Modified);
 }

@@ -3,6 +3,7 @@
 #include "net/httplib.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -17,6 +18,11 @@ void Trigger(const char *objectName) {
 void PressOnTree(int qtKey) {
     ASSERT_TRUE(MainForm->TreeView->isEnabled());
     QTest::keyClick(MainForm->TreeView, Qt::Key(qtKey));
+}
+
+std::string Clockless(const std::string &text) {
+    static const QRegularExpression clock(QStringLiteral("\\b\\d\\d:\\d\\d:\\d\\d\\b"));
+    return QString::fromStdString(text).replace(clock, QStringLiteral("hh:mm:ss")).toStdString();
 }
 
 void SessionTest::SetUp() {

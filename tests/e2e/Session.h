@@ -28,6 +28,8 @@
 void Trigger(const char *objectName);
 // A key pressed and released on the tree, as a user presses it.
 void PressOnTree(int qtKey);
+// A status bar text with its times of day ("14:03:07") as "hh:mm:ss".
+std::string Clockless(const std::string &text);
 
 class SessionTest : public ::testing::Test {
 public:

@@ -6,6 +6,7 @@
 #include "forms/Quillet_TextFiles.h"
 #include "lib/Errors.h"
 #include "lib/StringLib.h"
+#include "lib/ProbeLib.h"
 #include "lib/WorkFiles.h"
 
 #include <QDate>
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSplitter>
+#include <QTest>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -212,4 +215,61 @@ TEST_F(SessionTest, DeletingANodeReleasesItsWholeSubtreeAndIndicesFollowTheWalk)
     for (uint64_t s : serials)
         EXPECT_EQ(MainForm->NodeOf(s), nullptr);
     EXPECT_EQ(MainForm->TreeView->AbsoluteIndex(d), 1);
+}
+
+// The user moves and sizes the main window, drags the splitter, sizes
+// TheEditor and ends Quillet: the next run starts with them so.  They are
+// kept in a file of their own (beside the test's settings file in the test
+// mode), never in settings.ini and never in the user's own directory.
+TEST_F(SessionTest, WindowsComeBackAsTheUserLeftThem) {
+    const QString config = Temp.path() + QStringLiteral("/config");
+    const QByteArray hadConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    Zope().Load(Root({Document("QuilletProbe", ProbeText()), Method("page", "<p>x</p>\n")}));
+    Connect();
+    MainForm->WatchTimer->start();  // shown without the first activation's settings window
+    MainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+    MainForm->setGeometry(60, 70, 900, 600);
+    ASSERT_TRUE(WaitFor([] { return MainForm->width() == 900; }));
+    // The splitter dragged 120 pixels to the right.
+    QSplitterHandle *handle = MainForm->Splitter1->handle(1);
+    const int treeBefore = MainForm->Splitter1->sizes()[0];
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(120, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(120, 0));
+    const int tree = MainForm->Splitter1->sizes()[0];
+    ASSERT_EQ(tree, treeBefore + 120);
+
+    SelectPath("/page");
+    Trigger("Edit");
+    ASSERT_EQ(MainForm->Editors.size(), 1u);
+    MainForm->Editors[0]->resize(520, 380);
+    Trigger("MenuItem_Exit");
+
+    DestroyWindows();
+    const std::string settings = Temp.path().toStdString() + "/settings.ini";
+    std::string ini;
+    if (ReadWholeFile(settings, ini) == TReadState::Ok)
+        EXPECT_EQ(ini.find("Splitter"), std::string::npos) << ini;
+    EXPECT_TRUE(QFileInfo::exists(Temp.path() + QStringLiteral("/windows.ini")));
+    EXPECT_FALSE(QFileInfo::exists(config + QStringLiteral("/Quillet/windows.ini")));
+
+    CreateWindows(settings);
+    EXPECT_EQ(MainForm->geometry(), QRect(60, 70, 900, 600));
+    MainForm->WatchTimer->start();
+    MainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+    EXPECT_EQ(MainForm->Splitter1->sizes()[0], tree);
+    Connect();
+    SelectPath("/page");
+    Trigger("Edit");
+    ASSERT_EQ(MainForm->Editors.size(), 1u);
+    EXPECT_EQ(MainForm->Editors[0]->size(), QSize(520, 380));
+    MainForm->hide();
+    if (hadConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", hadConfig);
 }

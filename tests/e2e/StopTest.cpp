@@ -87,7 +87,7 @@ TEST_F(StopTest, StopLeavesEachCommandAsItWasBefore_DoubleOnly) {
         StopLater(how.stop);
         MainForm->RebuildNode(Node("/shop"));
         EXPECT_EQ(Captions(Node("/shop")), (std::vector<std::string>{"m1", "m2"}));
-        EXPECT_EQ(MainForm->PanelText(4), "The listing of /shop failed: the request was stopped.");
+        EXPECT_EQ(Clockless(MainForm->PanelText(4)), "Stopped at hh:mm:ss: the listing of /shop did not finish.");
 
         // A save in TheEditor: nothing stored, the text still marked changed,
         // and nothing sent after the stopped request.
@@ -110,9 +110,21 @@ TEST_F(StopTest, StopLeavesEachCommandAsItWasBefore_DoubleOnly) {
         EXPECT_EQ(QuilletRequests(Zope()),
                   (std::vector<std::string>{"GET /page/manage_change_history?first_transaction:int=0&last_transaction:int=1", "POST /page manage_DAVget"}));
         EXPECT_TRUE(Answers->Messages.empty()) << Answers->Messages.front().Text;
-        EXPECT_EQ(MainForm->PanelText(4), "The source of /page was not stored: the request was stopped.");
+        EXPECT_EQ(Clockless(MainForm->PanelText(4)), "Stopped at hh:mm:ss: the source of /page was not stored.");
         w->Modified = false;
         w->close();
+
+        // A delete, which says nothing more of itself: the object stays,
+        // and the status bar says when the user stopped.
+        Zope().Craft("/shop", "", ZopeDouble::TCraft::Hang);
+        SelectPath("/shop/m1");
+        Answers->Answers.push_back(mrYes);
+        StopLater(how.stop);
+        PressOnTree(Qt::Key_Delete);
+        EXPECT_TRUE(Zope().Object("/shop/m1").has_value());
+        EXPECT_EQ(Clockless(MainForm->PanelText(4)), "Stopped at hh:mm:ss");
+        EXPECT_EQ(Answers->Texts(), std::vector<std::string>{"You are about to delete object 'm1'\nAre you sure ?"});
+        Answers->Messages.clear();
 
         // Connecting: an empty tree, and panel 4 says so.
         Zope().ResetLog();
@@ -120,7 +132,8 @@ TEST_F(StopTest, StopLeavesEachCommandAsItWasBefore_DoubleOnly) {
         StopLater(how.stop);
         MainForm->ConnectToServer();
         EXPECT_EQ(MainForm->TreeView->topLevelItemCount(), 0);
-        EXPECT_EQ(MainForm->PanelText(4), "Cancelled");
+        EXPECT_EQ(Clockless(MainForm->PanelText(4)),
+                      "Stopped at hh:mm:ss: not connected to http://127.0.0.1:" + std::to_string(Zope().Port()) + "/.");
         EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"POST / objectIds"});
     }
 }
@@ -164,4 +177,33 @@ TEST_F(StopTest, TheWatcherWaitsForARunningRequestAndAStoppedStoreGoesAgainOnlyA
     SaveFile(file, "after the change\n");
     ASSERT_TRUE(WaitFor([&] { return Zope().Source("/page") == "after the change\n"; }));
     EXPECT_TRUE(Answers->Messages.empty()) << Answers->Messages.front().Text;
+}
+
+// Connecting to another port: the root panel shows the address being
+// connected to from the start, not the old one while the first request
+// hangs; the speed panel says in words what its figures mean.
+TEST_F(StopTest, WhileConnectingTheRootPanelShowsTheNewAddress_DoubleOnly) {
+    Zope().Load(Served({Method("page")}));
+    Connect();
+    const std::string old = "http://127.0.0.1:" + std::to_string(Zope().Port()) + "/";
+    EXPECT_EQ(MainForm->PanelText(0), old);
+    auto *speed = MainForm->findChild<QLabel *>(QStringLiteral("Panel3"));
+    ASSERT_NE(speed, nullptr);
+    const std::string figures = speed->text().toStdString();
+    ASSERT_EQ(figures.size(), 6u) << figures;
+    const int ms = std::stoi(figures.substr(0, 2)) * 1000 + std::stoi(figures.substr(3));
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%d.%03d seconds", ms / 1000, ms % 1000);
+    EXPECT_NE(speed->toolTip().toStdString().find(seconds), std::string::npos) << speed->toolTip().toStdString();
+
+    ZopeDouble other;
+    other.Craft("/", "", ZopeDouble::TCraft::Hang);
+    PointSettingsAt(other.Port());
+    const std::string next = "http://127.0.0.1:" + std::to_string(other.Port()) + "/";
+    std::string shown;
+    StopLater(StopByMenu, [&] { shown = MainForm->PanelText(0); });
+    MainForm->ConnectToServer();
+    EXPECT_EQ(shown, next);
+    EXPECT_EQ(MainForm->PanelText(0), next);
+    EXPECT_EQ(Clockless(MainForm->PanelText(4)), "Stopped at hh:mm:ss: not connected to " + next + ".");
 }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -115,12 +116,41 @@ TEST(ObjectWindow, rightColumnFillsTheGridWhateverItsWidth) {
     TFormObject form;
     form.show();
     ASSERT_TRUE(WaitFor([&] { return form.Info->width() > 100; }));
-    EXPECT_EQ(form.Info->columnWidth(1), form.Info->width() - 75 - 2);
+    const int labels = form.Info->columnWidth(0);
+    EXPECT_GE(labels, 75);
+    EXPECT_EQ(form.Info->columnWidth(1), form.Info->width() - labels - 2);
 
     form.setFixedSize(400, 155);
     ASSERT_TRUE(WaitFor([&] { return form.Info->width() > 300; }));
-    EXPECT_EQ(form.Info->columnWidth(0), 75);
-    EXPECT_EQ(form.Info->columnWidth(1), form.Info->width() - 75 - 2);
+    EXPECT_EQ(form.Info->columnWidth(0), labels);
+    EXPECT_EQ(form.Info->columnWidth(1), form.Info->width() - labels - 2);
+}
+
+// What the user sees of the grid: every row shown has its label, whole
+// (the cell holds the text and the style's margins either side).
+TEST(ObjectWindow, everyRowShownHasItsLabelWhole) {
+    TFormObject form;
+    TItem item;
+    item.Id = "style.css";
+    item.MetaType = "File";
+    item.ContentType = "text/css";
+    form.ShowObject(item);
+    form.show();
+    ASSERT_TRUE(WaitFor([&] { return form.Info->width() > 100; }));
+    const QFontMetrics metrics(form.Info->font());
+    const int margin = form.Info->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.Info) + 1;
+    int shown = 0;
+    for (int row = 0; row < form.Info->rowCount(); ++row) {
+        if (form.Info->isRowHidden(row))
+            continue;
+        ++shown;
+        const QString label = form.Info->item(row, 0)->text();
+        EXPECT_FALSE(label.isEmpty()) << "row " << row << " is blank";
+        EXPECT_GE(form.Info->visualItemRect(form.Info->item(row, 0)).width(),
+                  metrics.horizontalAdvance(label) + 2 * margin)
+            << label.toStdString();
+    }
+    EXPECT_EQ(shown, 7);
 }
 
 // --- new-object dialog -----------------------------------------------------
