@@ -150,6 +150,7 @@ void TMainForm::BuildMenus() {
     Del_object = action("Del_object", "&Delete object\tDel", &TMainForm::Del_objectExecute);
     RebuildObject = action("RebuildObject", "Re&build object info", &TMainForm::RebuildObjectExecute);
     BuildRenameAndFind();
+    BuildExport();
 }
 
 void TMainForm::BuildBrowser() {
@@ -176,6 +177,7 @@ void TMainForm::FormCreate() {
     ImageList1 = MetaTypeImages();
     for (const QPixmap &p : ImageList1)
         Icons.emplace_back(p);
+    BuildLockIcons();
     Editors.clear();
     Bench.SetHost(this);
     Session.Hooks.Starting = [this](TCallKind) {
@@ -246,6 +248,8 @@ void TMainForm::closeEvent(QCloseEvent *event) {
     if (WatchTimer->isActive())
         WatchTimerTick();
     TellKeptWorkFiles();
+    // Locks the editors held go back before the program ends.
+    ReleaseEditLocks();
     QCoreApplication::quit();
 }
 
@@ -391,6 +395,7 @@ int32_t TMainForm::ListChildren(QTreeWidgetItem *node) {
         return listing.Result;
     if ((node = NodeOf(serial)))
         FillChildren(node, listing.Entries);
+    ShowFolderLocks(NodeOf(serial));
     return xrOk;
 }
 
@@ -557,6 +562,7 @@ void TMainForm::Refresh(QTreeWidgetItem *node, bool expand) {
     DeleteChildren(node);
     if (listing.Result == xrOk)
         FillChildren(node, listing.Entries);
+    ShowFolderLocks(NodeOf(serial));
     if ((node = NodeOf(serial)))
         node->setExpanded(expand);
 }
@@ -598,6 +604,7 @@ void TMainForm::Merge(QTreeWidgetItem *node) {
     }
     SetPanelText(1, "Total objects: " + IntToText(Nodes));
     SetPanelText(2, "Total size: " + SizeText(totalSize));
+    ShowFolderLocks(node);
 }
 
 std::string TMainForm::ViewAddress(const std::string &path) const {

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -29,6 +30,7 @@ class QTimer;
 class TBrowserView;
 class TBusyWait;
 class TFindInFolder;
+class TLockHost;
 class TTheEditor;
 
 // What the new-object dialog gave: the folder, the kind chosen, id, title
@@ -53,6 +55,7 @@ public:
     QStatusBar *StatusBar = nullptr;
     std::vector<QPixmap> ImageList1;
     std::vector<QIcon> Icons;  // ImageList1 as the tree shows them
+    std::vector<QIcon> LockedIcons;  // the same with the lock's mark
     QMenu *Settings1 = nullptr;
     QAction *MenuItem_Prefs = nullptr, *MenuItem_About = nullptr, *MenuItem_Exit = nullptr;
     // Stops the running request (Esc); enabled only while one runs.
@@ -62,6 +65,8 @@ public:
             *RebuildObject = nullptr;
     // F2 and Ctrl+Shift+F on the tree (Quillet_Main_Find.cpp).
     QAction *Rename = nullptr, *Find_in_folder = nullptr;
+    // Saves the server's export of the selected object (Quillet_Main_Locks.cpp).
+    QAction *Export = nullptr;
 
     // --- fields ---
     TWorkbench Bench;
@@ -191,6 +196,25 @@ public:
     // that were not listed yet; nullptr when the tree shows no such node.
     QTreeWidgetItem *ListedDownTo(const std::vector<std::string> &ids);
 
+    // --- WebDAV locks and exporting (Quillet_Main_Locks.cpp) ---
+    // The object window's lock page calls through this.
+    std::unique_ptr<TLockHost> MakeLockHost();
+    // After a folder's listing: its children's lock marks, from one request.
+    void ShowFolderLocks(QTreeWidgetItem *folder);
+    // The node's icon with or without the lock's mark, as the session last
+    // read the object's lock.
+    void MarkNode(QTreeWidgetItem *node);
+    void ShowLockMark(const std::string &path);
+    // Before an object opens in TheEditor: who else holds a lock on it
+    // (then the user is told, and it opens read-only), empty when nobody
+    // does.  With the setting on, the editor's own lock is taken.
+    std::string LockBeforeEditing(const std::string &path);
+    // The editor's lock on the object goes back once no window edits it.
+    void ReleaseEditLock(const std::string &path);
+    // Every editor's lock goes back (the program ends).
+    void ReleaseEditLocks();
+    void ExportExecute();
+
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -268,6 +292,8 @@ private:
     bool Busy() const { return Connecting || Listing() || Session.CallRunning(); }
 
     void BuildRenameAndFind();
+    void BuildLockIcons();
+    void BuildExport();
     void RenameEdited(uint64_t serial, const std::string &newId);
     void RunFind();
     uint64_t RenamingSerial = 0;   // the node whose id is being edited
