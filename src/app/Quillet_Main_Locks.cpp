@@ -162,6 +162,11 @@ void TMainForm::ExportExecute() {
     if (!file || file->empty())
         return;
     const TChangeOutcome exported = Session.ExportObject(record.Path, *file);
+    if (!exported.Done() && Session.Stopped()) {
+        // Stopped by the user: said where the user looks, no box.
+        SetPanelText(4, "The export of " + record.Path + " was not saved: " + exported.Why);
+        return;
+    }
     if (!exported.Done()) {
         ReportRefusal("The export of " + record.Path + " was not saved: " + exported.Why);
         return;
