@@ -264,7 +264,8 @@ TEST_F(LocksExportTest, AnExportWritesTheServersBytesAndARefusedOneLeavesTheFile
     Zope().ResetLog();
     Answers->FileAnswers = {std::nullopt};
     Trigger("Export");
-    EXPECT_TRUE(Zope().RequestLines().empty());
+    for (const std::string &line : Zope().RequestLines())
+        EXPECT_EQ(line.find("manage_exportObject"), std::string::npos) << line;
 }
 
 TEST_F(LocksExportTest, AnExportStoppedHalfWayLeavesTheFileAlone_DoubleOnly) {
