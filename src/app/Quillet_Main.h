@@ -205,9 +205,10 @@ public:
     // read the object's lock.
     void MarkNode(QTreeWidgetItem *node);
     void ShowLockMark(const std::string &path);
-    // Before an object opens in TheEditor: who else holds a lock on it
-    // (then the user is told, and it opens read-only), empty when nobody
-    // does.  With the setting on, the editor's own lock is taken.
+    // Before an object opens in TheEditor: who else holds a lock on it, as
+    // its folder's listing found it (then the user is told, and it opens
+    // read-only), empty when nobody does.  With the setting on, the
+    // editor's own lock is taken, and a colleague's found by its refusal.
     std::string LockBeforeEditing(const std::string &path);
     // The editor's lock on the object goes back once no window edits it.
     void ReleaseEditLock(const std::string &path);

@@ -105,7 +105,9 @@ std::string TMainForm::LockBeforeEditing(const std::string &path) {
         if (lockedBy.empty() && !lock.Why.empty())
             SetPanelText(4, "No lock was taken on " + where + " for editing: " + lock.Why);
     } else {
-        const TLockInfo lock = Session.ReadLock(where);
+        // As its folder's listing found it: no request of its own.  A lock
+        // taken since still refuses the store, naming its owner.
+        const TLockInfo lock = Session.KnownLock(where);
         if (lock.Locked && !lock.Own())
             lockedBy = lock.Owner.empty() ? "someone who gave no name" : "\"" + lock.Owner + "\"";
     }
