@@ -273,6 +273,7 @@ std::vector<std::string> TZopeSession::Begin(const TServer &server) {
     Http.Server = server;
     Records.Clear();
     KnownLocks.clear();
+    NoLockDiscovery = false;
     CutPath.clear();
     CutId.clear();
     DocumentSrcMissing = false;

@@ -492,6 +492,7 @@ private:
     std::string LockOwner(const std::string &path);
     std::map<std::string, TLockInfo> KnownLocks;   // path -> its lock, as last read
     std::map<std::string, std::string> EditLocks;  // path -> the token held while it is open for editing
+    bool NoLockDiscovery = false;   // the server answered PROPFIND 405 or 501
     // Records, and what is known of their sources, move with their objects.
     void MoveRecords(const std::string &from, const std::string &to);
     // Whether the file is watched and its object can take it; brings its

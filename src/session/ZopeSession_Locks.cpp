@@ -179,11 +179,17 @@ std::string TZopeSession::LockOwner(const std::string &path) {
 }
 
 bool TZopeSession::ReadFolderLocks(const std::string &folderPath) {
+    // A server (or a front before it) that has no PROPFIND is not asked
+    // after every listing again.
+    if (NoLockDiscovery)
+        return false;
     const std::string folder = folderPath;
     const std::string answer =
         Send("PROPFIND", folder, kLockDiscovery, kXmlType, {"Depth: 1"}, "Asking which objects in " +
                                                                                 (folder.empty() ? "/" : folder) +
                                                                                 " are locked");
+    if (Http.Status == 405 || Http.Status == 501)
+        NoLockDiscovery = true;
     if (Http.Status != 207 || Http.Fault != TTransferFault::None)
         return false;
     const std::string self = NormalPath(folder);
