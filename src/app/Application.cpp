@@ -125,6 +125,7 @@ void CreateWindows(const std::string &settingsPath) {
     MainForm->Bench.Settings = Settings->Value();
     FormObject = new TFormObject(MainForm);
     FormObject->SetPropertyHost(std::make_unique<TSessionPropertyHost>(MainForm->Session));
+    FormObject->SetLockHost(MainForm->MakeLockHost());
     FormObject->show();
     NewObject = new TNewObject(MainForm);
     MoveCopyDialog = new TMoveCopyDialog(MainForm);

@@ -158,6 +158,7 @@ void TMainForm::BuildMenus() {
     BuildRenameAndFind();
     BuildOpenEdits();
     BuildHistory();
+    BuildExport();
 }
 
 void TMainForm::BuildBrowser() {
@@ -189,6 +190,7 @@ void TMainForm::FormCreate() {
     ImageList1 = MetaTypeImages();
     for (const QPixmap &p : ImageList1)
         Icons.emplace_back(p);
+    BuildLockIcons();
     Editors.clear();
     Bench.SetHost(this);
     Session.Hooks.Starting = [this](TCallKind) {
@@ -268,6 +270,8 @@ void TMainForm::closeEvent(QCloseEvent *event) {
     if (WatchTimer->isActive())
         WatchTimerTick();
     TellKeptWorkFiles();
+    // Locks the editors held go back before the program ends.
+    ReleaseEditLocks();
     QCoreApplication::quit();
 }
 
@@ -425,6 +429,7 @@ int32_t TMainForm::ListChildren(QTreeWidgetItem *node) {
         return listing.Result;
     if ((node = NodeOf(serial)))
         FillChildren(node, listing.Entries);
+    ShowFolderLocks(NodeOf(serial));
     return xrOk;
 }
 
@@ -597,6 +602,7 @@ void TMainForm::Refresh(QTreeWidgetItem *node, bool expand) {
     DeleteChildren(node);
     if (listing.Result == xrOk)
         FillChildren(node, listing.Entries);
+    ShowFolderLocks(NodeOf(serial));
     if ((node = NodeOf(serial)))
         node->setExpanded(expand);
 }
@@ -638,6 +644,7 @@ void TMainForm::Merge(QTreeWidgetItem *node) {
     }
     SetPanelText(1, "Total objects: " + IntToText(Nodes));
     SetPanelText(2, "Total size: " + SizeText(totalSize));
+    ShowFolderLocks(node);
 }
 
 std::string TMainForm::ViewAddress(const std::string &path) const {

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,7 @@ class TBusyWait;
 class TFindInFolder;
 class TOpenEditsPanel;
 class THistoryDialog;
+class TLockHost;
 class TTheEditor;
 class TTheirsDialog;
 
@@ -56,6 +58,7 @@ public:
     QStatusBar *StatusBar = nullptr;
     std::vector<QPixmap> ImageList1;
     std::vector<QIcon> Icons;  // ImageList1 as the tree shows them
+    std::vector<QIcon> LockedIcons;  // the same with the lock's mark
     QMenu *Settings1 = nullptr;
     QAction *MenuItem_Prefs = nullptr, *MenuItem_About = nullptr, *MenuItem_Exit = nullptr;
     // Options > Connect to: the servers kept by name (session/Profiles).
@@ -72,6 +75,8 @@ public:
             *RebuildObject = nullptr;
     // F2 and Ctrl+Shift+F on the tree (Quillet_Main_Find.cpp).
     QAction *Rename = nullptr, *Find_in_folder = nullptr;
+    // Saves the server's export of the selected object (Quillet_Main_Locks.cpp).
+    QAction *Export = nullptr;
 
     // --- fields ---
     TWorkbench Bench;
@@ -225,6 +230,25 @@ public:
     THistoryDialog *HistoryWindow = nullptr;   // the latest, while open
     // The conflict question's "Show theirs": their text against the user's.
     TTheirsDialog *TheirsWindow = nullptr;     // the latest, while open
+    // --- WebDAV locks and exporting (Quillet_Main_Locks.cpp) ---
+    // The object window's lock page calls through this.
+    std::unique_ptr<TLockHost> MakeLockHost();
+    // After a folder's listing: its children's lock marks, from one request.
+    void ShowFolderLocks(QTreeWidgetItem *folder);
+    // The node's icon with or without the lock's mark, as the session last
+    // read the object's lock.
+    void MarkNode(QTreeWidgetItem *node);
+    void ShowLockMark(const std::string &path);
+    // Before an object opens in TheEditor: who else holds a lock on it, as
+    // its folder's listing found it (then the user is told, and it opens
+    // read-only), empty when nobody does.  With the setting on, the
+    // editor's own lock is taken, and a colleague's found by its refusal.
+    std::string LockBeforeEditing(const std::string &path);
+    // The editor's lock on the object goes back once no window edits it.
+    void ReleaseEditLock(const std::string &path);
+    // Every editor's lock goes back (the program ends).
+    void ReleaseEditLocks();
+    void ExportExecute();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -318,6 +342,8 @@ private:
     // object along; true once the server took it.
     bool RestoreRevision(QWidget *over, uint64_t serial, const std::string &path, const std::string &metaType,
                          const THistoryEntry &entry);
+    void BuildLockIcons();
+    void BuildExport();
     void RenameEdited(uint64_t serial, const std::string &newId);
     void RunFind();
     uint64_t RenamingSerial = 0;   // the node whose id is being edited

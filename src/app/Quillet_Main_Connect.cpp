@@ -112,6 +112,7 @@ bool TMainForm::ConnectOnce() {
         return false;
     root->setExpanded(true);
     TreeView->setEnabled(true);
+    ShowFolderLocks(root);
     SetPanelText(0, address);
     // The caption names the server and the user after the program's own.
     setWindowTitle(Q(Caption + " \u2014 " + server.UserName + "@" + server.HostPort()));

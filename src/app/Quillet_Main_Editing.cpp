@@ -208,11 +208,17 @@ int32_t TMainForm::OpenInTheEditor(QTreeWidgetItem *node, bool *explained) {
         open->activateWindow();
         return xrOk;
     }
-    const TSource source = FetchSourceTelling(node, explained);
-    if (source.Result != xrOk)
-        return source.Result;
-    if (!(record = Session.Records.Find(serial)))
+    // Someone else's WebDAV lock makes it a window for reading; with the
+    // setting on, the editor takes a lock of its own first.
+    const std::string path = record->Path;
+    const std::string lockedBy = LockBeforeEditing(path);
+    if (!(node = NodeOf(serial)))
         return xrOk;
+    const TSource source = FetchSourceTelling(node, explained);
+    if (source.Result != xrOk || !(record = Session.Records.Find(serial))) {
+        ReleaseEditLock(path);
+        return source.Result;
+    }
 
     // Window numbers are never used twice, so a number names one window for
     // the whole run, whichever windows close meanwhile.
@@ -226,6 +232,7 @@ int32_t TMainForm::OpenInTheEditor(QTreeWidgetItem *node, bool *explained) {
     w->ContentType = record->ContentType;
     w->SetSourceKind(record->MetaType, record->ContentType);
     w->SetEditorObject(record->Path);
+    w->LockedBy = lockedBy;
     // The source as it came, with no line break added: a save of the
     // unchanged text stores exactly the bytes that were fetched.
     w->LoadSource(source.Text);
@@ -265,7 +272,7 @@ void TMainForm::ApplyEditorLook(TTheEditor *w) {
 
 bool TMainForm::EditorSave(TTheEditor *window) {
     TDocumentRef document{window->NodeSerial, window->ObjectPath, window->MetaType, window->ContentType,
-                          window->Orphaned, window->TheirsOnly || window->ReadOnlySource, window->EditorIndex};
+                          window->Orphaned, window->ReadOnly(), window->EditorIndex};
     const TDocumentSave save = Bench.SaveDocument(document, window->SourceText());
     window->NodeSerial = save.Serial;
     if (!save.Sent)
@@ -331,6 +338,9 @@ void TMainForm::EditorClosed(TTheEditor *window) {
     auto it = std::find(Editors.begin(), Editors.end(), window);
     if (it != Editors.end())
         Editors.erase(it);
+    // The editor's WebDAV lock goes back with its last window.
+    if (!window->TheirsOnly)
+        ReleaseEditLock(window->ObjectPath);
     // Destroyed once its own close handling has returned.
     window->deleteLater();
 }

@@ -305,3 +305,25 @@ std::vector<QPixmap> MetaTypeImages() {
         images.push_back(Draw(draw));
     return images;
 }
+
+QPixmap WithLockOverlay(const QPixmap &icon) {
+    QPixmap out = icon.copy();
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // A padlock in the lower right corner: its shackle an arch above, its
+    // body a filled block with a keyhole, outlined so it shows on any icon.
+    const QColor shackle(70, 70, 70);
+    const QColor body(230, 170, 20);
+    p.setPen(shackle);
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(10, 9, 10, 11);
+    p.drawLine(14, 9, 14, 11);
+    p.drawLine(11, 8, 13, 8);
+    p.setPen(kOutline);
+    p.setBrush(body);
+    p.drawRect(9, 11, 6, 4);
+    p.setPen(kOutline);
+    p.drawPoint(12, 13);
+    p.end();
+    return out;
+}

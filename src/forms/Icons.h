@@ -7,3 +7,7 @@
 #include <vector>
 
 std::vector<QPixmap> MetaTypeImages();
+
+// The icon with a small padlock over its lower right corner: the tree's
+// mark of an object someone holds a WebDAV lock on.
+QPixmap WithLockOverlay(const QPixmap &icon);

@@ -87,6 +87,15 @@ public:
         return name.toStdString();
     }
 
+    std::optional<std::string> SaveFileName(QWidget *parent, const std::string &title,
+                                            const std::string &suggested,
+                                            const std::string &filter) override {
+        QString name = QFileDialog::getSaveFileName(PromptParent(parent), Q(title), Q(suggested), Q(filter));
+        if (name.isEmpty())
+            return std::nullopt;
+        return name.toStdString();
+    }
+
     std::optional<QFont> ChooseFont(QWidget *parent, const QFont &initial) override {
         bool ok = false;
         QFont f = QFontDialog::getFont(&ok, initial, PromptParent(parent));

@@ -65,6 +65,12 @@ public:
     virtual std::optional<std::string> OpenFileName(QWidget *parent, const std::string &title,
                                                     const std::string &directory,
                                                     const std::string &filter) = 0;
+    // A file-save dialog starting at suggested (a path, or a bare name in
+    // the current directory); nothing when cancelled.  It asks before a
+    // file of that name is replaced.
+    virtual std::optional<std::string> SaveFileName(QWidget *parent, const std::string &title,
+                                                    const std::string &suggested,
+                                                    const std::string &filter) = 0;
     virtual std::optional<QFont> ChooseFont(QWidget *parent, const QFont &initial) = 0;
     virtual std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial,
                                               const std::string &title) = 0;

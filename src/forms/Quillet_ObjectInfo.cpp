@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -25,6 +26,7 @@ TFormObject *FormObject = nullptr;
 namespace {
 
 constexpr int kRows = 8;
+constexpr int kLockPage = 2;
 // The window's size with each page: the info grid is small, the properties
 // need room for their table and the boxes to change them.
 const QSize kInfoSize(230, 171);
@@ -93,6 +95,7 @@ TFormObject::TFormObject(QWidget *parent)
     PageControl1->addTab(infoPage, QStringLiteral("Info"));
 
     BuildPropertiesPage();
+    BuildLockPage();
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { PageChange(index); });
 
@@ -190,6 +193,86 @@ void TFormObject::PageChange(int index) {
         KeepOnScreen();
     if (index == 1)
         LoadProperties();
+    if (index == kLockPage)
+        LoadLock(true);
+}
+
+void TFormObject::BuildLockPage() {
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    LockLabel = new QLabel(page);
+    LockLabel->setObjectName(QStringLiteral("LockLabel"));
+    // Server text (the lock's owner), shown as it is.
+    LockLabel->setTextFormat(Qt::PlainText);
+    LockLabel->setWordWrap(true);
+    LockLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(LockLabel, 1);
+    ReleaseLock = new QPushButton(QStringLiteral("&Release lock"), page);
+    ReleaseLock->setObjectName(QStringLiteral("ReleaseLock"));
+    ReleaseLock->setEnabled(false);
+    layout->addWidget(ReleaseLock, 0, Qt::AlignRight);
+    connect(ReleaseLock, &QPushButton::clicked, this, [this] { ReleaseLockClick(); });
+    PageControl1->addTab(page, QStringLiteral("Lock"));
+}
+
+void TFormObject::SetLockHost(std::unique_ptr<TLockHost> host) { Locks = std::move(host); }
+
+void TFormObject::LoadLock(bool fresh) {
+    if (!HaveObject || !Locks) {
+        Lock = TLockInfo();
+        LockLabel->setText(QStringLiteral("No object is selected."));
+        ReleaseLock->setEnabled(false);
+        return;
+    }
+    if (Calling)
+        return;
+    Calling = true;
+    const TItem item = Shown;
+    Lock = Locks->LockOf(item, fresh && PageControl1->currentIndex() == kLockPage);
+    const bool here = Lock.Own() && Locks->EditorHolds(item);
+    Calling = false;
+    LockLabel->setText(Q(LockDescription(Lock, here)));
+    // The editor gives its own lock back when it closes.
+    ReleaseLock->setEnabled(Lock.Own() && !here);
+}
+
+void TFormObject::ReleaseLockClick() {
+    if (!Locks || Calling || !Lock.Own())
+        return;
+    const TLockInfo lock = Lock;
+    Calling = true;
+    const std::string why = Locks->ReleaseLockOf(Shown, lock);
+    Calling = false;
+    LoadLock(true);
+    if (!why.empty())
+        LockLabel->setText(Q("The lock was not released: " + why + "\n\n") + LockLabel->text());
+}
+
+std::string LockDescription(const TLockInfo &lock, bool heldHere) {
+    if (!lock.Locked)
+        return "Not locked through WebDAV.";
+    std::string text;
+    if (lock.Own())
+        text = heldHere ? "Locked through WebDAV by you: Quillet's editor holds the lock while the object is open, "
+                          "and gives it back when the window closes."
+                        : "Locked through WebDAV by you (this login), perhaps left behind by a program that ended "
+                          "without giving it back.";
+    else
+        text = "Locked through WebDAV by someone else: the server does not say who took the lock, nor when.";
+    text += "\nOwner, as its taker gave it: " + (lock.Owner.empty() ? std::string("none") : "\"" + lock.Owner + "\"");
+    if (lock.TimeoutSeconds >= 0) {
+        text += "\nIt ends " + IntToText(int32_t(std::min<long long>(lock.TimeoutSeconds, 2147483647))) +
+                " seconds after it was taken or last refreshed";
+        if (lock.Own() && lock.TakenAt > 0) {
+            const QDateTime until = QDateTime::fromSecsSinceEpoch(qint64(lock.TakenAt + double(lock.TimeoutSeconds)));
+            const QDateTime taken = QDateTime::fromSecsSinceEpoch(qint64(lock.TakenAt));
+            text += ": taken at " + S(taken.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) + ", so it ends at " +
+                    S(until.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) + " unless it was refreshed since";
+        }
+        text += ".";
+    }
+    return text;
 }
 
 void TFormObject::KeepOnScreen() {
@@ -347,6 +430,8 @@ void TFormObject::ShowObject(const TItem &item) {
     // for another object: a click on the same node asks nothing more.
     if (other || PageControl1->currentIndex() != 1)
         LoadProperties();
+    // The lock as last read, unless its page shows: then read anew.
+    LoadLock(PageControl1->currentIndex() == kLockPage);
 }
 
 void TFormObject::FormResize() {

@@ -4,6 +4,7 @@
 
 #include "lib/ObjectRecord.h"
 #include "lib/PropertySheet.h"
+#include "session/Locks.h"
 
 #include <QWidget>
 #include <memory>
@@ -32,6 +33,23 @@ public:
     virtual std::string DeletePropertyOf(const TItem &item, const TProperty &property) = 0;
 };
 
+// What the object window needs of the main window for the lock page.
+class TLockHost {
+public:
+    virtual ~TLockHost() = default;
+    // The object's lock: read anew from the server (fresh), or as last read.
+    virtual TLockInfo LockOf(const TItem &item, bool fresh) = 0;
+    // Whether the lock is the one an editor window of this program holds.
+    virtual bool EditorHolds(const TItem &item) = 0;
+    // Gives a lock of the user's own back: empty when the server took it
+    // back, else why not (the end of a sentence).
+    virtual std::string ReleaseLockOf(const TItem &item, const TLockInfo &lock) = 0;
+};
+
+// The lock page's words for a lock: who holds it and until when, as far
+// as the server tells; heldHere: an editor window of this program holds it.
+std::string LockDescription(const TLockInfo &lock, bool heldHere);
+
 // The space between the main window and the object window beside it.
 inline constexpr int kObjectWindowGap = 8;
 
@@ -56,8 +74,18 @@ public:
     QPushButton *AddProperty = nullptr;
     TPropertySheet Sheet;                    // as last read
 
+    // --- the lock page ---
+    QLabel *LockLabel = nullptr;             // who holds a lock and until when, or that none does
+    QPushButton *ReleaseLock = nullptr;      // enabled for a lock of the user's own
+    TLockInfo Lock;                          // as last shown
+
     // Takes over the host the properties page calls.
     void SetPropertyHost(std::unique_ptr<TPropertyHost> host);
+    void SetLockHost(std::unique_ptr<TLockHost> host);
+    // Shows the object's lock: read anew when the page shows (fresh), else
+    // as last read.
+    void LoadLock(bool fresh);
+    void ReleaseLockClick();
 
     void ShowObject(const TItem &item);
     void FormResize();
@@ -78,11 +106,13 @@ protected:
 
 private:
     void BuildPropertiesPage();
+    void BuildLockPage();
     void PageChange(int index);
     const TProperty *SelectedProperty() const;
     // After a change: the sheet anew, and the outcome in the label.
     void AfterChange(const std::string &what, const std::string &why);
     std::unique_ptr<TPropertyHost> Host;
+    std::unique_ptr<TLockHost> Locks;
     TItem Shown;
     bool HaveObject = false;
     bool Calling = false;

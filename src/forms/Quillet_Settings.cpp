@@ -195,6 +195,11 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
                              "DisplayAfterEdit");
     DisplayAfterEdit->setToolTip(
         QStringLiteral("When enabled Quillet will display a newly saved document in the browser"));
+    LockWhileEditing = named(
+        new QCheckBox(QStringLiteral("Lock objects through WebDAV while TheEditor has them open"), TabSheet2),
+        "LockWhileEditing");
+    LockWhileEditing->setToolTip(QStringLiteral("Colleagues cannot store an object meanwhile; the lock goes back "
+                                                "when the window closes or Quillet ends"));
     GroupBox1 = named(new QGroupBox(QStringLiteral("How to invoke an editor"), TabSheet2), "GroupBox1");
     Button1 = named(new QPushButton(QStringLiteral("Browse"), GroupBox1), "Button1");
     EditorExecutable = named(new QLineEdit(QStringLiteral("notepad.exe"), GroupBox1), "EditorExecutable");
@@ -224,6 +229,7 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
 
         auto *page = new QVBoxLayout(TabSheet2);
         page->addWidget(DisplayAfterEdit);
+        page->addWidget(LockWhileEditing);
         page->addWidget(GroupBox1);
         page->addStretch(1);
     }
@@ -346,6 +352,7 @@ void TSettings::ShowValue(const TSettingsValue &value) {
         if (kProtocolItems[i].Protocol == value.Protocol)
             Protocol->setCurrentIndex(i);
     DisplayAfterEdit->setChecked(value.DisplayAfterEdit);
+    LockWhileEditing->setChecked(value.LockWhileEditing);
     EditorExecutable->setText(Q(value.EditorExecutable));
     SetRadio(EditByExe, value.EditBy == TEditBy::Exe);
     SetRadio(EditByExtension, value.EditBy == TEditBy::Extension);
@@ -431,6 +438,7 @@ TSettingsValue TSettings::Value() const {
     value.UseHttps = UseHttps->isChecked();
     value.Protocol = ChosenProtocol();
     value.DisplayAfterEdit = DisplayAfterEdit->isChecked();
+    value.LockWhileEditing = LockWhileEditing->isChecked();
     value.EditorExecutable = S(EditorExecutable->text());
     value.EditBy = EditByExe->isChecked()         ? TEditBy::Exe
                    : EditByExtension->isChecked() ? TEditBy::Extension

@@ -39,6 +39,7 @@ public:
     QCheckBox *SavePassword = nullptr;
     QWidget *TabSheet2 = nullptr;
     QCheckBox *DisplayAfterEdit = nullptr;
+    QCheckBox *LockWhileEditing = nullptr;
     QGroupBox *GroupBox1 = nullptr;
     QPushButton *Button1 = nullptr;
     QLineEdit *EditorExecutable = nullptr;

@@ -364,8 +364,11 @@ void TTheEditor::LoadSource(const std::string &bytes) {
     // Compared with what the box gives back, so that line ends the box
     // keeps in its own way still count as unchanged.
     LoadedText = Memo->toPlainText();
-    Memo->setReadOnly(ReadOnlySource || TheirsOnly);
-    if (ReadOnlySource)
+    Memo->setReadOnly(ReadOnly());
+    if (!LockedBy.empty())
+        StatusBar1->showMessage(
+            QString::fromStdString("Read-only: " + ObjectPath + " is locked through WebDAV by " + LockedBy + "."));
+    else if (ReadOnlySource)
         StatusBar1->showMessage(QStringLiteral("Read-only: this source is not UTF-8 text, and saving it from here "
                                                "would change its bytes."));
     else if (TheirsOnly)

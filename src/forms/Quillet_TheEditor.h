@@ -104,6 +104,12 @@ public:
     bool ReadOnlySource = false;
     // A window showing the server's text beside the user's: never stored.
     bool TheirsOnly = false;
+    // Someone else holds a WebDAV lock on the object (their owner text, as
+    // the lock discovery gives it): the window shows it read-only.  Set
+    // before LoadSource.
+    std::string LockedBy;
+    // Whether the window may store its text.
+    bool ReadOnly() const { return ReadOnlySource || TheirsOnly || !LockedBy.empty(); }
 
     void SetEditorObject(const std::string &path);
     // Loads a source as the server gave it.

@@ -26,7 +26,7 @@ const char *const kKeys[] = {
     "Hostname",        "Port",           "TheObject",      "Username",         "Password",
     "SavePassword",    "DisplayAfterEdit", "EditorExecutable", "EditByExe",    "EditByExtension",
     "DefaultExtension", "EditByTheEditor", "EditorFontName", "EditorFontSize", "EditorFontColor",
-    "EditorBackgroundColor", "UseHttps", "Protocol",
+    "EditorBackgroundColor", "UseHttps", "Protocol", "LockWhileEditing",
 };
 
 // The three ways of editing, each kept as a boolean of its own.
@@ -158,6 +158,8 @@ std::string LoadSettings(const TSettingsFile &file, TSettingsValue &value) {
     // Files written before it existed meant plain http.
     value.UseHttps = flag("UseHttps", value.UseHttps);
     value.Protocol = ProtocolNamed(Read(file, "Protocol"));
+    // Came later still, and is off unless asked for.
+    value.LockWhileEditing = flag("LockWhileEditing", value.LockWhileEditing);
     LoadProfiles(file, value);
     return note;
 }
@@ -183,5 +185,6 @@ void SaveSettings(TSettingsFile &file, const TSettingsValue &value) {
     text("EditorBackgroundColor", value.EditorBackgroundColor);
     flag("UseHttps", value.UseHttps);
     text("Protocol", ProtocolValue(value.Protocol));
+    flag("LockWhileEditing", value.LockWhileEditing);
     SaveProfiles(file, value);
 }

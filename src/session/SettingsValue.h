@@ -7,7 +7,8 @@
 // Hostname, Port, TheObject, Username, Password, SavePassword,
 // DisplayAfterEdit, EditorExecutable, EditByExe, EditByExtension,
 // DefaultExtension, EditByTheEditor, EditorFontName, EditorFontSize,
-// EditorFontColor, EditorBackgroundColor, UseHttps, Protocol.  Texts are
+// EditorFontColor, EditorBackgroundColor, UseHttps, Protocol,
+// LockWhileEditing.  Texts are
 // kept as they stand, booleans as 0 or 1.  The password is kept only when
 // asked for, and then in the desktop's keyring (the file holds the
 // keyring's mark) or sealed (lib/Protect); never in the clear.  The
@@ -55,6 +56,9 @@ struct TSettingsValue {
     std::string EditorExecutable = "notepad.exe";
     TEditBy EditBy = TEditBy::TheEditor;
     std::string DefaultExtension = ".html";
+    // The built-in editor holds a WebDAV lock of the object while its
+    // source is open for editing, and gives it back when it closes.
+    bool LockWhileEditing = false;
 
     // --- the built-in editor's look, as the desktop's colour numbers ---
     std::string EditorFontName = "MS Sans Serif";
@@ -86,7 +90,7 @@ TProtocol ProtocolNamed(const std::string &value);
 // Reads the settings the file holds into value.  A file that holds none
 // of the settings' keys (none at all, or only others' such as a trusted
 // certificate) leaves value as it is.  A missing text key reads as empty,
-// a missing boolean as ticked (UseHttps, which came later, keeps value's),
+// a missing boolean as ticked (UseHttps and LockWhileEditing, which came later, keep value's),
 // a missing or unknown protocol as Auto.  Returns why the saved password
 // was not read (the keyring could not give it), otherwise nothing.
 std::string LoadSettings(const TSettingsFile &file, TSettingsValue &value);

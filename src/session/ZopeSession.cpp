@@ -262,6 +262,7 @@ std::vector<std::string> TZopeSession::Begin(const TServer &server) {
     if (!same) {
         SourceDigests.clear();
         ChangeMarks.clear();
+        EditLocks.clear();   // they end by themselves on the other server
     }
     HistoryRefused = false;
     // Cookies belong to one connection.
@@ -271,6 +272,8 @@ std::vector<std::string> TZopeSession::Begin(const TServer &server) {
     XmlRpc.Server = server;
     Http.Server = server;
     Records.Clear();
+    KnownLocks.clear();
+    NoLockDiscovery = false;
     CutPath.clear();
     CutId.clear();
     DocumentSrcMissing = false;
@@ -830,7 +833,9 @@ TStoreOutcome TZopeSession::StoreText(const std::string &path, const std::string
     if (std::string why = UnsendableWhy(text, metaType); !why.empty())
         return TStoreOutcome{std::move(why)};
     const TSourceKind kind = SourceKindOf(metaType);
-    if ((kind != TSourceKind::Dtml || Plain) && kind != TSourceKind::None)
+    // Zope refuses manage_edit on a locked DTML object whoever holds the
+    // lock: under the editor's lock DTML goes by PUT with its token.
+    if ((kind != TSourceKind::Dtml || Plain || !lock.Token.empty()) && kind != TSourceKind::None)
         return StoreByPut(path, text, metaType, contentType, lock);
     TStoreOutcome outcome = StoreSource(path, title, EscapeMarkup(text));
     if (outcome.Stored()) {
@@ -875,39 +880,24 @@ const char kLockInfo[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<d:lockinfo xmlns:d=\"DAV:\"><d:lockscope><d:exclusive/></d:lockscope>"
     "<d:locktype><d:write/></d:locktype><d:owner>Quillet</d:owner></d:lockinfo>";
-const char kLockDiscovery[] =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:lockdiscovery/></d:prop></d:propfind>";
 const char kXmlType[] = "text/xml; charset=\"utf-8\"";
 
 }  // namespace
-
-std::string TZopeSession::LockOwner(const std::string &path) {
-    const std::string answer =
-        Send("PROPFIND", path, kLockDiscovery, kXmlType, {"Depth: 0"}, "Asking who locked " + path);
-    if (Http.Status != 207)
-        return {};
-    // The owner element of the active lock, whatever its prefix; Zope 5
-    // and 6 write the owner sent as a Python bytes literal (b'...').
-    const size_t lock = answer.find("activelock>");
-    if (lock == std::string::npos)
-        return {};
-    const size_t open = answer.find("owner>", lock);
-    if (open == std::string::npos)
-        return {};
-    const size_t start = open + 6;
-    const size_t end = answer.find("</", start);
-    std::string owner = Trim(PlainText(UnescapeMarkup(answer.substr(start, end == std::string::npos ? 0 : end - start))));
-    if (owner.size() >= 3 && (owner[0] == 'b') && (owner[1] == '\'' || owner[1] == '"') && owner.back() == owner[1])
-        owner = owner.substr(2, owner.size() - 3);
-    return owner;
-}
 
 TStoreLock TZopeSession::LockForStore(const std::string &path, const std::string &metaType) {
     TStoreLock out;
     const TSourceKind kind = SourceKindOf(metaType);
     // Over plain HTTP DTML is stored by PUT too, which takes the lock.
-    if ((kind == TSourceKind::Dtml && !Plain) || kind == TSourceKind::None)
+    if (kind == TSourceKind::None)
+        return out;
+    // The editor's lock, held while the object is open: the store goes
+    // under it and leaves it in place.
+    if (auto held = EditLocks.find(path); held != EditLocks.end()) {
+        out.Token = held->second;
+        out.Kept = true;
+        return out;
+    }
+    if (kind == TSourceKind::Dtml && !Plain)
         return out;
     TOperation operation(*this);
     Send("LOCK", path, kLockInfo, kXmlType, {"Depth: 0", "Timeout: Second-600"}, "Locking " + path);
@@ -932,7 +922,7 @@ TStoreLock TZopeSession::LockForStore(const std::string &path, const std::string
 }
 
 TChangeOutcome TZopeSession::UnlockAfterStore(const std::string &path, const TStoreLock &lock) {
-    if (lock.Token.empty())
+    if (lock.Token.empty() || lock.Kept)
         return {};
     // Its own operation: it goes also after the store was stopped.
     TOperation operation(*this);

@@ -19,6 +19,7 @@
 #include "net/Transfer.h"
 #include "net/httplib.h"
 #include "net/xmlrpclib.h"
+#include "session/Locks.h"
 #include "session/ObjectPath.h"
 #include "session/RecordTable.h"
 
@@ -194,11 +195,25 @@ struct TChangeOutcome {
 
 // The lock a store holds from its check to its end.  Token empty: none
 // (the check alone guards).  Why: someone else holds a lock on the object,
-// and the store is refused (the end of a sentence).
+// and the store is refused (the end of a sentence).  Kept: the token is
+// the one the editor holds while the object is open, which the store
+// leaves in place.
 struct TStoreLock {
     std::string Token;
     std::string Why;
+    bool Kept = false;
     bool Refused() const { return !Why.empty(); }
+};
+
+// Locking an object for editing: Token the lock the editor now holds
+// (taken, or one of the user's own it found in place); LockedBy: someone
+// else holds it (their owner text, or a sentence when they gave none), and
+// the object is for reading only; Why: no lock came for another reason
+// (the end of a sentence; the object opens as ever).
+struct TEditLock {
+    std::string Token;
+    std::string LockedBy;
+    std::string Why;
 };
 
 // Where a moved object's records go once the paste is done.  Why: the
@@ -375,6 +390,38 @@ public:
     // state, the title too) and reads the source back: StoredText is what
     // the object holds now, and later stores are checked against it.
     TStoreOutcome RestoreRevision(const std::string &path, const std::string &metaType, const std::string &key);
+    // --- WebDAV locks (ZopeSession_Locks.cpp) ---
+    // Reads which children of the folder are locked, with one PROPFIND
+    // Depth 1 asking lockdiscovery alone; what it tells replaces what was
+    // known of the folder and its children.  False when the server did not
+    // tell (no WebDAV, refused, stopped): the known locks stay.
+    bool ReadFolderLocks(const std::string &folderPath);
+    // Reads the object's lock anew (PROPFIND Depth 0); read false when the
+    // server did not tell.
+    TLockInfo ReadLock(const std::string &path, bool *read = nullptr);
+    // The lock last read on the object; Locked false when none is known.
+    TLockInfo KnownLock(const std::string &path) const;
+    // Takes an exclusive write lock of the object alone for as long as it
+    // is open for editing; the session keeps its token for the stores
+    // meanwhile (LockForStore gives it) and for ReleaseEditLock.
+    TEditLock LockForEditing(const std::string &path);
+    // Gives the editing lock of the object back (nothing when none is
+    // held); Why when the server did not take it back.
+    TChangeOutcome ReleaseEditLock(const std::string &path);
+    // The objects whose editing locks are held.
+    std::vector<std::string> EditLocksHeld() const;
+    // Releases a lock of the user's own on the object by its token (one
+    // left behind by a program that ended without giving it back).
+    TChangeOutcome ReleaseLock(const std::string &path, const std::string &token);
+
+    // --- exporting (ZopeSession_Export.cpp) ---
+    // Downloads the server's export of the object at path (its folder's
+    // manage_exportObject, a .zexp) and writes it to file: beside it first,
+    // renamed over it once whole.  Why: it was not written (the end of a
+    // sentence), and whatever file had that name is as it was.
+    TChangeOutcome ExportObject(const std::string &path, const std::string &file);
+    // The largest export taken, in bytes.
+    size_t ExportLimitBytes = size_t(1) << 30;
 
     // --- records ---
     // The record of the object at path (made when there is none).  A new
@@ -482,6 +529,9 @@ private:
     // Who holds the lock on the object at path, as its lock discovery
     // names them; empty when it does not say.
     std::string LockOwner(const std::string &path);
+    std::map<std::string, TLockInfo> KnownLocks;   // path -> its lock, as last read
+    std::map<std::string, std::string> EditLocks;  // path -> the token held while it is open for editing
+    bool NoLockDiscovery = false;   // the server answered PROPFIND 405 or 501
     // Records, and what is known of their sources, move with their objects.
     void MoveRecords(const std::string &from, const std::string &to);
     // Whether the file is watched and its object can take it; brings its

@@ -86,7 +86,7 @@ TEST_F(SessionTest, CommandsArrivingDuringAListingLeaveItsNodeAlone) {
     ASSERT_EQ(MainForm->NodeByPath("/big"), big) << "the node being listed was replaced";
     EXPECT_EQ(big->childCount(), 300);
     EXPECT_TRUE(Answers->Messages.empty()) << Answers->Messages.front().Text;
-    EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"GET /big/QuilletProbe"});
+    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"GET /big/QuilletProbe", "PROPFIND /big"}));
 }
 
 TEST_F(SessionTest, TheBrowserViewLogsInWithTheConnectionsCredentials) {
@@ -171,7 +171,7 @@ TEST_F(SessionTest, RealClicksAndKeysReachTheTreeCommands) {
     EXPECT_EQ(FormObject->InfoValues[1], "a");
 
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, point("/a"));
-    EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"GET /a/QuilletProbe"});
+    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"GET /a/QuilletProbe", "PROPFIND /a"}));
     EXPECT_EQ(Captions(Node("/a")), std::vector<std::string>{"b"});
 
     Zope().ResetLog();

@@ -48,9 +48,9 @@ TEST_F(SessionTest, ConnectingToAnEmptyServerInstallsTheProbeAndListsTheRoot) {
     const bool xmlrpc = Zope().SpeaksXmlRpc();
     EXPECT_EQ(QuilletRequests(Zope()),
               xmlrpc ? (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe", "POST / manage_addDTMLDocument",
-                                                 "POST //QuilletProbe manage_edit", "GET //QuilletProbe"})
+                                                 "POST //QuilletProbe manage_edit", "GET //QuilletProbe", "PROPFIND /"})
                      : (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe",
-                                                 "POST /manage_addDTMLDocument", "GET //QuilletProbe"}));
+                                                 "POST /manage_addDTMLDocument", "GET //QuilletProbe", "PROPFIND /"}));
     EXPECT_EQ(Zope().Source("/QuilletProbe"), ProbeText());
     QTreeWidgetItem *root = MainForm->TreeView->topLevelItem(0);
     ASSERT_NE(root, nullptr);
@@ -73,7 +73,8 @@ TEST_F(SessionTest, ConnectingToAnEmptyServerInstallsTheProbeAndListsTheRoot) {
     EXPECT_EQ(QuilletRequests(Zope()),
               (std::vector<std::string>{"POST / objectIds", "GET //QuilletProbe",
                                         xmlrpc ? "POST //QuilletProbe manage_DAVget"
-                                               : "GET //QuilletProbe/manage_DAVget"}));
+                                               : "GET //QuilletProbe/manage_DAVget",
+                                        "PROPFIND /"}));
     EXPECT_EQ(MainForm->NodeCount(), 2);
 }
 
@@ -195,13 +196,13 @@ TEST_F(SessionTest, TreeCommandsSendExactlyTheirRequests) {
     const std::vector<Step> steps = {
         {"click", [&] { SelectPath("/a"); MainForm->TreeViewClick(); }, {}},
         {"double click on an unlisted folder", [&] { SelectPath("/a"); MainForm->TreeViewDblClick(); },
-         {"GET /a/QuilletProbe"}},
+         {"GET /a/QuilletProbe", "PROPFIND /a"}},
         {"double click on a listed folder with children", [&] { SelectPath("/a"); MainForm->TreeViewDblClick(); }, {}},
         {"Return on an empty folder", [&] { SelectPath("/z"); PressOnTree(Qt::Key_Return); },
          {"GET /z/QuilletProbe"}},
         {"Return again lists it again", [&] { SelectPath("/z"); PressOnTree(Qt::Key_Return); },
          {"GET /z/QuilletProbe"}},
-        {"rebuild", [&] { SelectPath("/a"); Trigger("RebuildObject"); }, {"GET /a/QuilletProbe"}},
+        {"rebuild", [&] { SelectPath("/a"); Trigger("RebuildObject"); }, {"GET /a/QuilletProbe", "PROPFIND /a"}},
         {"manage", [&] { SelectPath("/a"); Trigger("Manage_browser"); }, {}},
         {"other keys", [&] { MainForm->TreeViewKeyUp(40); }, {}},
     };

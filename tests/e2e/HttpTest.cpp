@@ -99,12 +99,12 @@ TEST_F(HttpTest, ConnectingFindsXmlRpcOffInstallsTheProbeByteForByteAndListsTheT
     // The probe is made by the folder's form, its file field the source.
     EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"POST /", "GET //QuilletProbe",
                                                                  "POST /manage_addDTMLDocument",
-                                                                 "GET //QuilletProbe"}));
+                                                                 "GET //QuilletProbe", "PROPFIND /"}));
     EXPECT_EQ(XmlRpcPosts(Zope()), std::vector<std::string>{"POST /"});
     Zope().ResetLog();
     ExpandFolder("/a");
     EXPECT_EQ(Captions(Node("/a")), std::vector<std::string>{"m"});
-    EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"GET /a/QuilletProbe"});
+    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"GET /a/QuilletProbe", "PROPFIND /a"}));
 
     struct Case {
         const char *name;
@@ -118,7 +118,8 @@ TEST_F(HttpTest, ConnectingFindsXmlRpcOffInstallsTheProbeByteForByteAndListsTheT
     const std::vector<Case> cases = {
         // The probe is there: its source tells whether the login holds.
         {"again, automatically", "auto", "",
-         {"POST /", "GET //QuilletProbe", "GET //QuilletProbe/manage_DAVget"}, {"POST /"}, kOverHttp, all},
+         {"POST /", "GET //QuilletProbe", "GET //QuilletProbe/manage_DAVget", "PROPFIND /"}, {"POST /"}, kOverHttp,
+         all},
         // The root is not listed to Anonymous: the probe is not found, and
         // the folder's form refuses it.
         {"a wrong password", "auto", "wrong",
@@ -128,7 +129,8 @@ TEST_F(HttpTest, ConnectingFindsXmlRpcOffInstallsTheProbeByteForByteAndListsTheT
         // GET), and nothing after it, so nothing is listed.
         {"XML-RPC chosen", "xmlrpc", "", {"POST /", "GET //QuilletProbe"},
          {"POST /"}, "XML-RPC is off on the server (enable-xmlrpc)", {}},
-        {"HTTP chosen", "http", "", {"GET //QuilletProbe", "GET //QuilletProbe/manage_DAVget"}, {}, " ", all},
+        {"HTTP chosen", "http", "", {"GET //QuilletProbe", "GET //QuilletProbe/manage_DAVget", "PROPFIND /"}, {}, " ",
+         all},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,26 +313,26 @@ TEST_F(HttpTest, ObjectsAreAddedDeletedCopiedAndMovedThroughTheWindows) {
     const std::string pt = "/a/manage_addProduct/PageTemplates/manage_addPageTemplate";
     const std::string ps = "/a/manage_addProduct/PythonScripts/manage_addPythonScript";
     const std::vector<Add> adds = {
-        {"Folder", "f", "F & <t>", std::string("not read\n"), {"POST /a/manage_addFolder", "GET /a/QuilletProbe"},
+        {"Folder", "f", "F & <t>", std::string("not read\n"), {"POST /a/manage_addFolder", "GET /a/QuilletProbe", "PROPFIND /a"},
          "", false},
         // DTML from a file takes its lines as over XML-RPC: LF, a last one
         // added; the edit form stores it with the title, as manage_edit does.
         {"DTML Method", "dm", "x & <y>", std::string("<dtml-var title_or_id>\r\n<p>a &amp; b & c</p>\r\n"),
-         {"POST /a/manage_addDTMLMethod", "POST /a/dm/manage_edit", "GET /a/QuilletProbe"},
+         {"POST /a/manage_addDTMLMethod", "POST /a/dm/manage_edit", "GET /a/QuilletProbe", "PROPFIND /a"},
          "<dtml-var title_or_id>\n<p>a &amp; b & c</p>\n", true},
         {"DTML Document", "dd", "", std::string("one\r\ntwo"),
-         {"POST /a/manage_addDTMLDocument", "POST /a/dd/manage_edit", "GET /a/QuilletProbe"}, "one\ntwo\n", true},
-        {"DTML Document", "empty", "E", std::nullopt, {"POST /a/manage_addDTMLDocument", "GET /a/QuilletProbe"}, "",
+         {"POST /a/manage_addDTMLDocument", "POST /a/dd/manage_edit", "GET /a/QuilletProbe", "PROPFIND /a"}, "one\ntwo\n", true},
+        {"DTML Document", "empty", "E", std::nullopt, {"POST /a/manage_addDTMLDocument", "GET /a/QuilletProbe", "PROPFIND /a"}, "",
          false},
-        {"Page Template", "pt", "New PT", std::nullopt, {"POST " + pt, "GET /a/QuilletProbe"}, "<!DOCTYPE html>", false},
+        {"Page Template", "pt", "New PT", std::nullopt, {"POST " + pt, "GET /a/QuilletProbe", "PROPFIND /a"}, "<!DOCTYPE html>", false},
         {"Page Template", "filedpt", "", std::string("<p>from</p>\r\n<p>a file</p>\r\n"),
-         {"POST " + pt, "GET /a/QuilletProbe"}, "<p>from</p>\r\n<p>a file</p>", true},
-        {"Script (Python)", "ps", "New PS", std::nullopt, {"POST " + ps, "GET /a/QuilletProbe"}, "# Example code:",
+         {"POST " + pt, "GET /a/QuilletProbe", "PROPFIND /a"}, "<p>from</p>\r\n<p>a file</p>", true},
+        {"Script (Python)", "ps", "New PS", std::nullopt, {"POST " + ps, "GET /a/QuilletProbe", "PROPFIND /a"}, "# Example code:",
          false},
         {"Script (Python)", "filedps", "Filed & <t>", std::string("return 42\n"),
-         {"POST " + ps, "PUT /a/filedps", "GET /a/QuilletProbe"}, "return 42\n", true},
+         {"POST " + ps, "PUT /a/filedps", "GET /a/QuilletProbe", "PROPFIND /a"}, "return 42\n", true},
         {"File", "s.css", "S", std::string("a { color: red }\r\n"),
-         {"POST /a/manage_addProduct/OFSP/manage_addFile", "PUT /a/s.css", "GET /a/QuilletProbe"},
+         {"POST /a/manage_addProduct/OFSP/manage_addFile", "PUT /a/s.css", "GET /a/QuilletProbe", "PROPFIND /a"},
          "a { color: red }\r\n", true},
     };
     for (const Add &c : adds) {
@@ -369,13 +371,20 @@ TEST_F(HttpTest, ObjectsAreAddedDeletedCopiedAndMovedThroughTheWindows) {
         EXPECT_TRUE(Answers->Messages.empty()) << Answers->Texts().front();
     }
     EXPECT_EQ(Zope().Field("/a/s.css", "content_type"), "text/css");
+    // The new CSS File is selected, and the view shows it as text: its text
+    // is read once the view has turned down the download, which comes in
+    // its own time; the later steps' requests are counted after it.
+    EXPECT_TRUE(WaitFor([this] {
+        const std::vector<std::string> sent = QuilletRequests(Zope());
+        return std::find(sent.begin(), sent.end(), "GET /a/s.css/manage_DAVget") != sent.end();
+    }));
 
     // Deleted through its folder's form.
     NewLog();
     SelectPath("/a/dm");
     Answers->Answers = {mrYes};
     Trigger("Del_object");
-    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"POST /a/manage_delObjects", "GET /a/QuilletProbe"}));
+    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"POST /a/manage_delObjects", "GET /a/QuilletProbe", "PROPFIND /a"}));
     EXPECT_FALSE(Zope().Object("/a/dm").has_value());
     EXPECT_EQ(Node("/a/dm"), nullptr);
     EXPECT_NE(Node("/a/dd"), nullptr);
@@ -392,16 +401,16 @@ TEST_F(HttpTest, ObjectsAreAddedDeletedCopiedAndMovedThroughTheWindows) {
     };
     const std::vector<Drag> drags = {
         {"copy to another folder", "/a/m", "/c", mrCopy,
-         {"POST /a/manage_copyObjects", "POST /c/manage_pasteObjects", "GET /c/QuilletProbe"}, {"/a/m", "/c/m"}, {}, ""},
+         {"POST /a/manage_copyObjects", "POST /c/manage_pasteObjects", "GET /c/QuilletProbe", "PROPFIND /c"}, {"/a/m", "/c/m"}, {}, ""},
         {"copy onto its own folder", "/a/m", "/a", mrCopy,
-         {"POST /a/manage_copyObjects", "POST /a/manage_pasteObjects", "GET /a/QuilletProbe"},
+         {"POST /a/manage_copyObjects", "POST /a/manage_pasteObjects", "GET /a/QuilletProbe", "PROPFIND /a"},
          {"/a/m", "/a/copy_of_m"}, {}, ""},
         {"move a folder with its content", "/a/b", "/c", mrMove,
-         {"POST /a/manage_cutObjects", "POST /c/manage_pasteObjects", "GET /a/QuilletProbe", "GET /c/QuilletProbe"},
+         {"POST /a/manage_cutObjects", "POST /c/manage_pasteObjects", "GET /a/QuilletProbe", "PROPFIND /a", "GET /c/QuilletProbe", "PROPFIND /c"},
          {"/c/b/inner"}, {"/a/b"}, ""},
         {"move into a sibling folder", "/c/m", "/c/b", mrMove,
-         {"POST /c/manage_cutObjects", "POST /c/b/manage_pasteObjects", "GET /c/QuilletProbe",
-          "GET /c/b/QuilletProbe"},
+         {"POST /c/manage_cutObjects", "POST /c/b/manage_pasteObjects", "GET /c/QuilletProbe", "PROPFIND /c",
+          "GET /c/b/QuilletProbe", "PROPFIND /c/b"},
          {"/c/b/m"}, {"/c/m"}, ""},
         {"a folder into its own child", "/c", "/c/b", mrMove,
          {"POST /manage_cutObjects", "POST /c/b/manage_pasteObjects"}, {"/c", "/c/b/m"}, {},

@@ -127,8 +127,9 @@ TEST_F(HttpsTest, AReplacedCertificateIsAskedAboutAgain_andTheTrustFollowsTheKey
     // After the keys the window saved; nothing else changed.
     const std::vector<std::string> lines = SplitLines(SettingsText());
     EXPECT_EQ(lines.back(), "TrustedCertificate=" + first);
-    EXPECT_EQ(lines[lines.size() - 3], "UseHttps=1");
-    EXPECT_EQ(lines[lines.size() - 2], "Protocol=auto");
+    EXPECT_EQ(lines[lines.size() - 4], "UseHttps=1");
+    EXPECT_EQ(lines[lines.size() - 3], "Protocol=auto");
+    EXPECT_EQ(lines[lines.size() - 2], "LockWhileEditing=0");
 
     // Trusted now: no question.
     Answers->Messages.clear();

@@ -134,12 +134,13 @@ TEST_F(KindsTest, ZopesDiagnosticsAndRefusalsAreShown) {
     MainForm->WatchTimerTick();
     EXPECT_EQ(MainForm->PanelText(4), "ps: Line 1: SyntaxError: '(' was never closed");
 
-    // Locked by a colleague's external editor: refused, named, kept.
-    Zope().LockAs("/pt");
+    // Locked by a colleague's external editor while the window is open:
+    // refused, named, kept.
     MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
-    Answers->Messages.clear();
     TTheEditor *pt = OpenInWindow("/pt");
     ASSERT_NE(pt, nullptr);
+    Zope().LockAs("/pt");
+    Answers->Messages.clear();
     Type(pt, "<p>mine</p>");
     pt->Save->trigger();
     EXPECT_TRUE(pt->Modified);

@@ -194,28 +194,28 @@ TEST_F(ObjectsTest, EachKindIsCreatedWithItsFileAndTheFolderListedAnew_XmlRpcOnl
     const std::vector<Case> cases = {
         {"method without a file", "DTML Method", "m1", "plain", false, std::nullopt, kMethodCaption, "DTML Method",
          std::nullopt, "",
-         {"POST /a manage_addDTMLMethod", "GET /a/QuilletProbe"}},
+         {"POST /a manage_addDTMLMethod", "GET /a/QuilletProbe", "PROPFIND /a"}},
         {"method from a file with markup", "DTML Method", "m2", "x & <y>", false,
          std::string("<dtml-var title_or_id>\r\n<p>a &amp; b & c</p>\r\n"), kMethodCaption, "DTML Method",
          "<dtml-var title_or_id>\n<p>a &amp; b & c</p>\n",
          "&lt;dtml-var title_or_id&gt;\r\n&lt;p&gt;a &amp;amp; b &amp; c&lt;/p&gt;\r\n",
-         {"POST /a manage_addDTMLMethod", "POST /a/m2 manage_edit", "GET /a/QuilletProbe"}},
+         {"POST /a manage_addDTMLMethod", "POST /a/m2 manage_edit", "GET /a/QuilletProbe", "PROPFIND /a"}},
         {"document without a final line break", "DTML Document", "d1", "", false, std::string("one\r\ntwo"),
          kDocumentCaption, "DTML Document", "one\ntwo\n", "one\r\ntwo\r\n",
-         {"POST /a manage_addDTMLDocument", "POST /a/d1 manage_edit", "GET /a/QuilletProbe"}},
+         {"POST /a manage_addDTMLDocument", "POST /a/d1 manage_edit", "GET /a/QuilletProbe", "PROPFIND /a"}},
         {"document from a file picked with Browse", "DTML Document", "d0", "", true, std::string("<b>x</b>\r\n"),
          kDocumentCaption, "DTML Document", "<b>x</b>\n", "&lt;b&gt;x&lt;/b&gt;\r\n",
-         {"POST /a manage_addDTMLDocument", "POST /a/d0 manage_edit", "GET /a/QuilletProbe"}},
+         {"POST /a manage_addDTMLDocument", "POST /a/d0 manage_edit", "GET /a/QuilletProbe", "PROPFIND /a"}},
         {"document with bare line feeds and a lone CR", "DTML Document", "d2", "T", false, std::string("a\nb\n\nc\rd\n"),
          kDocumentCaption, "DTML Document", "a\nb\n\nc\nd\n", "a\r\nb\r\n\r\nc\r\nd\r\n",
-         {"POST /a manage_addDTMLDocument", "POST /a/d2 manage_edit", "GET /a/QuilletProbe"}},
+         {"POST /a manage_addDTMLDocument", "POST /a/d2 manage_edit", "GET /a/QuilletProbe", "PROPFIND /a"}},
         {"a zero byte ends the text", "DTML Method", "m3", "", false, std::string("ab\ncd\0ef\n", 9), kMethodCaption,
          "DTML Method", "ab\ncd\n", "ab\r\ncd\r\n",
-         {"POST /a manage_addDTMLMethod", "POST /a/m3 manage_edit", "GET /a/QuilletProbe"}},
+         {"POST /a manage_addDTMLMethod", "POST /a/m3 manage_edit", "GET /a/QuilletProbe", "PROPFIND /a"}},
         {"an empty file", "DTML Method", "m4", "", false, std::string(), kMethodCaption, "DTML Method", "", "",
-         {"POST /a manage_addDTMLMethod", "POST /a/m4 manage_edit", "GET /a/QuilletProbe"}},
+         {"POST /a manage_addDTMLMethod", "POST /a/m4 manage_edit", "GET /a/QuilletProbe", "PROPFIND /a"}},
         {"folder ignores the file", "Folder", "f1", "Sub & <folder>", false, std::string("not read\n"), kFolderCaption,
-         "Folder", std::nullopt, "", {"POST /a manage_addFolder", "GET /a/QuilletProbe"}},
+         "Folder", std::nullopt, "", {"POST /a manage_addFolder", "GET /a/QuilletProbe", "PROPFIND /a"}},
     };
     Start(Root({Folder("a", {Folder("old")})}), {"/a"});
     for (const Case &c : cases) {
@@ -445,7 +445,8 @@ TEST_F(ObjectsTest, ANodeThatIsNoFolderGivesWayToItsParent_DoubleOnly) {
         Zope().ResetLog();
         AddWith(c.selected, {id, "", "", ""});
         EXPECT_EQ(QuilletRequests(Zope()),
-                  (std::vector<std::string>{"POST " + c.target + " manage_addDTMLMethod", "GET " + probe}))
+                  (std::vector<std::string>{"POST " + c.target + " manage_addDTMLMethod", "GET " + probe,
+                                            "PROPFIND " + c.target}))
             << c.selected;
         const std::string path = c.target == "/" ? "/" + id : c.target + "/" + id;
         EXPECT_TRUE(Zope().Object(path).has_value()) << c.selected;
@@ -463,7 +464,7 @@ TEST_F(ObjectsTest, AMissingFileIsReportedAndTheObjectStaysEmpty_XmlRpcOnly) {
     ASSERT_EQ(Answers->Messages.size(), 1u);
     EXPECT_EQ(Answers->Messages[0].Icon, TMsgIcon::None);
     // No manage_edit: the object keeps the source the server gave it.
-    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"POST /a manage_addDTMLMethod", "GET /a/QuilletProbe"}));
+    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"POST /a manage_addDTMLMethod", "GET /a/QuilletProbe", "PROPFIND /a"}));
     EXPECT_TRUE(Zope().Object("/a/m").has_value());
     EXPECT_NE(Node("/a/m"), nullptr);
 }
@@ -545,7 +546,7 @@ TEST_F(ObjectsTest, DeleteAsksAndOnlyYesDeletesThroughTheParent_XmlRpcOnly) {
         std::vector<std::string> lines;
         for (const auto &r : sent)
             lines.push_back(RequestLine(r));
-        EXPECT_EQ(lines, (std::vector<std::string>{"POST /a manage_delObjects", "GET /a/QuilletProbe"})) << c.name;
+        EXPECT_EQ(lines, (std::vector<std::string>{"POST /a manage_delObjects", "GET /a/QuilletProbe", "PROPFIND /a"})) << c.name;
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(Params(sent[0]), std::vector<std::string>{id}) << c.name;
         EXPECT_FALSE(Zope().Object(c.path).has_value()) << c.name;
@@ -585,35 +586,35 @@ TEST_F(ObjectsTest, CopyAndMoveSendTheClipboardCallsAndListTheFoldersAnew_XmlRpc
     };
     const std::vector<Case> cases = {
         {"copy to another folder", "/a/m", "/c", mrCopy,
-         {"POST /a manage_copyObjects", "POST /c manage_pasteObjects", "GET /c/QuilletProbe"},
+         {"POST /a manage_copyObjects", "POST /c manage_pasteObjects", "GET /c/QuilletProbe", "PROPFIND /c"},
          {"/a/m", "/c/m"}, {}, {"/a", "/c"}, {{"/c", true}, {"/a", true}}},
         {"move to another folder", "/a/m", "/c", mrMove,
-         {"POST /a manage_cutObjects", "POST /c manage_pasteObjects", "GET /a/QuilletProbe", "GET /c/QuilletProbe"},
+         {"POST /a manage_cutObjects", "POST /c manage_pasteObjects", "GET /a/QuilletProbe", "PROPFIND /a", "GET /c/QuilletProbe", "PROPFIND /c"},
          {"/c/m"}, {"/a/m"}, {"/a", "/c"}, {{"/c", true}, {"/a", false}}},
         {"copy onto its own folder", "/a/m", "/a", mrCopy,
-         {"POST /a manage_copyObjects", "POST /a manage_pasteObjects", "GET /a/QuilletProbe"},
+         {"POST /a manage_copyObjects", "POST /a manage_pasteObjects", "GET /a/QuilletProbe", "PROPFIND /a"},
          {"/a/m", "/a/copy_of_m"}, {}, {"/a"}, {{"/a", true}}},
         {"move onto its own folder", "/a/m", "/a", mrMove,
-         {"POST /a manage_cutObjects", "POST /a manage_pasteObjects", "GET /a/QuilletProbe", "GET /a/QuilletProbe"},
+         {"POST /a manage_cutObjects", "POST /a manage_pasteObjects", "GET /a/QuilletProbe", "PROPFIND /a", "GET /a/QuilletProbe", "PROPFIND /a"},
          {"/a/m"}, {}, {"/a"}, {{"/a", true}}},
         {"copy into a sibling folder", "/a/m", "/a/b", mrCopy,
-         {"POST /a manage_copyObjects", "POST /a/b manage_pasteObjects", "GET /a/b/QuilletProbe"},
+         {"POST /a manage_copyObjects", "POST /a/b manage_pasteObjects", "GET /a/b/QuilletProbe", "PROPFIND /a/b"},
          {"/a/m", "/a/b/m"}, {}, {"/a", "/a/b"}, {{"/a/b", true}, {"/a", true}}},
         {"move into a sibling folder", "/a/m", "/a/b", mrMove,
-         {"POST /a manage_cutObjects", "POST /a/b manage_pasteObjects", "GET /a/QuilletProbe",
-          "GET /a/b/QuilletProbe"},
+         {"POST /a manage_cutObjects", "POST /a/b manage_pasteObjects", "GET /a/QuilletProbe", "PROPFIND /a",
+          "GET /a/b/QuilletProbe", "PROPFIND /a/b"},
          // Selecting the target shows it, so the source folder that holds it
          // opens again after its collapse.
          {"/a/b/m"}, {"/a/m"}, {"/a", "/a/b"}, {{"/a/b", true}, {"/a", true}}},
         {"copy a folder with its content", "/a/b", "/c", mrCopy,
-         {"POST /a manage_copyObjects", "POST /c manage_pasteObjects", "GET /c/QuilletProbe"},
+         {"POST /a manage_copyObjects", "POST /c manage_pasteObjects", "GET /c/QuilletProbe", "PROPFIND /c"},
          {"/a/b/inner", "/c/b/inner"}, {}, {"/a", "/c"}, {{"/c", true}}},
         {"move from the root into a folder in it", "/c", "/a", mrMove,
-         {"POST / manage_cutObjects", "POST /a manage_pasteObjects", "GET //QuilletProbe", "GET /a/QuilletProbe"},
+         {"POST / manage_cutObjects", "POST /a manage_pasteObjects", "GET //QuilletProbe", "PROPFIND /", "GET /a/QuilletProbe", "PROPFIND /a"},
          {"/a/c"}, {"/c"}, {"/", "/a"}, {{"/a", true}, {"/", true}}},
         // The server pastes into the folder that holds the method.
         {"move onto a DTML Method: the server decides", "/a/m", "/top", mrMove,
-         {"POST /a manage_cutObjects", "POST /top manage_pasteObjects", "GET /a/QuilletProbe",
+         {"POST /a manage_cutObjects", "POST /top manage_pasteObjects", "GET /a/QuilletProbe", "PROPFIND /a",
           "GET /top/QuilletProbe"},
          {}, {}, {"/a", "/top"}, {{"/a", false}}},
         {"copy onto a DTML Method", "/a/m", "/top", mrCopy,

@@ -338,10 +338,11 @@ TEST_F(ReliabilityTest, NoEditIsLostInASessionOfRefusalsRedirectsCutAnswersColle
     EXPECT_EQ(Zope().Source("/pt"), "<p>mine</p>");
     EXPECT_FALSE(pt->Modified);
 
-    // A lock a colleague's tool holds refuses the store, naming them.
-    Zope().LockAs("/ps", "colleague", "Jane");
+    // A lock a colleague's tool takes while the window is open refuses the
+    // store, naming them.
     TTheEditor *ps = OpenInWindow("/ps");
     ASSERT_NE(ps, nullptr);
+    Zope().LockAs("/ps", "colleague", "Jane");
     Type(ps, "return 2\n");
     Answers->Messages.clear();
     ps->Save->trigger();

@@ -4,7 +4,7 @@ add_library(quillet_e2e_session STATIC ${CMAKE_CURRENT_LIST_DIR}/Session.h ${CMA
 find_package(Qt6 REQUIRED COMPONENTS Test)
 target_link_libraries(quillet_e2e_session PUBLIC quillet_testsupport Qt6::Test)
 
-foreach(t StartupTest ConnectTest BrowseTest EditTest WatcherTest ReliabilityTest KindsTest ObjectsTest HttpsTest PropertiesTest StopTest PlainTextTest RenameFindTest OpenEditsTest HistoryTest)
+foreach(t StartupTest ConnectTest BrowseTest EditTest WatcherTest ReliabilityTest KindsTest ObjectsTest HttpsTest PropertiesTest StopTest PlainTextTest RenameFindTest OpenEditsTest HistoryTest LocksExportTest)
   if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp)
     quillet_add_test(e2e_${t} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp GUI REAL)
     target_link_libraries(e2e_${t} PRIVATE quillet_e2e_session)

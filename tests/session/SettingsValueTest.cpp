@@ -39,7 +39,8 @@ const char *const kEveryKey =
     "EditorFontColor=0\n"
     "EditorBackgroundColor=3355443\n"
     "UseHttps=1\n"
-    "Protocol=http\n";
+    "Protocol=http\n"
+    "LockWhileEditing=1\n";
 
 }  // namespace
 
@@ -50,6 +51,7 @@ TEST(SettingsValueTest, aFileReadAndSavedAgain_staysByteForByte) {
     };
     const std::string every = kEveryKey;
     const std::string older = every.substr(0, every.find("UseHttps="));
+    const std::string beforeLocks = every.substr(0, every.find("LockWhileEditing="));
     const std::string afterHost = every.substr(every.find("Port="));
     const std::vector<Case> cases{
         {"every key", kEveryKey, kEveryKey},
@@ -60,7 +62,9 @@ TEST(SettingsValueTest, aFileReadAndSavedAgain_staysByteForByte) {
          "[settings]\nhostname=Zope.Example\n" + afterHost + "TrustedCertificate=zope.example:8443=00\n"},
         // A file of the first versions gains the later keys at its end,
         // meaning what it meant then: plain http, the protocol found out.
-        {"before https", older, older + "UseHttps=0\nProtocol=auto\n"},
+        {"before https", older, older + "UseHttps=0\nProtocol=auto\nLockWhileEditing=0\n"},
+        // Locking while editing is off unless the file asks for it.
+        {"before the lock setting", beforeLocks, beforeLocks + "LockWhileEditing=0\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -18,4 +18,5 @@ quillet_add_test(session_tests REAL REAL_SUITES "CoreTest.*:HttpCoreTest.*:Kinds
   ${CMAKE_CURRENT_LIST_DIR}/PageAddressTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FindTextTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsValueTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LockDiscoveryTest.cpp
 )

@@ -39,7 +39,8 @@ const char *const kFreshFile =
     "EditorFontColor=-2147483640\n"
     "EditorBackgroundColor=16777215\n"
     "UseHttps=0\n"
-    "Protocol=auto\n";
+    "Protocol=auto\n"
+    "LockWhileEditing=0\n";
 
 std::string Text(const QLineEdit *edit) { return edit->text().toStdString(); }
 
@@ -85,7 +86,7 @@ TEST_F(SettingsTest, componentsStandInTheWindowsOrder) {
     const std::vector<std::string> expected{
         "PageControl", "TabSheet1", "Label1", "Label2", "Label3", "Label4", "Label5", "Hostname",
         "Port", "TheObject", "Username", "Password", "SavePassword", "TabSheet2",
-        "DisplayAfterEdit", "GroupBox1", "Button1", "EditorExecutable", "EditByExe",
+        "DisplayAfterEdit", "LockWhileEditing", "GroupBox1", "Button1", "EditorExecutable", "EditByExe",
         "EditByExtension", "DefaultExtension", "EditByTheEditor", "TabSheet3", "GroupBox2",
         "Button2", "EditorFontName", "EditorFontSize", "EditorFontColor", "Button3",
         "EditorBackgroundColor", "Exit", "Save", "Connect", "UseHttps", "PasswordWarning", "Label6",
@@ -245,8 +246,9 @@ TEST_F(SettingsTest, useHttps_isSavedAfterTheOlderKeys_andComesBack) {
             window->SaveClick();
         }
         const std::string text = Contents();
-        // Only the protocol, newer still, follows it.
-        const std::string line = std::string("\nUseHttps=") + (https ? "1" : "0") + "\nProtocol=auto\n";
+        // Only the protocol and the lock setting, newer still, follow it.
+        const std::string line =
+            std::string("\nUseHttps=") + (https ? "1" : "0") + "\nProtocol=auto\nLockWhileEditing=0\n";
         ASSERT_GE(text.size(), line.size());
         EXPECT_EQ(text.substr(text.size() - line.size()), line) << text;
         EXPECT_EQ(Start()->UseHttps->isChecked(), https);
@@ -296,7 +298,8 @@ TEST_F(SettingsTest, protocol_isReadWithoutCase_asAutomaticWhenMissingOrUnknown_
         EXPECT_EQ(window->ChosenProtocol(), c.Read);
         EXPECT_EQ(Text(window->Hostname), "zope.example");
         window->SaveClick();
-        EXPECT_EQ(Contents(), older + "Protocol=" + c.Written + "\n");
+        // Only the lock setting, newer still, follows it.
+        EXPECT_EQ(Contents(), older + "Protocol=" + c.Written + "\nLockWhileEditing=0\n");
         EXPECT_EQ(Start()->ChosenProtocol(), c.Read);
     }
 }
@@ -351,7 +354,7 @@ TEST_F(SettingsTest, save_replacesKeysWhereTheyStand_andKeepsWhatItDoesNotKnow) 
         "Unknown=keep me", "hostname=other.example", "TheObject=", "Username=", "SavePassword=0",
         "DisplayAfterEdit=1", "EditorExecutable=", "EditByExe=0", "EditByExtension=0",
         "DefaultExtension=", "EditByTheEditor=1", "EditorFontName=", "EditorFontSize=",
-        "EditorFontColor=", "EditorBackgroundColor=", "UseHttps=0", "Protocol=auto"};
+        "EditorFontColor=", "EditorBackgroundColor=", "UseHttps=0", "Protocol=auto", "LockWhileEditing=0"};
     EXPECT_EQ(lines, expected) << text;
     // Saving again changes nothing, blank lines included.
     window->SaveClick();

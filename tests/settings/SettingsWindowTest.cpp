@@ -318,9 +318,10 @@ TEST_F(SettingsTest, protocol_isChosenOnTheServerPage_byKeyboard_andComesBackAft
         TProtocol Chosen;
         const char *Line;
     };
-    for (const Case &c : std::vector<Case>{{2, TProtocol::Http, "\nProtocol=http\n"},
-                                           {1, TProtocol::XmlRpc, "\nProtocol=xmlrpc\n"},
-                                           {0, TProtocol::Auto, "\nProtocol=auto\n"}}) {
+    // The protocol's line comes last but for the lock setting's.
+    for (const Case &c : std::vector<Case>{{2, TProtocol::Http, "\nProtocol=http\nLockWhileEditing=0\n"},
+                                           {1, TProtocol::XmlRpc, "\nProtocol=xmlrpc\nLockWhileEditing=0\n"},
+                                           {0, TProtocol::Auto, "\nProtocol=auto\nLockWhileEditing=0\n"}}) {
         SCOPED_TRACE(c.Line);
         auto window = Start();
         ShowActive(window.get());

@@ -37,6 +37,16 @@ std::optional<std::string> TTestPrompts::OpenFileName(QWidget *, const std::stri
     return a;
 }
 
+std::optional<std::string> TTestPrompts::SaveFileName(QWidget *, const std::string &,
+                                                      const std::string &suggested, const std::string &) {
+    SaveSuggestions.push_back(suggested);
+    if (FileAnswers.empty())
+        return std::nullopt;
+    auto a = FileAnswers.front();
+    FileAnswers.pop_front();
+    return a;
+}
+
 std::optional<QFont> TTestPrompts::ChooseFont(QWidget *, const QFont &) {
     if (FontAnswers.empty())
         return std::nullopt;

@@ -37,6 +37,11 @@ public:
     std::optional<std::string> OpenFileName(QWidget *parent, const std::string &title,
                                             const std::string &directory,
                                             const std::string &filter) override;
+    // Answered from FileAnswers too; the name suggested is kept.
+    std::optional<std::string> SaveFileName(QWidget *parent, const std::string &title,
+                                            const std::string &suggested,
+                                            const std::string &filter) override;
+    std::vector<std::string> SaveSuggestions;
     std::optional<QFont> ChooseFont(QWidget *parent, const QFont &initial) override;
     std::optional<QColor> ChooseColor(QWidget *parent, const QColor &initial,
                                       const std::string &title) override;

@@ -67,6 +67,9 @@ LOCK_INFO = ('<?xml version="1.0" encoding="utf-8" ?>\n<D:lockinfo xmlns:D="DAV:
              '<D:lockscope><D:exclusive/></D:lockscope>\n<D:locktype><D:write/></D:locktype>\n'
              '<D:owner>Quillet</D:owner>\n</D:lockinfo>\n')
 
+LOCK_DISCOVERY = ('<?xml version="1.0" encoding="utf-8"?>\n'
+                  '<d:propfind xmlns:d="DAV:"><d:prop><d:lockdiscovery/></d:prop></d:propfind>')
+
 BINARY = bytes(range(256))
 
 
@@ -296,6 +299,18 @@ TABLE = [
         get('{F}/style.css/HistoricalRevisions/{key:css:1}/manage_DAVget'),
         history('{F}', 'folder'),
     ]),
+    ('which objects of a folder are locked, and exports (ZopeSession_Locks.cpp, ZopeSession_Export.cpp)', [
+        dav('LOCK', '{F}/dm', LOCK_INFO.encode('utf-8'), 'text/xml; charset="utf-8"',
+            ['Depth: 0', 'Timeout: Second-3600'], keep='dm'),
+        dav('PROPFIND', '{F}', LOCK_DISCOVERY.encode('utf-8'), 'text/xml; charset="utf-8"', ['Depth: 1']),
+        dav('PROPFIND', '{F}/dm', LOCK_DISCOVERY.encode('utf-8'), 'text/xml; charset="utf-8"', ['Depth: 0']),
+        dav('UNLOCK', '{F}/dm', headers=['Lock-Token: <{lock:dm}>']),
+        dav('PROPFIND', '{F}/dm', LOCK_DISCOVERY.encode('utf-8'), 'text/xml; charset="utf-8"', ['Depth: 0']),
+        get('{F}/manage_exportObject?id=dm&download:int=1'),
+        get('{F}/manage_exportObject?id=sub&download:int=1'),
+        get('{F}/manage_exportObject?id=no_such_object&download:int=1'),
+        get('{F}/manage_exportObject?id=dm&download:int=1', user='viewer'),
+    ]),
 ]
 
 
@@ -448,6 +463,10 @@ def body_gist(answer):
         for pattern, same in HISTORY_OWN:
             body = pattern.sub(same, body)
         return ('history', body)
+    if ctype == 'application/data' and body.startswith(b'ZEXP'):
+        # An export: the double's records are not Zope's pickles, only
+        # their opening is the same.
+        return ('export', body[:4])
     return ('bytes', TOKEN.sub(b'opaquelocktoken:*', body))
 
 
@@ -464,6 +483,7 @@ def gist(answer):
         'WWW-Authenticate': answer.one('WWW-Authenticate'),
         'Set-Cookie': cookies,
         'Lock-Token': answer.one('Lock-Token') is not None,
+        'Content-Disposition': answer.one('Content-Disposition'),
         'body': body_gist(answer),
     }
 

@@ -36,6 +36,7 @@ how tests/zope/real_front_build_test.py compares the two ways.
 import argparse
 import ast
 import base64
+import html
 import http.client
 import json
 import os
@@ -324,7 +325,7 @@ class Front:
     def lock_as(self, path, owner):
         body = ('<?xml version="1.0" encoding="utf-8"?><d:lockinfo xmlns:d="DAV:"><d:lockscope><d:exclusive/>'
                 '</d:lockscope><d:locktype><d:write/></d:locktype><d:owner>%s</d:owner></d:lockinfo>'
-                % owner).encode('utf-8')
+                % html.escape(owner, quote=False)).encode('utf-8')
         _, headers, _ = self.webdav('LOCK', path, {'Content-Type': 'text/xml; charset="utf-8"', 'Depth': '0',
                                                    'Timeout': 'Second-3600'}, body, colleague=True)
         token = headers.get('Lock-Token', '').strip('<>')

@@ -250,7 +250,13 @@ def lock(double, request, env, node, url):
         seconds = re.search(r'Second-(\d+)', timeout)
         depth = request.headers.get('depth', 'infinity')
         dav_init(node)
-        node.lock = Lock(new_token(), double.user, m.group(1) if m else '', depth,
+        owner = m.group(1) if m else ''
+        if '<' not in owner:
+            # A text owner is kept as its text: "Colleague &amp; co" comes
+            # back as b'Colleague & co', unescaped (seen on real Zope 5.13
+            # and 6.2, davcmds.Lock reading the parsed lockinfo).
+            owner = html.unescape(owner)
+        node.lock = Lock(new_token(), double.user, owner, depth,
                          int(seconds.group(1)) if seconds else DEFAULT_TIMEOUT)
         if not node.lockmap:
             # Only the first lock changes the object itself (its lock

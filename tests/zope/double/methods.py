@@ -687,6 +687,40 @@ def m_history_copy(c, keys=None, RESPONSE=None, URL1=None):
         node.touch()
     c.response.redirect(c.steps_url + '/manage_workspace')
     return None if c.request.xmlrpc_method else ''
+def _export_bytes(node):
+    """Stands for ZODB's exportFile: the same opening (b'ZEXP', then the
+    object's records); the records here are the double's own, a repr of
+    the object and of everything below it, not Zope's pickles.  A client
+    keeps the bytes as they come, so only their opening is Zope's."""
+    def record(n):
+        out = repr((n.id, n.meta_type, n.title, n.source, n.data, n.content_type)).encode('utf-8')
+        return struct.pack('>I', len(out)) + out + b''.join(record(ch) for ch in n.children)
+    return b'ZEXP' + b'\0' * 7 + record(node) + b'\xff' * 16
+
+
+def m_export_object(c, id='', download=None, RESPONSE=None, REQUEST=None):
+    """Exports an object to a file and returns that file."""
+    # As OFS/ObjectManager.py manage_exportObject (Zope 5.13 and 6.2): no id
+    # exports the folder itself; an id the folder lacks is the AttributeError
+    # of _getOb, the waitress 500.  With download the bytes come with
+    # "Content-Type: application/data" and "Content-Disposition: inline;
+    # filename="<id>.zexp"" (seen on real Zope 5.13 and 6.2: 200, a Content-
+    # Length, the body beginning b'ZEXP').  Viewer: 401 (Import/Export
+    # objects is Manager's).
+    folder = c.z.node
+    if not id:
+        ob, id = folder, folder.id
+    else:
+        ob = folder.index.get(id)
+        if ob is None:
+            raise ServerFault('AttributeError: %s' % id)
+    if not download:
+        # Without download Zope writes the file into its own var directory,
+        # which the double has not: the page it then shows says where.
+        return manage_main_page(c, '"%s" successfully exported to "%s.zexp"' % (id, id))
+    c.response.setHeader('Content-Type', 'application/data')
+    c.response.setHeader('Content-Disposition', 'inline; filename="%s.zexp"' % id)
+    return _export_bytes(ob)
 
 
 # name: (function, where it lives, role needed, parameters as (name, default))
@@ -731,6 +765,8 @@ METHODS = {
     'manage_change_history': (m_change_history, 'historical', 'Manager', []),
     'manage_historyCopy': (m_history_copy, 'historical', 'Manager',
                            [('keys', []), ('RESPONSE', None), ('URL1', None)]),
+    'manage_exportObject': (m_export_object, 'folder', 'Manager',
+                            [('id', ''), ('download', None), ('RESPONSE', None), ('REQUEST', None)]),
 }
 
 # The property manager's methods live in their own module.
