@@ -607,6 +607,48 @@ def m_change_history(c):
     return '[' + ', '.join(entries[first:]) + ']'
 
 
+# The classes of the stock kinds (each class's meta_type in Zope 5.13 and
+# 6.2), for the objects' reprs in the management listing.
+_CLASS_OF = {'Folder': 'Folder', 'Folder (Ordered)': 'OrderedFolder', 'DTML Method': 'DTMLMethod',
+             'DTML Document': 'DTMLDocument', 'File': 'File', 'Image': 'Image',
+             'Page Template': 'ZopePageTemplate', 'Script (Python)': 'PythonScript'}
+
+
+def m_get_sorted_objects(c, sortkey, revkey):
+    """Return dictionaries used for the management page, sorted by sortkey."""
+    # As OFS/ObjectManager.py manage_get_sortedObjects (View management
+    # screens: Manager; the viewer's GET is 401), for sortkey 'position'
+    # (the server's order; 'desc' reversed).  Published by GET its answer is
+    # the list's repr as text/plain, seen on real Zope 5.13 and 6.2:
+    # [{'id': 'dm', 'quoted_id': 'dm', 'obj': <DTMLMethod at /f/dm>}, ...];
+    # classes without OFS/SimpleItem.py's repr give persistent's
+    # "<OFS.userfolder.UserFolder object at 0x7f.. oid 0x2 in
+    # <ZODB.Connection.Connection object at 0x7f..>>".  An empty folder's
+    # empty answer is 204 with no body (the publisher's, for an empty
+    # list).  Over XML-RPC a real Zope answers an array of structs (each
+    # object's public attributes); the double gives the text.  A leaf acquires the method from its folder and lists the
+    # folder's objects (seen on 6.2 for a DTML Method).  Other sort keys
+    # are not modelled.
+    node = c.z.node
+    while not node.folderish and node.parent is not None:
+        node = node.parent
+    children = list(node.children)
+    if revkey == 'desc':
+        children.reverse()
+    if not children:
+        return ''
+    c.response.setHeader('Content-Type', 'text/plain; charset=utf-8')
+    base = node.path_text().rstrip('/')
+    items = []
+    for ch in children:
+        cls = _CLASS_OF.get(ch.meta_type)
+        obj = ('<%s at %s/%s>' % (cls, base, ch.id) if cls else
+               '<Products.%s.%s object at 0x7f3a5c1bbcb0 oid 0x5 in <ZODB.Connection.Connection object at '
+               '0x7f3a66358f50>>' % (ch.meta_type.replace(' ', ''), ch.meta_type.replace(' ', '')))
+        items.append("{'id': %r, 'quoted_id': %r, 'obj': %s}" % (ch.id, quote(ch.id), obj))
+    return '[' + ', '.join(items) + ']'
+
+
 # name: (function, where it lives, role needed, parameters as (name, default))
 METHODS = {
     'manage_addFolder': (m_add_folder, 'folder', 'Manager',
@@ -646,6 +688,8 @@ METHODS = {
     'title_and_id': (m_title_and_id, 'any', 'Anonymous', []),
     'getProperty': (m_get_property, 'any', 'Anonymous', [('id', REQUIRED), ('d', None)]),
     'manage_change_history': (m_change_history, 'any', 'Manager', []),
+    'manage_get_sortedObjects': (m_get_sorted_objects, 'any', 'Manager',
+                                 [('sortkey', REQUIRED), ('revkey', REQUIRED)]),
 }
 
 # The property manager's methods live in their own module.
