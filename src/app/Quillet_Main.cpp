@@ -394,7 +394,11 @@ int32_t TMainForm::ListChildren(QTreeWidgetItem *node, bool expand) {
         const TListing kinds = Session.ListKinds(path);
         if (!(node = NodeOf(serial)) || Session.Stopped())
             return kinds.Result;
-        if (kinds.Result == xrOk && !kinds.Entries.empty()) {
+        // A folder Zope lists empty holds nothing the probe would list
+        // either: no listing, as the probe's empty answer gives.
+        if (kinds.Result == xrOk && kinds.Entries.empty())
+            return xrNoAnswer;
+        if (kinds.Result == xrOk) {
             FillChildren(node, kinds.Entries);
             if (!(node = NodeOf(serial)))
                 return xrOk;

@@ -168,7 +168,8 @@ TEST_F(SessionTest, RealClicksAndKeysReachTheTreeCommands) {
     Zope().ResetLog();
     MainForm->Select(Node("/z"));
     QTest::keyClick(MainForm->TreeView, Qt::Key_Return);
-    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"GET /z/" + kKinds, "GET /z/QuilletProbe"}));
+    // Zope lists the empty folder empty: the probe has nothing to add.
+    EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"GET /z/" + kKinds});
     MainForm->hide();
 }
 
@@ -178,8 +179,11 @@ TEST_F(SessionTest, RealClicksAndKeysReachTheTreeCommands) {
 // tree shows its size.  Opened by a double click (which opens it at once)
 // and by expanding it.
 TEST_F(SessionTest, AFolderOpensWithIdsAndKindsAndTitlesAndSizesFollow) {
+    // Fewer on a real server, where the front makes each object with a
+    // request of its own.
+    const int count = ZopeDouble::RunsOnRealZope() ? 150 : 1500;
     QJsonArray children;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(10000 + i);
         children.append(i % 3 == 0   ? Folder("f" + n, {}, "Folder " + n)
                         : i % 3 == 1 ? Method("m" + n, std::string(size_t(i % 50), 'x'), "Method " + n)
@@ -236,14 +240,15 @@ TEST_F(SessionTest, AFolderOpensWithIdsAndKindsAndTitlesAndSizesFollow) {
         EXPECT_EQ(r->Id, "c10014.css");
         EXPECT_EQ(r->MetaType, "File");
         EXPECT_EQ(r->Size, 14);   // the File's bytes
-        const TItem *m = RecordOf(big->child(500));
+        const TItem *m = RecordOf(big->child(count / 3));   // after the Files
         EXPECT_EQ(m->Id, "f10000");
         EXPECT_EQ(m->Title, "Folder 10000");
-        const TItem *last = RecordOf(big->child(1499));
-        EXPECT_EQ(last->Id, "m11498");
-        EXPECT_EQ(last->Title, "Method 11498");
+        const TItem *last = RecordOf(big->child(count - 1));
+        const std::string lastNumber = std::to_string(10000 + count - 2);
+        EXPECT_EQ(last->Id, "m" + lastNumber);
+        EXPECT_EQ(last->Title, "Method " + lastNumber);
         EXPECT_EQ(last->MetaType, "DTML Method");
-        EXPECT_EQ(last->Size, 1498 % 50);
+        EXPECT_EQ(last->Size, (count - 2) % 50);
         if (!click) {
             // A double click ends by showing the folder it opened; expanding
             // leaves the selection where the user put it.
