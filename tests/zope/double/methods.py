@@ -614,6 +614,16 @@ _CLASS_OF = {'Folder': 'Folder', 'Folder (Ordered)': 'OrderedFolder', 'DTML Meth
              'Page Template': 'ZopePageTemplate', 'Script (Python)': 'PythonScript'}
 
 
+class _Listed:
+    """A child in the management listing: its repr as Python writes the
+    object's (the text on the class, so that XML-RPC, which marshals an
+    instance's attributes, gives only the public ones, as Zope's
+    marshaller does: here the id and title)."""
+
+    def __repr__(self):
+        return self._text
+
+
 def m_get_sorted_objects(c, sortkey, revkey):
     """Return dictionaries used for the management page, sorted by sortkey."""
     # As OFS/ObjectManager.py manage_get_sortedObjects (View management
@@ -624,29 +634,30 @@ def m_get_sorted_objects(c, sortkey, revkey):
     # classes without OFS/SimpleItem.py's repr give persistent's
     # "<OFS.userfolder.UserFolder object at 0x7f.. oid 0x2 in
     # <ZODB.Connection.Connection object at 0x7f..>>".  An empty folder's
-    # empty answer is 204 with no body (the publisher's, for an empty
-    # list).  Over XML-RPC a real Zope answers an array of structs (each
-    # object's public attributes); the double gives the text.  A leaf acquires the method from its folder and lists the
-    # folder's objects (seen on 6.2 for a DTML Method).  Other sort keys
-    # are not modelled.
+    # empty list is 204 with no body.  Over XML-RPC (5.13) each 'obj' is a
+    # struct of the object's public attributes (the source among them; the
+    # double gives id and title).  A leaf acquires the method from its
+    # folder and lists the folder's objects (seen on 6.2 for a DTML Method).
+    # Other sort keys are not modelled.
     node = c.z.node
     while not node.folderish and node.parent is not None:
         node = node.parent
     children = list(node.children)
     if revkey == 'desc':
         children.reverse()
-    if not children:
-        return ''
-    c.response.setHeader('Content-Type', 'text/plain; charset=utf-8')
     base = node.path_text().rstrip('/')
     items = []
     for ch in children:
         cls = _CLASS_OF.get(ch.meta_type)
-        obj = ('<%s at %s/%s>' % (cls, base, ch.id) if cls else
-               '<Products.%s.%s object at 0x7f3a5c1bbcb0 oid 0x5 in <ZODB.Connection.Connection object at '
-               '0x7f3a66358f50>>' % (ch.meta_type.replace(' ', ''), ch.meta_type.replace(' ', '')))
-        items.append("{'id': %r, 'quoted_id': %r, 'obj': %s}" % (ch.id, quote(ch.id), obj))
-    return '[' + ', '.join(items) + ']'
+        name = ch.meta_type.replace(' ', '')
+        text = ('<%s at %s/%s>' % (cls, base, ch.id) if cls else
+                '<Products.%s.%s object at 0x7f3a5c1bbcb0 oid 0x5 in <ZODB.Connection.Connection object at '
+                '0x7f3a66358f50>>' % (name, name))
+        listed = type(cls or name, (_Listed,), {'_text': text})()
+        listed.id = ch.id
+        listed.title = ch.title
+        items.append({'id': ch.id, 'quoted_id': quote(ch.id), 'obj': listed})
+    return items
 
 
 # name: (function, where it lives, role needed, parameters as (name, default))
