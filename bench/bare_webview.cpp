@@ -17,6 +17,7 @@ void Watch() { qApp->installEventFilter(new TShownWatch("")); }
 Q_COREAPP_STARTUP_FUNCTION(Watch)
 
 int main(int argc, char **argv) {
+    TShownWatch::Print("MAIN");
     QApplication app(argc, argv);
     QWebEngineView view;
     if (argc > 1)

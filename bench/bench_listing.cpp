@@ -40,6 +40,13 @@
 
 namespace {
 
+// QUILLET_BENCH_PARTS: the parts of the real servers' run to do, a list of
+// listing, memory, kinds, saves, startup (all when unset).
+bool Part(const char *name) {
+    const char *parts = std::getenv("QUILLET_BENCH_PARTS");
+    return !parts || QString::fromLatin1(parts).split(QLatin1Char(',')).contains(QLatin1String(name));
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -263,14 +270,17 @@ int main(int argc, char **argv) {
             MainForm->ConnectToServer();
             std::printf("A real Zope on port %s, %s\n", port.toLocal8Bit().constData(),
                         MainForm->Session.OverHttp() ? "over plain HTTP" : "over XML-RPC");
-            sources = BenchListings(port.toInt(), realRuns, hugeRuns);
-            if (sources == 0)
+            if (Part("listing"))
+                sources = BenchListings(port.toInt(), realRuns, hugeRuns);
+            if (sources == 0 && Part("memory"))
+                sources = BenchNodeMemory("/list100000");
+            if (sources == 0 && Part("kinds"))
                 sources = BenchKinds(port.toInt(), "/kinds", realRuns);
-            if (sources == 0)
+            if (sources == 0 && Part("saves"))
                 sources = BenchSaves(port.toInt(), "/saves", std::max(realRuns, 15));
         }
     }
-    if (sources == 0)
+    if (sources == 0 && Part("startup"))
         sources = BenchStartup(realRuns);
     DestroyWindows();
     return sources;

@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <thread>
 #include <ctime>
 #include <unistd.h>
@@ -487,10 +488,14 @@ int BenchListings(int port, int runs, int hugeRuns) {
             // The first turn of the event loop with every child in the tree
             // is when the ids and kinds are on screen; the longest gap
             // between two turns is the longest the window was not served.
+            // A timer of 1 ms, not 0: a zero timer keeps the window's
+            // processor busy through the wait, and the server shares the
+            // machine's two.
             double shown = 0, longest = 0;
             QElapsedTimer gap, t;
             QTimer tick;
-            tick.setInterval(0);
+            tick.setTimerType(Qt::PreciseTimer);
+            tick.setInterval(1);
             QObject::connect(&tick, &QTimer::timeout, [&] {
                 longest = std::max(longest, Ms(gap));
                 gap.restart();
@@ -537,6 +542,39 @@ int BenchListings(int port, int runs, int hugeRuns) {
         std::printf("  the window's longest pause %.1f ms (%.1f-%.1f)\n", p.Median, p.Min, p.Max);
         MainForm->DeleteChildren(MainForm->NodeByPath(path));
     }
+    return 0;
+}
+
+int BenchNodeMemory(const std::string &path) {
+    QTreeWidgetItem *node = MainForm->NodeByPath(path);
+    if (!node)
+        return 0;
+    // What the process holds more once the folder is listed, with what it
+    // freed before given back first: the nodes, their records and the
+    // tables that find them.
+    auto resident = [] {
+        long pages = 0, rss = 0;
+        if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld %ld", &pages, &rss) != 2)
+                rss = 0;
+            std::fclose(f);
+        }
+        return double(rss) * double(sysconf(_SC_PAGESIZE));
+    };
+    MainForm->DeleteChildren(node);
+    RecordOf(node)->Listed = false;
+    malloc_trim(0);
+    const double before = resident();
+    QElapsedTimer t;
+    t.start();
+    MainForm->ListChildren(node, true);
+    const double whole = Ms(t);
+    const double after = resident();
+    const int objects = node->childCount();
+    std::printf("%s: %d objects listed in %.0f ms; the process holds %.1f MB more, %.0f bytes a node (node, "
+                "record, look-up tables)\n",
+                path.c_str(), objects, whole, (after - before) / 1e6, (after - before) / std::max(objects, 1));
+    MainForm->DeleteChildren(node);
     return 0;
 }
 

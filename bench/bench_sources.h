@@ -43,3 +43,6 @@ int BenchListings(int port, int runs, int hugeRuns);
 // Starts Quillet until its settings window is on screen, and a bare
 // QWebEngineView program until its window is, in turns; prints the row.
 int BenchStartup(int runs);
+// Lists the folder at path once more and prints how much more memory the
+// process holds with it listed, a node.
+int BenchNodeMemory(const std::string &path);

@@ -13,4 +13,7 @@ void Watch() { qApp->installEventFilter(new TShownWatch("TSettings")); }
 
 Q_COREAPP_STARTUP_FUNCTION(Watch)
 
-int main(int argc, char **argv) { return RunQuillet(argc, argv); }
+int main(int argc, char **argv) {
+    TShownWatch::Print("MAIN");
+    return RunQuillet(argc, argv);
+}
