@@ -549,29 +549,24 @@ int BenchNodeMemory(const std::string &path) {
     QTreeWidgetItem *node = MainForm->NodeByPath(path);
     if (!node)
         return 0;
-    // What the process holds more once the folder is listed, with what it
-    // freed before given back first: the nodes, their records and the
-    // tables that find them.
-    auto resident = [] {
-        long pages = 0, rss = 0;
-        if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%ld %ld", &pages, &rss) != 2)
-                rss = 0;
-            std::fclose(f);
-        }
-        return double(rss) * double(sysconf(_SC_PAGESIZE));
+    // What the heap holds more once the folder is listed (every arena,
+    // mapped blocks too): the nodes, their records and the tables that
+    // find them; the listing's own answer is gone by then.
+    auto held = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return double(m.uordblks + m.hblkhd);
     };
     MainForm->DeleteChildren(node);
     RecordOf(node)->Listed = false;
     malloc_trim(0);
-    const double before = resident();
+    const double before = held();
     QElapsedTimer t;
     t.start();
     MainForm->ListChildren(node, true);
     const double whole = Ms(t);
-    const double after = resident();
+    const double after = held();
     const int objects = node->childCount();
-    std::printf("%s: %d objects listed in %.0f ms; the process holds %.1f MB more, %.0f bytes a node (node, "
+    std::printf("%s: %d objects listed in %.0f ms; the heap holds %.1f MB more, %.0f bytes a node (node, "
                 "record, look-up tables)\n",
                 path.c_str(), objects, whole, (after - before) / 1e6, (after - before) / std::max(objects, 1));
     MainForm->DeleteChildren(node);
