@@ -10,6 +10,12 @@
 // what reading the answer on the window's thread would take, and the
 // window's cost per node.
 //
+// On real servers (QUILLET_BENCH_REAL, below) every kind's fetch and store,
+// the listings by the probe and by ids and kinds first, and TheEditor's
+// saves; last the start-up beside a bare web view program.  Every row
+// gives the plain request (or program) of the same run beside Quillet's,
+// medians of interleaved runs with min and max.
+//
 //   quillet_bench [objects] [runs] [source runs] [objects of the large folder]
 
 #include "bench/bench_sources.h"
@@ -33,6 +39,13 @@
 #include <vector>
 
 namespace {
+
+// QUILLET_BENCH_PARTS: the parts of the real servers' run to do, a list of
+// listing, memory, kinds, saves, startup (all when unset).
+bool Part(const char *name) {
+    const char *parts = std::getenv("QUILLET_BENCH_PARTS");
+    return !parts || QString::fromLatin1(parts).split(QLatin1Char(',')).contains(QLatin1String(name));
+}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -127,6 +140,10 @@ int main(int argc, char **argv) {
         return 1;
     }
 
+    // QUILLET_BENCH_SKIP_DOUBLE=1: only the real servers and the start-up.
+    const bool skipDouble = std::getenv("QUILLET_BENCH_SKIP_DOUBLE") != nullptr;
+    int sources = 0;
+    if (!skipDouble) {
     std::printf("Listing a folder of %d objects (median of %d runs)\n", objects, runs);
     {
         const std::string body = MainForm->Http.Get("/big/QuilletProbe");
@@ -222,17 +239,26 @@ int main(int argc, char **argv) {
                     Median(perNode), body.size(), Median(parses));
         MainForm->DeleteChildren(hugeFolder);
     }
-    int sources = BenchSources(zope.Port(), "/source", sourceText, sourceRuns);
+    sources = BenchSources(zope.Port(), "/source", sourceText, sourceRuns);
     if (sources == 0)
         sources = BenchHttpSources(zope.Port(), "/source", sourceText, sourceRuns);
     if (sources == 0)
         sources = BenchLockedStore(zope.Port(), "/template", templateText, std::max(sourceRuns, 15));
     if (sources == 0)
         sources = BenchSaves(zope.Port(), "/saves", std::max(sourceRuns, 15));
+    }
     // The same saves on real servers, when named: QUILLET_BENCH_REAL is a
     // list of ports of real Zope servers on this machine (admin, admin),
     // each with the folder /saves and its objects (bench/real_saves.sh
     // makes them).
+    // On a real server also: fetch and store of every kind and size (the
+    // folder /kinds, bench/real_saves.sh makes it too), the listings of
+    // /list1000, /list10000 and /list100000 where they are (bench/
+    // real_folders.py makes them), QUILLET_BENCH_RUNS runs each (15),
+    // QUILLET_BENCH_HUGE_RUNS of the largest (15).
+    const int realRuns = std::getenv("QUILLET_BENCH_RUNS") ? std::atoi(std::getenv("QUILLET_BENCH_RUNS")) : 15;
+    const int hugeRuns =
+        std::getenv("QUILLET_BENCH_HUGE_RUNS") ? std::atoi(std::getenv("QUILLET_BENCH_HUGE_RUNS")) : realRuns;
     if (const char *ports = std::getenv("QUILLET_BENCH_REAL")) {
         BenchCredentials("admin", "admin");
         for (const QString &port : QString::fromLocal8Bit(ports).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -244,9 +270,18 @@ int main(int argc, char **argv) {
             MainForm->ConnectToServer();
             std::printf("A real Zope on port %s, %s\n", port.toLocal8Bit().constData(),
                         MainForm->Session.OverHttp() ? "over plain HTTP" : "over XML-RPC");
-            sources = BenchSaves(port.toInt(), "/saves", std::max(sourceRuns, 15));
+            if (Part("listing"))
+                sources = BenchListings(port.toInt(), realRuns, hugeRuns);
+            if (sources == 0 && Part("memory"))
+                sources = BenchNodeMemory("/list100000");
+            if (sources == 0 && Part("kinds"))
+                sources = BenchKinds(port.toInt(), "/kinds", realRuns);
+            if (sources == 0 && Part("saves"))
+                sources = BenchSaves(port.toInt(), "/saves", std::max(realRuns, 15));
         }
     }
+    if (sources == 0 && Part("startup"))
+        sources = BenchStartup(realRuns);
     DestroyWindows();
     return sources;
 }

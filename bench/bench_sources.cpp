@@ -16,7 +16,14 @@
 #include "net/xmlrpclib.h"
 #include "workbench/Workbench.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <curl/curl.h>
 
@@ -24,7 +31,10 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <thread>
+#include <ctime>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -346,5 +356,274 @@ int BenchSaves(int port, const std::string &folder, int runs) {
                     k.MetaType, p.Median, q.Median, q.Min, q.Max, q.Median / p.Median, b.Median, b.Median / p.Median,
                     a.Median, a.Median / p.Median);
     }
+    return 0;
+}
+
+namespace {
+
+void PrintRow(const std::string &what, const std::vector<double> &plain, const std::vector<double> &quillet) {
+    const TFigures p = Of(plain), q = Of(quillet);
+    std::printf("%-30s plain %8.1f (%8.1f-%8.1f)  Quillet %8.1f (%8.1f-%8.1f)  ratio %.2f\n", what.c_str(),
+                p.Median, p.Min, p.Max, q.Median, q.Min, q.Max, q.Median / p.Median);
+    std::fflush(stdout);
+}
+
+std::string KindText(const std::string &metaType, size_t bytes) {
+    std::string line;
+    if (metaType == "Script (Python)")
+        line = "# A line of the script's notes, as long as a line of prose in a site's code.\n";
+    else if (metaType == "File")
+        line = "p.line { margin: 0 0 1em 0; font-family: serif; color: #333; }\n";
+    else
+        line = "<p class=\"line\">A line of the page &amp; its words, caf\xc3\xa9 and cr\xc3\xa8me.</p>\n";
+    std::string text;
+    while (text.size() + line.size() <= bytes)
+        text += line;
+    if (metaType == "Script (Python)")
+        text += "return 1\n";
+    return text;
+}
+
+}  // namespace
+
+int BenchKinds(int port, const std::string &folder, int runs) {
+    TZopeSession &session = MainForm->Session;
+    const bool xmlRpc = !session.OverHttp();
+    struct TKind {
+        const char *Id, *MetaType, *ContentType;
+    };
+    const TKind kinds[] = {{"qk_dtml", "DTML Method", "text/html"},
+                           {"qk_pt", "Page Template", "text/html"},
+                           {"qk_py", "Script (Python)", "text/plain"},
+                           {"qk_file.css", "File", "text/css"}};
+    const size_t sizes[] = {10 * 1024, 100 * 1024, 826 * 1024};
+    std::printf("Fetch and store by kind and size, %d runs each, %s; the plain twin is the same bytes to a twin "
+                "object (%s; other kinds GET manage_DAVget and PUT): medians (min-max) in ms\n",
+                runs, xmlRpc ? "over XML-RPC" : "over plain HTTP",
+                xmlRpc ? "DTML: manage_DAVget and manage_edit over XML-RPC" : "DTML: GET manage_DAVget and PUT");
+    for (const TKind &k : kinds)
+        for (size_t size : sizes) {
+            const std::string path = folder + "/" + k.Id, twin = path + "_plain";
+            const std::string text = KindText(k.MetaType, size);
+            const bool dtmlRpc = xmlRpc && std::string(k.MetaType) == "DTML Method";
+            const std::string contentType = std::string(k.MetaType) == "File" ? k.ContentType : "";
+            if (!session.StoreText(path, text, "T", k.MetaType, contentType).Stored()) {
+                std::fprintf(stderr, "no %s at %s\n", k.MetaType, path.c_str());
+                return 1;
+            }
+            std::vector<double> plainFetch, quilletFetch, plainStore, quilletStore;
+            for (int r = 0; r < runs; ++r) {
+                const std::string mine = text.substr(0, text.size() - 2) + std::to_string(r % 10) + "\n";
+                QElapsedTimer t;
+                Pause();
+                t.start();
+                const bool plainStored =
+                    dtmlRpc ? !PlainPost(port, twin, BuildMethodCall({"manage_edit", EscapeMarkup(mine), "T"})).empty()
+                            : PlainRequest("PUT", port, twin, mine, k.ContentType).Status / 100 == 2;
+                plainStore.push_back(Ms(t));
+                Pause();
+                t.restart();
+                const bool stored = session.StoreText(path, mine, "T", k.MetaType, contentType).Stored();
+                quilletStore.push_back(Ms(t));
+                Pause();
+                t.restart();
+                const bool plainFetched =
+                    dtmlRpc ? PlainPost(port, twin, BuildMethodCall({"manage_DAVget"})).size() >= mine.size()
+                            : PlainRequest("GET", port, twin + "/manage_DAVget", {}, "text/plain").Body.size() >=
+                                  mine.size();
+                plainFetch.push_back(Ms(t));
+                Pause();
+                t.restart();
+                const TSource source = session.FetchSource(path, k.MetaType);
+                quilletFetch.push_back(Ms(t));
+                if (!plainStored || !stored || !plainFetched || source.Result != xrOk) {
+                    std::fprintf(stderr, "%s of %zu bytes failed (%d %d %d %d)\n", k.MetaType, size, plainStored,
+                                 stored, plainFetched, source.Result);
+                    return 1;
+                }
+            }
+            const std::string name = std::string(k.MetaType) + " " + std::to_string(size / 1024) + " KB";
+            PrintRow("fetch " + name, plainFetch, quilletFetch);
+            PrintRow("store " + name, plainStore, quilletStore);
+        }
+    return 0;
+}
+
+int BenchListings(int port, int runs, int hugeRuns) {
+    std::printf("Listing folders, medians (min-max) in ms; plain: the same GET with libcurl alone in the same run "
+                "(probe; manage_get_sortedObjects; both, one after the other)\n");
+    for (int objects : {1000, 10000, 100000}) {
+        const std::string path = "/list" + std::to_string(objects);
+        if (!MainForm->NodeByPath(path))
+            continue;
+        const int n = objects == 100000 ? hugeRuns : runs;
+        std::vector<double> plainProbe, quilletProbe, plainIds, quilletIds, plainWhole, quilletWhole, pauses;
+        // The plain probe and Quillet's; the plain management listing and
+        // Quillet's ids-first listing.  Whichever of a pair goes second
+        // finds the server's caches warmer: the order changes from run to
+        // run, and a first run of each warms them and is not counted.
+        auto plain = [&](const std::string &what, std::vector<double> &into) {
+            QElapsedTimer t;
+            Pause();
+            t.start();
+            const bool ok = PlainRequest("GET", port, path + what, {}, "text/plain").Status == 200;
+            into.push_back(Ms(t));
+            return ok;
+        };
+        auto probeListing = [&] {
+            QTreeWidgetItem *node = MainForm->NodeByPath(path);
+            MainForm->DeleteChildren(node);
+            QElapsedTimer t;
+            Pause();
+            t.start();
+            MainForm->RebuildNode(node);   // the probe alone, as Rebuild lists
+            quilletProbe.push_back(Ms(t));
+            node = MainForm->NodeByPath(path);
+            return node && node->childCount() == objects;
+        };
+        auto idsFirst = [&] {
+            QTreeWidgetItem *node = MainForm->NodeByPath(path);
+            MainForm->DeleteChildren(node);
+            RecordOf(node)->Listed = false;
+            // The first turn of the event loop with every child in the tree
+            // is when the ids and kinds are on screen; the longest gap
+            // between two turns is the longest the window was not served.
+            // A timer of 1 ms, not 0: a zero timer keeps the window's
+            // processor busy through the wait, and the server shares the
+            // machine's two.
+            double shown = 0, longest = 0;
+            QElapsedTimer gap, t;
+            QTimer tick;
+            tick.setTimerType(Qt::PreciseTimer);
+            tick.setInterval(1);
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                longest = std::max(longest, Ms(gap));
+                gap.restart();
+                if (shown == 0 && node->childCount() == objects)
+                    shown = Ms(t);
+            });
+            tick.start();
+            Pause();
+            QApplication::processEvents();
+            gap.start();
+            t.start();
+            MainForm->ListChildren(node, true);
+            quilletWhole.push_back(Ms(t));
+            longest = std::max(longest, Ms(gap));
+            tick.stop();
+            quilletIds.push_back(shown > 0 ? shown : quilletWhole.back());
+            pauses.push_back(longest);
+            return node->childCount() == objects && !RecordOf(node->child(0))->Title.empty();
+        };
+        const std::string ids = "/manage_get_sortedObjects?sortkey=position&revkey=asc";
+        for (int r = 0; r <= n; ++r) {
+            bool ok = true;
+            if (r % 2 == 0)
+                ok = plain("/QuilletProbe", plainProbe) && probeListing() && plain(ids, plainIds) && idsFirst();
+            else
+                ok = probeListing() && plain("/QuilletProbe", plainProbe) && idsFirst() && plain(ids, plainIds);
+            if (!ok) {
+                std::fprintf(stderr, "a listing of %s failed\n", path.c_str());
+                return 1;
+            }
+            if (r == 0) {
+                for (auto *v : {&plainProbe, &quilletProbe, &plainIds, &quilletIds, &quilletWhole, &pauses})
+                    v->clear();
+                continue;
+            }
+            plainWhole.push_back(plainIds.back() + plainProbe.back());
+        }
+        const std::string size = std::to_string(objects) + " objects, " + std::to_string(n) + " runs";
+        std::printf("%s\n", size.c_str());
+        PrintRow("  probe listing", plainProbe, quilletProbe);
+        PrintRow("  ids and kinds shown", plainIds, quilletIds);
+        PrintRow("  ids, then titles: whole", plainWhole, quilletWhole);
+        const TFigures p = Of(pauses);
+        std::printf("  the window's longest pause %.1f ms (%.1f-%.1f)\n", p.Median, p.Min, p.Max);
+        MainForm->DeleteChildren(MainForm->NodeByPath(path));
+    }
+    return 0;
+}
+
+int BenchNodeMemory(const std::string &path) {
+    QTreeWidgetItem *node = MainForm->NodeByPath(path);
+    if (!node)
+        return 0;
+    // What the heap holds more once the folder is listed (every arena,
+    // mapped blocks too): the nodes, their records and the tables that
+    // find them; the listing's own answer is gone by then.
+    auto held = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return double(m.uordblks + m.hblkhd);
+    };
+    MainForm->DeleteChildren(node);
+    RecordOf(node)->Listed = false;
+    malloc_trim(0);
+    const double before = held();
+    QElapsedTimer t;
+    t.start();
+    MainForm->ListChildren(node, true);
+    const double whole = Ms(t);
+    const double after = held();
+    const int objects = node->childCount();
+    std::printf("%s: %d objects listed in %.0f ms; the heap holds %.1f MB more, %.0f bytes a node (node, "
+                "record, look-up tables)\n",
+                path.c_str(), objects, whole, (after - before) / 1e6, (after - before) / std::max(objects, 1));
+    MainForm->DeleteChildren(node);
+    return 0;
+}
+
+int BenchStartup(int runs) {
+    const QString dir = QCoreApplication::applicationDirPath();
+    QTemporaryDir temp;
+    const QString page = temp.filePath(QStringLiteral("page.html"));
+    {
+        QFile f(page);
+        f.open(QIODevice::WriteOnly);
+        f.write("<html><body><h1>Quillet</h1><p>A page.</p></body></html>\n");
+    }
+    // One process at a time, from its start until it printed the time its
+    // window was exposed (CLOCK_MONOTONIC, as QElapsedTimer's).
+    auto once = [&](const QString &program, const QStringList &args, double &ms) {
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments(args);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (geteuid() == 0)
+            env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.webenginecontext.info=false"));
+        p.setProcessEnvironment(env);
+        timespec start{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        p.start();
+        if (!p.waitForFinished(60000))
+            return false;
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const qsizetype at = out.indexOf(QStringLiteral("SHOWN "));
+        if (at < 0)
+            return false;
+        const long long shown = out.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toLongLong();
+        ms = (shown - (static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec)) / 1e6;
+        return true;
+    };
+    std::vector<double> bare, quillet;
+    for (int r = 0; r < runs + 1; ++r) {
+        double b = 0, q = 0;
+        const QString settings = temp.filePath(QStringLiteral("settings%1.ini").arg(r));
+        if (!once(dir + QStringLiteral("/bare_webview"), {page}, b) ||
+            !once(dir + QStringLiteral("/quillet_startup"), {QStringLiteral("--settings"), settings}, q)) {
+            std::fprintf(stderr, "a start-up run failed\n");
+            return 1;
+        }
+        if (r == 0)
+            continue;   // the first start of each fills the caches
+        bare.push_back(b);
+        quillet.push_back(q);
+    }
+    std::printf("Start-up to the first window on screen, %d runs each in turns, after one not counted: a bare "
+                "QWebEngineView program's window, Quillet's settings window\n", runs);
+    PrintRow("start-up", bare, quillet);
     return 0;
 }

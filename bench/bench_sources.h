@@ -27,3 +27,22 @@ void BenchCredentials(const std::string &user, const std::string &password);
 // store of the same bytes and the requests a save sent before the check
 // asked the object's history; prints the figures.
 int BenchSaves(int port, const std::string &folder, int runs);
+// Fetches and stores a DTML Method, Page Template, Script (Python) and File
+// of 10 KB, 100 KB and 826 KB through the main window's session, each
+// beside the plain request of the same bytes to a twin object (folder
+// holds qk_dtml, qk_pt, qk_py, qk_file.css, each with a twin "_plain");
+// prints a row per kind, size and direction.
+int BenchKinds(int port, const std::string &folder, int runs);
+// Lists the folders /list1000, /list10000 and /list100000 (as many objects
+// as they say) through the main window, by the probe alone and by the ids
+// and kinds first, each beside the plain requests of the same run; then
+// the window's longest pause during a listing of the largest.  Folders
+// that are missing are left out.  runs for all but the largest, hugeRuns
+// for it.
+int BenchListings(int port, int runs, int hugeRuns);
+// Starts Quillet until its settings window is on screen, and a bare
+// QWebEngineView program until its window is, in turns; prints the row.
+int BenchStartup(int runs);
+// Lists the folder at path once more and prints how much more memory the
+// process holds with it listed, a node.
+int BenchNodeMemory(const std::string &path);

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Makes the folder /saves and the objects of quillet_bench's saves on a real
+# Makes the folders /saves and /kinds and the objects of quillet_bench's saves and
+# fetch and store rows on a real
 # Zope at 127.0.0.1:PORT (admin, admin), over form posts (XML-RPC on or off).
 # Usage: sh bench/real_saves.sh PORT
 set -e
@@ -12,5 +13,17 @@ for s in "" _plain _before; do
   curl $U -X POST "$B/saves/manage_addProduct/PageTemplates/manage_addPageTemplate" --data-urlencode id=qb_pt$s \
     --data-urlencode "text=<p>x</p>"
   curl $U -X POST "$B/saves/manage_addProduct/OFSP/manage_addFile" --data-urlencode id=qb_file.css$s \
+    --data-urlencode file= --data-urlencode title=
+done
+# The folder /kinds of the fetch and store rows, one object of each kind
+# with its twin.
+curl $U -X POST "$B/manage_addProduct/OFSP/manage_addFolder" --data-urlencode id=kinds
+for s in "" _plain; do
+  curl $U -X POST "$B/kinds/manage_addProduct/OFSP/manage_addDTMLMethod" --data-urlencode id=qk_dtml$s \
+    --data-urlencode title=T --data-urlencode file=x
+  curl $U -X POST "$B/kinds/manage_addProduct/PageTemplates/manage_addPageTemplate" --data-urlencode id=qk_pt$s \
+    --data-urlencode "text=<p>x</p>"
+  curl $U -X POST "$B/kinds/manage_addProduct/PythonScripts/manage_addPythonScript" --data-urlencode id=qk_py$s
+  curl $U -X POST "$B/kinds/manage_addProduct/OFSP/manage_addFile" --data-urlencode id=qk_file.css$s \
     --data-urlencode file= --data-urlencode title=
 done

@@ -418,19 +418,78 @@ bool MayList(const TItem &record) { return SourceKindOf(record.MetaType) != TSou
 
 }  // namespace
 
-int32_t TMainForm::ListChildren(QTreeWidgetItem *node) {
+int32_t TMainForm::ListChildren(QTreeWidgetItem *node, bool expand) {
     TItem *record = RecordOf(node);
     record->Listed = true;
     if (!MayList(*record))
         return xrNoAnswer;   // as a listing that found nothing to read
     const uint64_t serial = record->Serial;
-    const TListing listing = Session.List(record->Path);
-    if (listing.Result != xrOk)
-        return listing.Result;
-    if ((node = NodeOf(serial)))
+    const std::string path = record->Path;
+    // A large folder shows its ids and kinds long before the probe has read
+    // every object; the probe then fills in the rest.
+    bool shown = false;
+    if (node->childCount() == 0 && IsFolderKind(record->MetaType)) {
+        const TListing kinds = Session.ListKinds(path);
+        if (!(node = NodeOf(serial)) || Session.Stopped())
+            return kinds.Result;
+        // A folder Zope lists empty holds nothing the probe would list
+        // either: no listing, as the probe's empty answer gives.
+        if (kinds.Result == xrOk && kinds.Entries.empty())
+            return xrNoAnswer;
+        if (kinds.Result == xrOk) {
+            FillChildren(node, kinds.Entries);
+            if (!(node = NodeOf(serial)))
+                return xrOk;
+            if (expand)
+                node->setExpanded(true);
+            shown = true;
+        }
+    }
+    const TListing listing = Session.List(path);
+    if (!(node = NodeOf(serial)))
+        return shown ? xrOk : listing.Result;
+    if (listing.Result != xrOk) {
+        // The ids and kinds stay; the status bar says why the rest is missing.
+        if (shown && !listing.Why.empty())
+            SetPanelText(4, "The listing of " + path + " failed: " + listing.Why);
+        return shown ? xrOk : listing.Result;
+    }
+    if (shown)
+        FillInChildren(node, listing.Entries);
+    else
         FillChildren(node, listing.Entries);
     ShowFolderLocks(NodeOf(serial));
     return xrOk;
+}
+
+void TMainForm::FillInChildren(QTreeWidgetItem *node, const std::vector<TProbeEntry> &entries) {
+    bool same = node->childCount() == static_cast<int>(entries.size());
+    for (int i = 0; same && i < node->childCount(); ++i)
+        same = RecordOf(node->child(i))->Id == entries[size_t(i)].Id;
+    if (!same) {
+        MergeEntries(node, entries);
+        return;
+    }
+    TDepthGuard listing(ListingDepth);
+    const uint64_t serial = RecordOf(node)->Serial;
+    int64_t totalSize = 0;
+    QElapsedTimer slice;
+    slice.start();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        totalSize += ShowEntry(node->child(int(i)), entries[i]);
+        if (slice.elapsed() >= ListingSliceMs) {
+            QApplication::processEvents();
+            if (!(node = NodeOf(serial)) || node->childCount() != static_cast<int>(entries.size()))
+                return;
+            slice.restart();
+        }
+    }
+    SetPanelText(1, "Total objects: " + IntToText(Nodes));
+    SetPanelText(2, "Total size: " + SizeText(totalSize));
+    // The object shown beside the tree may be one of them.
+    if (FormObject && ShownSerial != 0)
+        if (QTreeWidgetItem *shownNode = NodeOf(ShownSerial); shownNode && shownNode->parent() == node)
+            FormObject->ShowObject(*RecordOf(shownNode));
 }
 
 void TMainForm::FillChildren(QTreeWidgetItem *node, const std::vector<TProbeEntry> &entries) {
@@ -508,7 +567,7 @@ void TMainForm::TreeViewDblClick() {
     if (node->childCount() == 0) {
         if (Busy())
             return;
-        const int32_t result = ListChildren(node);
+        const int32_t result = ListChildren(node, true);
         node = NodeOf(serial);
         if (!node || Session.Stopped())
             return;
@@ -616,9 +675,13 @@ void TMainForm::Merge(QTreeWidgetItem *node) {
         DeleteChildren(node);
         return;
     }
+    MergeEntries(node, listing.Entries);
+}
+
+void TMainForm::MergeEntries(QTreeWidgetItem *node, const std::vector<TProbeEntry> &entries) {
     // Children the folder no longer holds go first.
     std::unordered_set<std::string> listed;
-    for (const TProbeEntry &e : listing.Entries)
+    for (const TProbeEntry &e : entries)
         listed.insert(e.Id);
     for (int i = node->childCount() - 1; i >= 0; --i)
         if (!listed.count(RecordOf(node->child(i))->Id))
@@ -629,8 +692,8 @@ void TMainForm::Merge(QTreeWidgetItem *node) {
     for (int i = 0; i < node->childCount(); ++i)
         shown.emplace(RecordOf(node->child(i))->Id, node->child(i));
     int64_t totalSize = 0;
-    for (int index = 0; index < static_cast<int>(listing.Entries.size()); ++index) {
-        const TProbeEntry &e = listing.Entries[size_t(index)];
+    for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
+        const TProbeEntry &e = entries[size_t(index)];
         QTreeWidgetItem *child = nullptr;
         if (auto it = shown.find(e.Id); it != shown.end()) {
             child = it->second;

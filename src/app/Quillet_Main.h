@@ -136,7 +136,10 @@ public:
     void DeleteNode(QTreeWidgetItem *node);
     void DeleteChildren(QTreeWidgetItem *node);
     int NodeCount() const { return Nodes; }
-    int32_t ListChildren(QTreeWidgetItem *node);
+    // Lists the node's children: where the server gives them apart, their
+    // ids and kinds first (the folder opens with them when expand), then
+    // the probe's titles and sizes into the same nodes.
+    int32_t ListChildren(QTreeWidgetItem *node, bool expand = false);
     QTreeWidgetItem *Selected() const;
     void Select(QTreeWidgetItem *node);
     QTreeWidgetItem *NodeByPath(const std::string &path) const;
@@ -278,6 +281,13 @@ private:
     // sub-folders stay open and listed), new ones are added where the
     // listing has them, gone ones go.
     void Merge(QTreeWidgetItem *node);
+    // Brings a node's children in line with a listing, as Merge does.
+    void MergeEntries(QTreeWidgetItem *node, const std::vector<TProbeEntry> &entries);
+    // The probe's listing into the children the ids and kinds made: the
+    // same objects in the same order take their titles, sizes and kinds,
+    // nothing moves, opens, closes or changes selection; otherwise as
+    // MergeEntries.
+    void FillInChildren(QTreeWidgetItem *node, const std::vector<TProbeEntry> &entries);
     // Lists a node's children on the server: nothing when the node went
     // meanwhile or the answer broke off (then the status bar says why).
     // node follows the node found again.

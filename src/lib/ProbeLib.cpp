@@ -3,6 +3,8 @@
 #include "lib/StringLib.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 const char *const kProbeId = "QuilletProbe";
 
@@ -208,5 +210,233 @@ int MetaTypeIndex(const std::vector<std::string> &names, const std::string &meta
     for (size_t i = 0; i < names.size(); ++i)
         if (SameText(names[i], metaType))
             return int(i);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The management listing (manage_get_sortedObjects), read as Python writes
+// a list of dicts: OFS/ObjectManager.py gives each child as
+// {'id': id, 'quoted_id': quote(id), 'obj': child}, and the child's repr is
+// "<DTMLMethod at /folder/id>" (OFS/SimpleItem.py Item.__repr__, " used for
+// /other" added when acquired from elsewhere) or, for classes without that
+// repr, persistent's "<OFS.userfolder.UserFolder object at 0x... oid 0x2 in
+// <ZODB.Connection.Connection object at 0x...>>".  Ids hold no "<", ">" or
+// "&" (checkValidId), so the brackets of a repr nest cleanly.
+
+std::string ClassMetaType(std::string_view className) {
+    // The stock classes of Zope 5.13 and 6.2 with Products.PythonScripts,
+    // each class's meta_type.
+    static const std::pair<const char *, const char *> kClasses[] = {
+        {"Folder", "Folder"},
+        {"OrderedFolder", "Folder (Ordered)"},
+        {"DTMLMethod", "DTML Method"},
+        {"DTMLDocument", "DTML Document"},
+        {"File", "File"},
+        {"Image", "Image"},
+        {"ZopePageTemplate", "Page Template"},
+        {"PythonScript", "Script (Python)"},
+        {"UserFolder", "User Folder"},
+        {"VirtualHostMonster", "Virtual Host Monster"},
+        {"BTreeFolder2", "BTreeFolder2"},
+    };
+    for (const auto &c : kClasses)
+        if (className == c.first)
+            return c.second;
+    return {};
+}
+
+bool IsFolderKind(const std::string &metaType) {
+    return metaType == "Folder" || metaType == "Folder (Ordered)" || metaType == "BTreeFolder2";
+}
+
+namespace {
+
+class TReprReader {
+public:
+    explicit TReprReader(std::string_view text) : Text(text) {}
+    bool AtEnd() { return Skip() >= Text.size(); }
+    bool Take(char c) {
+        if (Skip() < Text.size() && Text[At] == c) {
+            ++At;
+            return true;
+        }
+        return false;
+    }
+    // A Python string literal, '...' or "...", with its escapes.
+    bool String(std::string &out) {
+        out.clear();
+        if (Skip() >= Text.size() || (Text[At] != '\'' && Text[At] != '"'))
+            return false;
+        const char quote = Text[At++];
+        while (At < Text.size()) {
+            const char c = Text[At++];
+            if (c == quote)
+                return true;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (At >= Text.size())
+                return false;
+            const char e = Text[At++];
+            switch (e) {
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'a': out += '\a'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'v': out += '\v'; break;
+            case 'x':
+            case 'u':
+            case 'U': {
+                const size_t digits = e == 'x' ? 2 : e == 'u' ? 4 : 8;
+                if (At + digits > Text.size())
+                    return false;
+                uint32_t code = 0;
+                for (size_t i = 0; i < digits; ++i) {
+                    const char h = Text[At++];
+                    const int v = h >= '0' && h <= '9' ? h - '0'
+                                  : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                  : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                         : -1;
+                    if (v < 0)
+                        return false;
+                    code = code * 16 + uint32_t(v);
+                }
+                AppendUtf8(out, code);
+                break;
+            }
+            default: out += e; break;   // \\, \', \"
+            }
+        }
+        return false;
+    }
+    // An object's repr, <...> with what it nests.
+    bool Object(std::string_view &out) {
+        if (Skip() >= Text.size() || Text[At] != '<')
+            return false;
+        const size_t start = At;
+        int depth = 0;
+        while (At < Text.size()) {
+            const char c = Text[At++];
+            if (c == '<')
+                ++depth;
+            else if (c == '>' && --depth == 0) {
+                out = Text.substr(start + 1, At - start - 2);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    size_t Skip() {
+        while (At < Text.size() && (Text[At] == ' ' || Text[At] == '\n' || Text[At] == '\r' || Text[At] == '\t'))
+            ++At;
+        return At;
+    }
+    static void AppendUtf8(std::string &out, uint32_t c) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    std::string_view Text;
+    size_t At = 0;
+};
+
+}  // namespace
+
+int ParseObjectList(std::string_view body, const std::string &folderPath, std::vector<TProbeEntry> &entries) {
+    entries.clear();
+    TReprReader r(body);
+    if (r.AtEnd())
+        return 0;
+    if (!r.Take('['))
+        return -3;
+    std::string base = folderPath;
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    struct TBlock {
+        std::string IdLine;
+        TProbeEntry Entry;
+    };
+    std::vector<TBlock> blocks;
+    std::unordered_set<std::string> seen;
+    bool placed = false;   // some object said where it lives
+    bool first = true;
+    while (!r.Take(']')) {
+        if (!first && !r.Take(','))
+            return -3;
+        first = false;
+        if (!r.Take('{'))
+            return -3;
+        std::string id, key, text;
+        std::string_view object;
+        bool hasId = false, hasObject = false;
+        for (bool firstKey = true; !r.Take('}'); firstKey = false) {
+            if ((!firstKey && !r.Take(',')) || !r.String(key) || !r.Take(':'))
+                return -3;
+            if (key == "obj") {
+                if (!r.Object(object))
+                    return -3;
+                hasObject = true;
+            } else if (r.String(text)) {
+                if (key == "id") {
+                    id = text;
+                    hasId = true;
+                }
+            } else {
+                return -3;
+            }
+        }
+        if (!hasId || !hasObject)
+            return -3;
+        // "DTMLMethod at /folder/id", "OFS.userfolder.UserFolder object at 0x...".
+        const size_t space = object.find(' ');
+        const std::string_view name = object.substr(0, space);
+        std::string_view className = name;
+        if (const size_t dot = name.rfind('.'); dot != std::string_view::npos)
+            className = name.substr(dot + 1);
+        if (space != std::string_view::npos && object.compare(space, 4, " at ") == 0 && object.size() > space + 4 &&
+            object[space + 4] == '/') {
+            std::string_view where = object.substr(space + 4);
+            if (const size_t usedFor = where.find(" used for "); usedFor != std::string_view::npos)
+                where = where.substr(0, usedFor);
+            // The physical path: below a virtual host's root it begins with
+            // the folders above that root.
+            const std::string want = base + "/" + id;
+            if (where.size() < want.size() || where.compare(where.size() - want.size(), want.size(), want) != 0)
+                return -3;
+            placed = true;
+        }
+        if (!UsableId(id) || !seen.insert(id).second)
+            continue;
+        TBlock b;
+        b.IdLine = "_id_" + id + "=" + id;
+        b.Entry.Id = std::move(id);
+        b.Entry.MetaType = ClassMetaType(className);
+        blocks.push_back(std::move(b));
+    }
+    if (!r.AtEnd() || (!blocks.empty() && !placed))
+        return -3;
+    // The probe's order (TProbeParser::Finish).
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const TBlock &a, const TBlock &b) { return CompareText(a.IdLine, b.IdLine) < 0; });
+    entries.reserve(blocks.size());
+    for (TBlock &b : blocks)
+        entries.push_back(std::move(b.Entry));
     return 0;
 }

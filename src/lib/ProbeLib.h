@@ -57,6 +57,29 @@ private:
     std::unordered_set<std::string> Seen;
 };
 
+// Zope's management listing as a GET of
+// folder/manage_get_sortedObjects?sortkey=position&revkey=asc gives it:
+// the repr of a list of {'id': ..., 'quoted_id': ..., 'obj': <...>}, one
+// a child, without loading more of each object than its class and path.
+// Gives ids and kinds (from the objects' classes; empty for a class not
+// named in ClassMetaType) with no titles, sizes or times, in the order
+// and with the ids ParseProbeListing would give.  0, or -3 when the body is
+// no such list, or an object in it lives elsewhere than folderPath + "/" +
+// its id (a leaf acquires its folder's listing: its "children" would be
+// its siblings; below a virtual host's root the physical path may begin
+// with more folders), or no object says where it lives.  An empty body is an
+// empty folder (Zope answers 204 for one).
+int ParseObjectList(std::string_view body, const std::string &folderPath, std::vector<TProbeEntry> &entries);
+
+// The meta type of a stock Zope class by its name ("DTMLMethod" gives
+// "DTML Method"); empty for others.
+std::string ClassMetaType(std::string_view className);
+
+// Whether objects of the meta type are folders of Zope's own (Folder,
+// Folder (Ordered), BTreeFolder2), whose management listing lists their
+// own objects: another object acquires its folder's.
+bool IsFolderKind(const std::string &metaType);
+
 // "Product" objects whose title begins with "BROKEN PRODUCT " (any case).
 std::string EffectiveMetaType(const std::string &metaType, const std::string &title);
 

@@ -265,6 +265,7 @@ std::vector<std::string> TZopeSession::Begin(const TServer &server) {
         EditLocks.clear();   // they end by themselves on the other server
     }
     HistoryRefused = false;
+    KindsRefused = false;
     // Cookies belong to one connection.
     HttpClearCookies();
     Plain = server.Protocol == TProtocol::Http;
@@ -476,6 +477,31 @@ TListing TZopeSession::List(const std::string &path) {
         out.Why = TransferFaultText(Http.Fault);
     else if (parsed == -2)
         out.Why = "the listing ended inside an object's lines.";
+    return out;
+}
+
+TListing TZopeSession::ListKinds(const std::string &path) {
+    TListing out;
+    if (KindsRefused)
+        return out;
+    int parsed = -3;
+    const std::string folder = path.empty() ? std::string("/") : path;
+    // OFS/ObjectManager.py manage_get_sortedObjects (View management
+    // screens): "position" keeps the server's order and reads no attribute
+    // of the objects; the client sorts as it sorts the probe's answer.
+    RunRequest(TCallKind::Http, Http, "Listing " + folder, [&] {
+        const std::string &body = Http.Get(path + "/manage_get_sortedObjects?sortkey=position&revkey=asc");
+        if (Http.Fault == TTransferFault::None && (Http.Status == 200 || Http.Status == 204))
+            parsed = ParseObjectList(body, path, out.Entries);
+    });
+    // Refused, or a listing that does not say it is this folder's (a
+    // virtual host whose paths are not the server's): the probe alone from
+    // here on.
+    if (Http.Fault == TTransferFault::None && ((Http.Status >= 400 && Http.Status < 500) || parsed != 0))
+        KindsRefused = true;
+    if (parsed != 0)
+        out.Entries.clear();
+    out.Result = parsed == 0 ? xrOk : xrNoAnswer;
     return out;
 }
 

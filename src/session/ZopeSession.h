@@ -333,6 +333,14 @@ public:
 
     // --- listing ---
     TListing List(const std::string &path);
+    // The ids and kinds of the folder's objects alone, without titles,
+    // sizes or times, from Zope's management listing (lib/ProbeLib.h
+    // ParseObjectList): a quarter to a half of the probe's time on a large
+    // folder, as Zope loads no more of each object than its class.
+    // xrNoAnswer when the server gives no such listing for path; after a
+    // refusal (a login without 'View management screens', a server without
+    // the method) the session asks no more until the next connection.
+    TListing ListKinds(const std::string &path);
 
     // --- sources ---
     // The source of the object at path; on success its digest becomes the
@@ -589,6 +597,7 @@ private:
     // tell (no right to view the history, a storage without it).
     bool ReadChangeKeys(const std::string &path, int count, std::vector<std::string> &keys);
     bool HistoryRefused = false;   // this login may not view histories
+    bool KindsRefused = false;     // nor read the management listing
     // A store of this session's went through: one more own transaction on
     // the object's mark; title: the one sent with it, when one was.
     void NoteOwnStore(const std::string &path, const std::string *title = nullptr);

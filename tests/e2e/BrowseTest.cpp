@@ -26,6 +26,8 @@ bool RunsScript(const std::string &path, const std::string &script) {
     const std::string next = path.substr(script.size() + 1);
     return next.rfind("manage", 0) != 0 && next.rfind("ZPythonScript", 0) != 0 && next.rfind("document_src", 0) != 0;
 }
+// A folder's ids and kinds, asked before its probe.
+const std::string kKinds = "manage_get_sortedObjects?sortkey=position&revkey=asc";
 
 bool LooksLikeDuration(const std::string &text) {
     return QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d\\d$")).match(QString::fromStdString(text)).hasMatch();
@@ -86,7 +88,7 @@ TEST_F(SessionTest, CommandsArrivingDuringAListingLeaveItsNodeAlone) {
     ASSERT_EQ(MainForm->NodeByPath("/big"), big) << "the node being listed was replaced";
     EXPECT_EQ(big->childCount(), 300);
     EXPECT_TRUE(Answers->Messages.empty()) << Answers->Messages.front().Text;
-    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"GET /big/QuilletProbe", "PROPFIND /big"}));
+    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"GET /big/" + kKinds, "GET /big/QuilletProbe", "PROPFIND /big"}));
 }
 
 TEST_F(SessionTest, TheBrowserViewLogsInWithTheConnectionsCredentials) {
@@ -171,13 +173,14 @@ TEST_F(SessionTest, RealClicksAndKeysReachTheTreeCommands) {
     EXPECT_EQ(FormObject->InfoValues[1], "a");
 
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, point("/a"));
-    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"GET /a/QuilletProbe", "PROPFIND /a"}));
+    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"GET /a/" + kKinds, "GET /a/QuilletProbe", "PROPFIND /a"}));
     EXPECT_EQ(Captions(Node("/a")), std::vector<std::string>{"b"});
 
     Zope().ResetLog();
     MainForm->Select(Node("/z"));
     QTest::keyClick(MainForm->TreeView, Qt::Key_Return);
-    EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"GET /z/QuilletProbe"});
+    // Zope lists the empty folder empty: the probe has nothing to add.
+    EXPECT_EQ(QuilletRequests(Zope()), std::vector<std::string>{"GET /z/" + kKinds});
     MainForm->hide();
 }
 
@@ -231,4 +234,90 @@ TEST_F(SessionTest, AClickOnAStyleSheetOrScriptFileShowsItsText) {
         EXPECT_EQ(MainForm->Selected(), Node(std::string("/") + c.id));
     }
     MainForm->hide();
+}
+
+// A large folder opens with its ids and kinds before the probe has read
+// its objects; the titles and sizes then fill in the same nodes: what was
+// opened and selected meanwhile stays so, and the object shown beside the
+// tree shows its size.  Opened by a double click (which opens it at once)
+// and by expanding it.
+TEST_F(SessionTest, AFolderOpensWithIdsAndKindsAndTitlesAndSizesFollow) {
+    // Fewer on a real server, where the front makes each object with a
+    // request of its own.
+    const int count = ZopeDouble::RunsOnRealZope() ? 150 : 1500;
+    QJsonArray children;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(10000 + i);
+        children.append(i % 3 == 0   ? Folder("f" + n, {}, "Folder " + n)
+                        : i % 3 == 1 ? Method("m" + n, std::string(size_t(i % 50), 'x'), "Method " + n)
+                                     : FileObject("c" + n + ".css", std::string(size_t(i % 70), 'y'), "text/css"));
+    }
+    Zope().Load(Root({Document("QuilletProbe", ProbeText()), Folder("big", children), Folder("big2", children)}));
+    Connect();
+    for (const char *way : {"double click", "expanding"}) {
+        SCOPED_TRACE(way);
+        const bool click = std::string(way) == "double click";
+        QTreeWidgetItem *big = Node(click ? "/big" : "/big2");
+        ASSERT_NE(big, nullptr);
+        // The first turn of the event loop that finds every child in the
+        // tree: what it shows then; a child is picked there.
+        bool seen = false, titled = true, expanded = false;
+        std::string kinds;
+        QTreeWidgetItem *picked = nullptr;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (seen || big->childCount() != children.size())
+                return;
+            seen = true;
+            expanded = big->isExpanded();
+            titled = false;
+            for (int i = 0; i < big->childCount(); ++i)
+                titled = titled || !RecordOf(big->child(i))->Title.empty();
+            for (int i = 0; i < 3; ++i)
+                kinds += RecordOf(big->child(i))->Id + "|" + RecordOf(big->child(i))->MetaType + ";";
+            picked = big->child(4);
+            MainForm->Select(picked);
+            MainForm->TreeViewClick();
+        });
+        look.start();
+        MainForm->Select(big);
+        if (click) {
+            MainForm->TreeViewDblClick();
+        } else {
+            big->setExpanded(true);
+            if (!RecordOf(big)->Listed)
+                MainForm->TreeViewExpanding(big);
+        }
+        look.stop();
+
+        ASSERT_TRUE(seen) << "the folder never showed all its children";
+        EXPECT_FALSE(titled) << "the children came with their titles: nothing was shown before the probe's answer";
+        EXPECT_TRUE(expanded);
+        EXPECT_EQ(kinds, "c10002.css|File;c10005.css|File;c10008.css|File;");
+        // The probe filled the same nodes in.
+        ASSERT_EQ(MainForm->NodeByPath(RecordOf(big)->Path), big);
+        ASSERT_EQ(big->childCount(), children.size());
+        EXPECT_TRUE(big->isExpanded());
+        const TItem *r = RecordOf(picked);
+        EXPECT_EQ(r->Id, "c10014.css");
+        EXPECT_EQ(r->MetaType, "File");
+        EXPECT_EQ(r->Size, 14);   // the File's bytes
+        const TItem *m = RecordOf(big->child(count / 3));   // after the Files
+        EXPECT_EQ(m->Id, "f10000");
+        EXPECT_EQ(m->Title, "Folder 10000");
+        const TItem *last = RecordOf(big->child(count - 1));
+        const std::string lastNumber = std::to_string(10000 + count - 2);
+        EXPECT_EQ(last->Id, "m" + lastNumber);
+        EXPECT_EQ(last->Title, "Method " + lastNumber);
+        EXPECT_EQ(last->MetaType, "DTML Method");
+        EXPECT_EQ(last->Size, (count - 2) % 50);
+        if (!click) {
+            // A double click ends by showing the folder it opened; expanding
+            // leaves the selection where the user put it.
+            EXPECT_EQ(MainForm->Selected(), picked);
+            EXPECT_EQ(FormObject->InfoValues[1], "c10014.css");
+            EXPECT_EQ(FormObject->InfoValues[4], "14 bytes");
+        }
+    }
 }

@@ -187,6 +187,7 @@ TEST_F(SessionTest, TreeCommandsSendExactlyTheirRequests) {
     Connect();
     QTreeWidgetItem *a = Node("/a");
     ASSERT_NE(a, nullptr);
+    const std::string kinds = "manage_get_sortedObjects?sortkey=position&revkey=asc";
 
     struct Step {
         const char *what;
@@ -195,13 +196,15 @@ TEST_F(SessionTest, TreeCommandsSendExactlyTheirRequests) {
     };
     const std::vector<Step> steps = {
         {"click", [&] { SelectPath("/a"); MainForm->TreeViewClick(); }, {}},
+        // The ids and kinds first, then the probe's titles and sizes.
         {"double click on an unlisted folder", [&] { SelectPath("/a"); MainForm->TreeViewDblClick(); },
-         {"GET /a/QuilletProbe", "PROPFIND /a"}},
+         {"GET /a/" + kinds, "GET /a/QuilletProbe", "PROPFIND /a"}},
         {"double click on a listed folder with children", [&] { SelectPath("/a"); MainForm->TreeViewDblClick(); }, {}},
+        // Zope lists an empty folder empty: the probe has nothing to add.
         {"Return on an empty folder", [&] { SelectPath("/z"); PressOnTree(Qt::Key_Return); },
-         {"GET /z/QuilletProbe"}},
+         {"GET /z/" + kinds}},
         {"Return again lists it again", [&] { SelectPath("/z"); PressOnTree(Qt::Key_Return); },
-         {"GET /z/QuilletProbe"}},
+         {"GET /z/" + kinds}},
         {"rebuild", [&] { SelectPath("/a"); Trigger("RebuildObject"); }, {"GET /a/QuilletProbe", "PROPFIND /a"}},
         {"manage", [&] { SelectPath("/a"); Trigger("Manage_browser"); }, {}},
         {"other keys", [&] { MainForm->TreeViewKeyUp(40); }, {}},

@@ -104,7 +104,11 @@ TEST_F(HttpTest, ConnectingFindsXmlRpcOffInstallsTheProbeByteForByteAndListsTheT
     Zope().ResetLog();
     ExpandFolder("/a");
     EXPECT_EQ(Captions(Node("/a")), std::vector<std::string>{"m"});
-    EXPECT_EQ(QuilletRequests(Zope()), (std::vector<std::string>{"GET /a/QuilletProbe", "PROPFIND /a"}));
+    // The ids and kinds first (a GET: the same over either protocol), then
+    // the probe's titles and sizes.
+    EXPECT_EQ(QuilletRequests(Zope()),
+              (std::vector<std::string>{"GET /a/manage_get_sortedObjects?sortkey=position&revkey=asc",
+                                        "GET /a/QuilletProbe", "PROPFIND /a"}));
 
     struct Case {
         const char *name;

@@ -723,6 +723,59 @@ def m_export_object(c, id='', download=None, RESPONSE=None, REQUEST=None):
     return _export_bytes(ob)
 
 
+# The classes of the stock kinds (each class's meta_type in Zope 5.13 and
+# 6.2), for the objects' reprs in the management listing.
+_CLASS_OF = {'Folder': 'Folder', 'Folder (Ordered)': 'OrderedFolder', 'DTML Method': 'DTMLMethod',
+             'DTML Document': 'DTMLDocument', 'File': 'File', 'Image': 'Image',
+             'Page Template': 'ZopePageTemplate', 'Script (Python)': 'PythonScript'}
+
+
+class _Listed:
+    """A child in the management listing: its repr as Python writes the
+    object's (the text on the class, so that XML-RPC, which marshals an
+    instance's attributes, gives only the public ones, as Zope's
+    marshaller does: here the id and title)."""
+
+    def __repr__(self):
+        return self._text
+
+
+def m_get_sorted_objects(c, sortkey, revkey):
+    """Return dictionaries used for the management page, sorted by sortkey."""
+    # As OFS/ObjectManager.py manage_get_sortedObjects (View management
+    # screens: Manager; the viewer's GET is 401), for sortkey 'position'
+    # (the server's order; 'desc' reversed).  Published by GET its answer is
+    # the list's repr as text/plain, seen on real Zope 5.13 and 6.2:
+    # [{'id': 'dm', 'quoted_id': 'dm', 'obj': <DTMLMethod at /f/dm>}, ...];
+    # classes without OFS/SimpleItem.py's repr give persistent's
+    # "<OFS.userfolder.UserFolder object at 0x7f.. oid 0x2 in
+    # <ZODB.Connection.Connection object at 0x7f..>>".  An empty folder's
+    # empty list is 204 with no body.  Over XML-RPC (5.13) each 'obj' is a
+    # struct of the object's public attributes (the source among them; the
+    # double gives id and title).  A leaf acquires the method from its
+    # folder and lists the folder's objects (seen on 6.2 for a DTML Method).
+    # Other sort keys are not modelled.
+    node = c.z.node
+    while not node.folderish and node.parent is not None:
+        node = node.parent
+    children = list(node.children)
+    if revkey == 'desc':
+        children.reverse()
+    base = node.path_text().rstrip('/')
+    items = []
+    for ch in children:
+        cls = _CLASS_OF.get(ch.meta_type)
+        name = ch.meta_type.replace(' ', '')
+        text = ('<%s at %s/%s>' % (cls, base, ch.id) if cls else
+                '<Products.%s.%s object at 0x7f3a5c1bbcb0 oid 0x5 in <ZODB.Connection.Connection object at '
+                '0x7f3a66358f50>>' % (name, name))
+        listed = type(cls or name, (_Listed,), {'_text': text})()
+        listed.id = ch.id
+        listed.title = ch.title
+        items.append({'id': ch.id, 'quoted_id': quote(ch.id), 'obj': listed})
+    return items
+
+
 # name: (function, where it lives, role needed, parameters as (name, default))
 METHODS = {
     'manage_addFolder': (m_add_folder, 'folder', 'Manager',
@@ -767,6 +820,8 @@ METHODS = {
                            [('keys', []), ('RESPONSE', None), ('URL1', None)]),
     'manage_exportObject': (m_export_object, 'folder', 'Manager',
                             [('id', ''), ('download', None), ('RESPONSE', None), ('REQUEST', None)]),
+    'manage_get_sortedObjects': (m_get_sorted_objects, 'any', 'Manager',
+                                 [('sortkey', REQUIRED), ('revkey', REQUIRED)]),
 }
 
 # The property manager's methods live in their own module.
