@@ -344,6 +344,7 @@ private:
 
     void BuildRenameAndFind();
     void BuildOpenEdits();
+    bool OpenEditsSized = false;
     void ShowOpenEdits();
     // The server's text of path beside the user's.
     void CompareWithServer(const std::string &path, const std::string &theirs, const std::string &mine);

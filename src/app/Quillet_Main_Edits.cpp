@@ -34,6 +34,13 @@ void TMainForm::BuildOpenEdits() {
     MenuItem_OpenEdits->setText(QStringLiteral("Open &edits"));
     MenuItem_OpenEdits->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+E")));
     Settings1->insertAction(MenuItem_About, MenuItem_OpenEdits);
+    // A few rows high when it first shows, under the tree and the view.
+    connect(OpenEdits, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible && !OpenEditsSized) {
+            OpenEditsSized = true;
+            resizeDocks({OpenEdits}, {OpenEdits->fontMetrics().height() * 12}, Qt::Vertical);
+        }
+    });
 
     OpenEdits->OnStoreNow = [this](int key) { OpenEditsStoreNow(key); };
     OpenEdits->OnDiff = [this](int key) { OpenEditsDiff(key); };

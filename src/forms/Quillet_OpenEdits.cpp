@@ -105,7 +105,11 @@ void TOpenEditsPanel::SetRows(const std::vector<TOpenEditRow> &rows) {
             item->setForeground(ColState, QBrush(Qt::darkRed));
         }
     }
+    // A row is always at hand for the buttons: the one the user had, or
+    // the first.
     if (selected != 0)
         SelectKey(selected);
+    if (SelectedKey() == 0 && EditsList->topLevelItemCount() > 0)
+        EditsList->setCurrentItem(EditsList->topLevelItem(0));
     EnableButtons();
 }
