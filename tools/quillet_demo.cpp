@@ -1,7 +1,7 @@
 // Sets Quillet up in one of a few scenes against the Zope test double and
 // leaves it running, for the README's screenshots (scripts/screenshots.sh).
 //
-//   quillet_demo startup|connected|editor|dragdrop|https|properties|pagetemplate|history
+//   quillet_demo startup|connected|editor|dragdrop|https|properties|pagetemplate|history|find|openedits
 //
 // pagetemplate renders its page on a real Zope when QUILLET_DEMO_PORT names
 // one on loopback (user admin/admin); the double shows a template's text.
@@ -10,7 +10,9 @@
 
 #include "app/Application.h"
 #include "app/Quillet_Main.h"
+#include "forms/Quillet_FindInFolder.h"
 #include "forms/Quillet_History.h"
+#include "forms/Quillet_OpenEdits.h"
 #include "forms/Quillet_MoveCopyDialog.h"
 #include "forms/Quillet_ObjectInfo.h"
 #include "forms/Quillet_Settings.h"
@@ -25,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -128,6 +131,43 @@ void ShowHistory() {
     }
 }
 
+// A find in the whole site for a DTML tag: every line with it, marked.
+void ShowFind() {
+    MainForm->Select(MainForm->NodeByPath("/"));
+    MainForm->Find_in_folderExecute();
+    if (TFindInFolder *w = MainForm->FindWindow) {
+        const QRect s = MainForm->screen()->geometry();
+        w->resize(760, 360);
+        w->move(s.width() - 800, s.height() - 420);
+        w->FindText->setText(QStringLiteral("dtml-var"));
+        w->FindClick();
+    }
+}
+
+// Two sources open in TheEditor, one stored and one changed since, and the
+// open-edits panel listing them.
+void ShowOpenEdits() {
+    FormObject->hide();
+    for (const char *path : {"/shop/prices", "/shop/index_html"}) {
+        MainForm->Select(MainForm->NodeByPath(path));
+        MainForm->OpenInTheEditor(MainForm->NodeByPath(path));
+    }
+    if (MainForm->Editors.size() == 2) {
+        TTheEditor *prices = MainForm->Editors[0];
+        prices->Memo->setPlainText(QStringLiteral("<p>Prices from Monday</p>\n"));
+        prices->SaveClick();
+        TTheEditor *page = MainForm->Editors[1];
+        page->Memo->moveCursor(QTextCursor::End);
+        page->Memo->insertPlainText(QStringLiteral("<p>Open daily from seven.</p>\n"));
+        const QRect s = MainForm->screen()->geometry();
+        prices->resize(520, 300);
+        prices->move(s.width() - 560, 60);
+        page->resize(560, 320);
+        page->move(s.width() - 600, 200);
+    }
+    MainForm->MenuItem_OpenEdits->trigger();
+}
+
 int main(int argc, char **argv) {
     const char *scene = argc > 1 ? argv[1] : "connected";
     PrepareProcess();
@@ -209,6 +249,11 @@ int main(int argc, char **argv) {
             FormObject->PropertiesGrid->selectRow(1);
         } else if (std::strcmp(scene, "history") == 0) {
             ShowHistory();
+        } else if (std::strcmp(scene, "find") == 0) {
+            FormObject->hide();
+            ShowFind();
+        } else if (std::strcmp(scene, "openedits") == 0) {
+            ShowOpenEdits();
         } else if (std::strcmp(scene, "dragdrop") == 0) {
             MainForm->Select(MainForm->NodeByPath("/shop/prices"));
             MoveCopyDialog->show();
