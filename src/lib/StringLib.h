@@ -80,3 +80,6 @@ std::string FormatElapsed(double seconds);
 // The local time of day now, "hh:mm:ss": when a message says something
 // ended ("Saved /a/m at 14:03:07").
 std::string TimeOfDayText();
+
+// Appends the code point as UTF-8.
+void AppendUtf8(std::string &out, uint32_t code);

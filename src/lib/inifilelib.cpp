@@ -170,21 +170,11 @@ void TSettingsFile::WriteBool(const std::string &section, const std::string &key
     WriteString(section, key, value ? "1" : "0");
 }
 
-void TSettingsFile::DeleteKey(const std::string &section, const std::string &key) {
-    std::string data;
-    const TReadState state = ReadWholeFile(Path, data);
-    if (state == TReadState::Missing)
-        return;
-    if (state == TReadState::Failed)
-        throw EIniError("Unable to write to " + Path);
-    CSimpleIniA ini;
-    LoadIni(ini, data);
-    if (!ini.Delete(section.c_str(), key.c_str(), false))
-        return;
-    SaveIni(ini, Path, Notice);
-}
+void TSettingsFile::DeleteKey(const std::string &section, const std::string &key) { Delete(section, key.c_str()); }
 
-void TSettingsFile::DeleteSection(const std::string &section) {
+void TSettingsFile::DeleteSection(const std::string &section) { Delete(section, nullptr); }
+
+void TSettingsFile::Delete(const std::string &section, const char *key) {
     std::string data;
     const TReadState state = ReadWholeFile(Path, data);
     if (state == TReadState::Missing)
@@ -193,7 +183,8 @@ void TSettingsFile::DeleteSection(const std::string &section) {
         throw EIniError("Unable to write to " + Path);
     CSimpleIniA ini;
     LoadIni(ini, data);
-    if (!ini.Delete(section.c_str(), nullptr, true))
+    // Without a key the section goes with every key in it.
+    if (!ini.Delete(section.c_str(), key, key == nullptr))
         return;
     SaveIni(ini, Path, Notice);
 }

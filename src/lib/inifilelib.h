@@ -49,6 +49,8 @@ public:
     std::string TakeNotice();
 
 private:
+    // The key, or the whole section when key is null.
+    void Delete(const std::string &section, const char *key);
     std::string Path;
     std::string Notice;
 };

@@ -3,8 +3,7 @@
 // refused or meet a colleague's change, against the Zope test double.
 
 #include "lib/WorkFiles.h"
-#include "session/CoreFixture.h"
-#include "workbench/Workbench.h"
+#include "WorkbenchFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,29 +12,8 @@
 
 namespace {
 
-class TAnsweringHost : public TWorkbenchHost {
-public:
-    TConflictAnswer Answer = TConflictAnswer::KeepMine;
-    std::vector<std::string> Warnings;
-    TConflictAnswer AskOverwrite(const std::string &) override { return Answer; }
-    void ShowTheirs(const std::string &, const std::string &, const std::string &) override {}
-    void Warn(const std::string &text) override { Warnings.push_back(text); }
-    void Note(const std::string &) override {}
-    void WorkFileStored(uint64_t, const std::string &, const std::string &) override {}
-    bool Relist(uint64_t, bool, bool) override { return false; }
-};
-
-class OpenEditsTest : public CoreTest {
+class OpenEditsTest : public TWorkbenchFixture {
 protected:
-    void SetUp() override {
-        CoreTest::SetUp();
-        Bench.Session.WorkDir = Session.WorkDir;
-        Bench.SetHost(&Host);
-    }
-    void ConnectBench() {
-        Bench.Session.Begin(ServerFor(Zope()));
-        Bench.Session.Connect("/");
-    }
     // The record of path as the tree's listing makes it.
     uint64_t ShowRecord(const std::string &path, const std::string &metaType) {
         bool isNew = false;
@@ -46,8 +24,6 @@ protected:
         return r->Serial;
     }
     std::string State(int key) const { return EditStateText(*Bench.Edits.Find(key)); }
-    TWorkbench Bench;
-    TAnsweringHost Host;
 };
 
 bool StartsWith(const std::string &text, const std::string &start) { return text.rfind(start, 0) == 0; }
@@ -72,7 +48,7 @@ TEST_F(OpenEditsTest, AWindowsEntrySaysWhatItsLastStoreCameTo) {
              {"bytes the kind cannot carry", "/m", "DTML Method", "\xff\xfe", false, false, "refused: "},
          }) {
         SCOPED_TRACE(c.Name);
-        Host = TAnsweringHost();
+        Host = TRecordingHost();
         Zope().Load(Root({Method("m", "first"), PageTemplate("pt", "<p/>\n")}));
         ConnectBench();
         if (c.Locked)
