@@ -1,4 +1,5 @@
 #include "session/Kinds.h"
+#include "session/PythonLiteral.h"
 
 #include "lib/StringLib.h"
 #include "net/Reasons.h"

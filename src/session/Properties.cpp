@@ -3,6 +3,7 @@
 #include "lib/StringLib.h"
 #include "net/Reasons.h"
 #include "net/RpcValue.h"
+#include "session/PythonLiteral.h"
 #include "session/RecordTable.h"
 
 #include <algorithm>
@@ -48,27 +49,6 @@ std::string ChangeFailure(int status, TTransferFault fault, const std::string &a
     if (overHttp && fault == TTransferFault::None && (status == 200 || status == 204))
         return {};
     return AnswerFailure(answer, status, fault);
-}
-
-// Whether a text is a number as Python's int() or float() reads it, which
-// is what the server's converters call; refusing it here says why, where
-// the server's answer would be an empty error page.
-bool IsNumberText(const std::string &text, bool integer) {
-    const std::string t = Trim(text);
-    if (t.empty())
-        return false;
-    if (integer) {
-        size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-        if (i == t.size())
-            return false;
-        for (; i < t.size(); ++i)
-            if (t[i] < '0' || t[i] > '9')
-                return false;
-        return true;
-    }
-    char *end = nullptr;
-    std::strtod(t.c_str(), &end);
-    return end == t.c_str() + t.size() && t.find_first_of("xX") == std::string::npos;
 }
 
 std::string NumberProblem(const std::string &type, const std::string &value) {
@@ -392,187 +372,6 @@ bool ReadForm(const std::string &page, std::vector<TFormRow> &rows) {
     return true;
 }
 
-// --- Python literals ------------------------------------------------------
-// propertyMap over GET answers str() of its tuple of dicts, and PROPFIND
-// writes a sequence that is no "lines" or "tokens" as str() of its tuple:
-// Python's repr of strings, numbers, True, False, None, tuples, lists and
-// dicts, and a DateTime's repr, DateTime('2026/12/25 12:43:11.830926
-// UTC') (the times of manage_change_history).  Read into the tree XML-RPC
-// answers use; anything else is no answer.
-
-class TLiteralReader {
-public:
-    explicit TLiteralReader(std::string_view text) : Text(text) {}
-    bool ReadWhole(TRpcValue &value) {
-        if (!Read(value, 0))
-            return false;
-        SkipBlanks();
-        return At == Text.size();
-    }
-
-private:
-    std::string_view Text;
-    size_t At = 0;
-
-    void SkipBlanks() {
-        while (At < Text.size() && (Text[At] == ' ' || Text[At] == '\n' || Text[At] == '\r' || Text[At] == '\t'))
-            ++At;
-    }
-    bool Take(char c) {
-        SkipBlanks();
-        if (At < Text.size() && Text[At] == c) {
-            ++At;
-            return true;
-        }
-        return false;
-    }
-    bool Hex(size_t digits, unsigned long &code) {
-        if (At + digits > Text.size())
-            return false;
-        code = 0;
-        for (size_t i = 0; i < digits; ++i) {
-            const char c = Text[At + i];
-            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                          : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-            if (d < 0)
-                return false;
-            code = code * 16 + unsigned(d);
-        }
-        At += digits;
-        return code <= 0x10FFFF;
-    }
-    // A string literal after its prefix: the text between the quotes with
-    // the escapes repr writes decoded (\xhh a byte in bytes, a code point in
-    // a str).
-    bool Quoted(bool bytes, std::string &out) {
-        const char quote = Text[At++];
-        while (At < Text.size() && Text[At] != quote) {
-            if (Text[At] != '\\') {
-                out += Text[At++];
-                continue;
-            }
-            if (++At >= Text.size())
-                return false;
-            const char e = Text[At++];
-            unsigned long code = 0;
-            switch (e) {
-            case '\\': case '\'': case '"': out += e; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'a': out += '\a'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'v': out += '\v'; break;
-            case 'x':
-                if (!Hex(2, code))
-                    return false;
-                if (bytes)
-                    out += char(code);
-                else
-                    AppendUtf8(out, code);
-                break;
-            case 'u':
-            case 'U':
-                if (bytes || !Hex(e == 'u' ? 4 : 8, code))
-                    return false;
-                AppendUtf8(out, code);
-                break;
-            default:
-                return false;
-            }
-        }
-        if (At >= Text.size())
-            return false;
-        ++At;
-        return true;
-    }
-    bool Sequence(char close, TRpcValue &value, int depth) {
-        value = TRpcValue::Array({});
-        while (!Take(close)) {
-            TRpcValue item;
-            if (!Read(item, depth + 1))
-                return false;
-            value.Items.push_back(std::move(item));
-            if (!Take(',')) {
-                if (!Take(close))
-                    return false;
-                break;
-            }
-        }
-        return true;
-    }
-    bool Dict(TRpcValue &value, int depth) {
-        value = TRpcValue::Struct({});
-        while (!Take('}')) {
-            TRpcValue key, item;
-            if (!Read(key, depth + 1) || key.Kind != TRpcValue::TKind::String || !Take(':') ||
-                !Read(item, depth + 1))
-                return false;
-            value.Members.emplace_back(std::move(key.Text), std::move(item));
-            if (!Take(',')) {
-                if (!Take('}'))
-                    return false;
-                break;
-            }
-        }
-        return true;
-    }
-    bool Read(TRpcValue &value, int depth) {
-        SkipBlanks();
-        if (depth > 32 || At >= Text.size())
-            return false;
-        const char c = Text[At];
-        if (c == '(' || c == '[') {
-            ++At;
-            return Sequence(c == '(' ? ')' : ']', value, depth);
-        }
-        if (c == '{') {
-            ++At;
-            return Dict(value, depth);
-        }
-        const bool bytes =
-            (c == 'b' || c == 'B') && At + 1 < Text.size() && (Text[At + 1] == '\'' || Text[At + 1] == '"');
-        if (bytes)
-            ++At;
-        if (Text[At] == '\'' || Text[At] == '"') {
-            value = TRpcValue::String({});
-            return Quoted(bytes, value.Text);
-        }
-        const size_t start = At;
-        while (At < Text.size() && (std::isalnum(static_cast<unsigned char>(Text[At])) || Text[At] == '.' ||
-                                    Text[At] == '-' || Text[At] == '+' || Text[At] == '_'))
-            ++At;
-        const std::string word(Text.substr(start, At - start));
-        if (word == "DateTime") {
-            // Its repr's one argument, the date as str() writes it.
-            TRpcValue date;
-            if (!Take('(') || !Read(date, depth + 1) || date.Kind != TRpcValue::TKind::String || !Take(')'))
-                return false;
-            value = TRpcValue::String(std::move(date.Text));
-            value.Kind = TRpcValue::TKind::DateTime;
-            return true;
-        }
-        if (word == "True" || word == "False") {
-            value = TRpcValue::Boolean(word == "True");
-            return true;
-        }
-        if (word == "None") {
-            value = TRpcValue();
-            return true;
-        }
-        if (IsNumberText(word, true)) {
-            value = TRpcValue::String(word);
-            value.Kind = TRpcValue::TKind::Int;
-            return true;
-        }
-        if (!IsNumberText(word, false))
-            return false;
-        value = TRpcValue::String(word);
-        value.Kind = TRpcValue::TKind::Double;
-        return true;
-    }
-};
 
 
 // A value of the default sheet of a PROPFIND, as webdav/PropertySheet.py
@@ -783,8 +582,6 @@ std::string CallOverRpc(TZopeSession &session, const std::string &path, const st
 }
 
 }  // namespace
-
-bool ReadPythonLiteral(std::string_view text, TRpcValue &value) { return TLiteralReader(text).ReadWhole(value); }
 
 bool HoldsOwnProperties(const std::string &metaType, std::string &whyNot) {
     whyNot.clear();

@@ -37,7 +37,3 @@ TStoreOutcome AddProperty(TZopeSession &session, const std::string &path, const 
                           const std::string &type, const std::string &value);
 TStoreOutcome DeleteProperty(TZopeSession &session, const std::string &path, const std::string &id);
 
-// Python's repr of a value as Zope publishes it by GET (str() of a list,
-// tuple or dict of strings, numbers, True, False, None and DateTimes),
-// read into the tree XML-RPC answers use; false for anything else.
-bool ReadPythonLiteral(std::string_view text, TRpcValue &value);
