@@ -278,6 +278,8 @@ int main(int argc, char **argv) {
                 sources = BenchKinds(port.toInt(), "/kinds", realRuns);
             if (sources == 0 && Part("saves"))
                 sources = BenchSaves(port.toInt(), "/saves", std::max(realRuns, 15));
+            if (sources == 0 && Part("find"))
+                sources = BenchFind(port.toInt(), "/find1000", "needle", realRuns);
         }
     }
     if (sources == 0 && Part("startup"))

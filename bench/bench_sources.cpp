@@ -627,3 +627,45 @@ int BenchStartup(int runs) {
     PrintRow("start-up", bare, quillet);
     return 0;
 }
+
+int BenchFind(int port, const std::string &folder, const std::string &term, int runs) {
+    // The ZMI's Find tab as a user sends it: the term, every kind, the
+    // folders below, one page of results: paths only.
+    const std::string zmi = folder + "/manage_findForm?btn_submit=Find&search_sub%3Aint=1&batch_size%3Aint=1000000&"
+                                     "obj_searchterm=" + term;
+    if (PlainRequest("GET", port, zmi, {}, "text/plain").Status != 200) {
+        std::printf("find: no folder %s to search\n", folder.c_str());
+        return 0;
+    }
+    for (const bool matchCase : {true, false}) {
+        TFindChoice choice;
+        choice.Term = term;
+        choice.MatchCase = matchCase;
+        std::vector<double> plain, quillet;
+        size_t lines = 0;
+        for (int i = 0; i < runs + 1; ++i) {
+            Pause();
+            QElapsedTimer t;
+            t.start();
+            PlainRequest("GET", port, zmi, {}, "text/plain");
+            const double p = Ms(t);
+            Pause();
+            t.restart();
+            lines = 0;
+            const std::string why = MainForm->Bench.FindInFolder(folder, choice, [&](const TFindHit &) { ++lines; });
+            const double q = Ms(t);
+            if (!why.empty())
+                std::printf("find: %s\n", why.c_str());
+            // The first run finds the server's caches cold: not counted.
+            if (i > 0) {
+                plain.push_back(p);
+                quillet.push_back(q);
+            }
+        }
+        std::printf("find in %s, \"%s\", %s: %zu lines found; the ZMI's find lists paths only\n", folder.c_str(),
+                    term.c_str(), matchCase ? "match case (the server narrows)" : "any case (every source read)",
+                    lines);
+        Print("find", plain, quillet);
+    }
+    return 0;
+}

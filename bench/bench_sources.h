@@ -46,3 +46,7 @@ int BenchStartup(int runs);
 // Lists the folder at path once more and prints how much more memory the
 // process holds with it listed, a node.
 int BenchNodeMemory(const std::string &path);
+// Times the find in folder for term through the workbench, with and
+// without match case, beside the ZMI's own find of the same term in the
+// same folder (one GET of manage_findForm, paths only); prints the rows.
+int BenchFind(int port, const std::string &folder, const std::string &term, int runs);

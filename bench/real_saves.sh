@@ -27,3 +27,13 @@ for s in "" _plain; do
   curl $U -X POST "$B/kinds/manage_addProduct/OFSP/manage_addFile" --data-urlencode id=qk_file.css$s \
     --data-urlencode file= --data-urlencode title=
 done
+# The folder /find1000 of the find row: 1,000 DTML Methods of 40 lines,
+# one in ten with "needle" on one of them.
+curl $U -X POST "$B/manage_addProduct/OFSP/manage_addFolder" --data-urlencode id=find1000
+i=0
+while [ $i -lt 1000 ]; do
+  text=$(awk -v n=$i 'BEGIN { for (l = 1; l <= 40; l++) printf "<p>Line %d of page %d: <dtml-var title> %s</p>\n", l, n, (n % 10 == 0 && l == 20) ? "a needle" : "hay" }')
+  curl $U -X POST "$B/find1000/manage_addProduct/OFSP/manage_addDTMLMethod" --data-urlencode id=page$i \
+    --data-urlencode title=Page --data-urlencode "file=$text"
+  i=$((i + 1))
+done
