@@ -80,6 +80,7 @@ void TMainForm::BuildForm() {
 
     TreeView = new TTreeView(Splitter1);
     TreeView->setObjectName(QStringLiteral("TreeView"));
+    TreeView->setAccessibleName(tr("Objects of the server"));
     TreeView->setIndentation(19);
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     TreeView->setToolTip(QString());

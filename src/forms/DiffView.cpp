@@ -39,6 +39,8 @@ TDiffView::TDiffView(QWidget *parent) : QWidget(parent) {
     Right = SideBox(this);
     Left->setObjectName(QStringLiteral("DiffLeft"));
     Right->setObjectName(QStringLiteral("DiffRight"));
+    Left->setAccessibleName(tr("Left text"));
+    Right->setAccessibleName(tr("Right text"));
     NextButton = new QPushButton(QStringLiteral("&Next change (F7)"), this);
     NextButton->setObjectName(QStringLiteral("NextChange"));
     PreviousButton = new QPushButton(QStringLiteral("&Previous change (Shift+F7)"), this);
@@ -83,6 +85,8 @@ void TDiffView::ShowTexts(const std::string &left, const std::string &right, con
     Changes = ChangeStarts(DiffRowsShown);
     LeftCaption->setText(Q(leftCaption));
     RightCaption->setText(Q(rightCaption));
+    Left->setAccessibleName(leftCaption.empty() ? tr("Left text") : Q(leftCaption));
+    Right->setAccessibleName(rightCaption.empty() ? tr("Right text") : Q(rightCaption));
     QStringList leftLines, rightLines;
     for (const TDiffRow &row : DiffRowsShown) {
         leftLines << Line(row.Left);

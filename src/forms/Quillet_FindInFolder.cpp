@@ -85,6 +85,7 @@ TFindInFolder::TFindInFolder(QWidget *parent) : QWidget(parent, Qt::Window) {
 
     Results = new QTreeWidget(this);
     Results->setObjectName(QStringLiteral("Results"));
+    Results->setAccessibleName(tr("Matches"));
     Results->setColumnCount(3);
     Results->setHeaderLabels({QStringLiteral("Object"), QStringLiteral("Line"), QStringLiteral("Text")});
     Results->setRootIsDecorated(false);

@@ -36,6 +36,7 @@ THistoryDialog::THistoryDialog(QWidget *parent, const std::string &path) : QDial
     Heading->setTextFormat(Qt::PlainText);
     Revisions = new QTreeWidget(this);
     Revisions->setObjectName(QStringLiteral("Revisions"));
+    Revisions->setAccessibleName(tr("Revisions"));
     Revisions->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("User"), QStringLiteral("What the server says")});
     Revisions->setRootIsDecorated(false);
     Revisions->setUniformRowHeights(true);

@@ -64,6 +64,10 @@ TNewObject::TNewObject(QWidget *parent)
     AddAndEdit->setFixedWidth(110);
     Filename = MakeEdit(this, "Filename", 16, 172, 222);
     Button1 = MakeButton(this, "Button1", "Browse", 246, 171);
+    // The fields are read under their labels.
+    Label1->setBuddy(Id);
+    Label2->setBuddy(Title);
+    Label3->setBuddy(Filename);
 
     NewObject = new QComboBox(this);
     NewObject->setObjectName(QStringLiteral("NewObject"));

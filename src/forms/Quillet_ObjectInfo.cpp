@@ -69,6 +69,7 @@ TFormObject::TFormObject(QWidget *parent)
     infoLayout->setContentsMargins(0, 0, 0, 0);
     Info = new QTableWidget(kRows, 2, infoPage);
     Info->setObjectName(QStringLiteral("Info"));
+    Info->setAccessibleName(tr("Object information"));
     Info->horizontalHeader()->hide();
     Info->verticalHeader()->hide();
     Info->verticalHeader()->setMinimumSectionSize(1);
@@ -131,6 +132,7 @@ void TFormObject::BuildPropertiesPage() {
 
     PropertiesGrid = new QTableWidget(0, 3, page);
     PropertiesGrid->setObjectName(QStringLiteral("PropertiesGrid"));
+    PropertiesGrid->setAccessibleName(tr("Properties"));
     PropertiesGrid->setHorizontalHeaderLabels({QStringLiteral("id"), QStringLiteral("type"), QStringLiteral("value")});
     PropertiesGrid->verticalHeader()->hide();
     PropertiesGrid->verticalHeader()->setDefaultSectionSize(18);
@@ -146,6 +148,7 @@ void TFormObject::BuildPropertiesPage() {
 
     PropertyValue = new QPlainTextEdit(page);
     PropertyValue->setObjectName(QStringLiteral("PropertyValue"));
+    PropertyValue->setAccessibleName(tr("Value of the selected property"));
     PropertyValue->setToolTip(QStringLiteral("The value; lines and tokens one to a line, a boolean 1 or 0"));
     PropertyValue->setFixedHeight(44);
     grid->addWidget(PropertyValue, 2, 0, 2, 3);
@@ -158,6 +161,7 @@ void TFormObject::BuildPropertiesPage() {
 
     NewPropertyId = new QLineEdit(page);
     NewPropertyId->setObjectName(QStringLiteral("NewPropertyId"));
+    NewPropertyId->setAccessibleName(tr("Id of the new property"));
     NewPropertyId->setPlaceholderText(QStringLiteral("new id"));
     grid->addWidget(NewPropertyId, 4, 0);
     NewPropertyType = new QComboBox(page);
@@ -167,6 +171,7 @@ void TFormObject::BuildPropertiesPage() {
     grid->addWidget(NewPropertyType, 4, 1);
     NewPropertyValue = new QLineEdit(page);
     NewPropertyValue->setObjectName(QStringLiteral("NewPropertyValue"));
+    NewPropertyValue->setAccessibleName(tr("Value of the new property"));
     NewPropertyValue->setPlaceholderText(QStringLiteral("value"));
     grid->addWidget(NewPropertyValue, 4, 2);
     AddProperty = new QPushButton(QStringLiteral("Add"), page);

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,8 +29,15 @@
 #include <QTextDocument>
 #include <QTime>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
+
+// A field's clear button (Qt's own, drawn as an icon) by what it does.
+void NameClearButton(QLineEdit *field) {
+    for (QToolButton *button : field->findChildren<QToolButton *>())
+        button->setAccessibleName(QCoreApplication::translate("TTheEditor", "Clear"));
+}
 
 // The text box with its lines' numbers in the left margin, as Qt's code
 // editor example draws them: the margin is as wide as the highest number
@@ -187,6 +195,7 @@ TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent)
     DiagnosticLineButton->setObjectName(QStringLiteral("DiagnosticLineButton"));
     DiagnosticLineButton->setFlat(true);
     DiagnosticLineButton->setFocusPolicy(Qt::NoFocus);
+    DiagnosticLineButton->setAccessibleName(tr("Go to Zope's error line"));
     DiagnosticLineButton->hide();
     StatusBar1->addPermanentWidget(DiagnosticLineButton);
     SavedStatus = new QLabel(StatusBar1);
@@ -197,6 +206,7 @@ TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent)
     Memo = memo;
     LineNumbers = memo->Margin;
     Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setAccessibleName(tr("Source"));
     Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -227,9 +237,14 @@ QToolBar *TTheEditor::FootBar(const char *name, const char *title, const char *l
     bar->setFloatable(false);
     bar->toggleViewAction()->setVisible(false);
     addToolBar(Qt::BottomToolBarArea, bar);
-    bar->addWidget(new QLabel(QString::fromUtf8(label), bar));
+    // The bar's button for what does not fit, which Qt leaves unnamed.
+    if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("More"));
+    auto *caption = new QLabel(QString::fromUtf8(label), bar);
+    bar->addWidget(caption);
     field = new QLineEdit(bar);
     field->setObjectName(QString::fromUtf8(fieldName));
+    caption->setBuddy(field);
     field->installEventFilter(this);
     bar->addWidget(field);
     return bar;
@@ -269,6 +284,7 @@ void TTheEditor::MakeFindBar() {
 
     FindBar = FootBar("FindBar", "Find", "Find: ", FindText, "FindText");
     FindText->setClearButtonEnabled(true);
+    NameClearButton(FindText);
     FindNextButton = BarButton(FindBar, "FindNextButton", "Next");
     FindPreviousButton = BarButton(FindBar, "FindPreviousButton", "Previous");
     FindMatchCase = new QCheckBox(QStringLiteral("&Match case"), FindBar);
@@ -287,6 +303,7 @@ void TTheEditor::MakeFindBar() {
     addToolBarBreak(Qt::BottomToolBarArea);
     ReplaceBar = FootBar("ReplaceBar", "Replace", "Replace with: ", ReplaceText, "ReplaceText");
     ReplaceText->setClearButtonEnabled(true);
+    NameClearButton(ReplaceText);
     ReplaceButton = BarButton(ReplaceBar, "ReplaceButton", "&Replace");
     ReplaceAllButton = BarButton(ReplaceBar, "ReplaceAllButton", "Replace &all");
     ReplaceBar->hide();

@@ -15,3 +15,7 @@ endforeach()
 # builds its fixtures over XML-RPC.
 quillet_add_test(e2e_HttpTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/HttpTest.cpp GUI)
 target_link_libraries(e2e_HttpTest PRIVATE quillet_e2e_session)
+
+# Every control of every window has a name for the screen reader.
+quillet_add_test(e2e_AccessibilityTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/AccessibilityTest.cpp GUI)
+target_link_libraries(e2e_AccessibilityTest PRIVATE quillet_e2e_session)
