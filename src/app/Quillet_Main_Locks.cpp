@@ -181,7 +181,7 @@ void TMainForm::ExportExecute() {
 }
 
 void TMainForm::BuildExport() {
-    Export = PopupMenu1->addAction(QStringLiteral("E&xport\u2026"));
+    Export = PopupMenu1->addAction(tr("E&xport\u2026"));
     Export->setObjectName(QStringLiteral("Export"));
     connect(Export, &QAction::triggered, this, [this] { ExportExecute(); });
 }

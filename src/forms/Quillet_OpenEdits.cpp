@@ -31,10 +31,10 @@ TOpenEditsPanel::TOpenEditsPanel(QWidget *parent) : QDockWidget(QStringLiteral("
 
     EditsList = new QTreeWidget(body);
     EditsList->setObjectName(QStringLiteral("EditsList"));
-    EditsList->setAccessibleName(QStringLiteral("Open edits"));
+    EditsList->setAccessibleName(tr("Open edits"));
     EditsList->setColumnCount(ColumnCount);
-    EditsList->setHeaderLabels({QStringLiteral("Object"), QStringLiteral("Kind"), QStringLiteral("Editor"),
-                                QStringLiteral("State"), QStringLiteral("Working file")});
+    EditsList->setHeaderLabels({tr("Object"), tr("Kind"), tr("Editor"),
+                                tr("State"), tr("Working file")});
     EditsList->setRootIsDecorated(false);
     EditsList->setUniformRowHeights(true);
     EditsList->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -173,20 +173,20 @@ void TCodeEdit::SelectLine(int line) {
 
 TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent), Host(host) {
     setObjectName(QStringLiteral("TheEditor"));
-    setWindowTitle(QStringLiteral("TheEditor"));
+    setWindowTitle(tr("TheEditor"));
     resize(696, 514);
     move(221, 132);
 
     MainMenu = menuBar();
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
-    MainMenuOptions = MainMenu->addMenu(QStringLiteral("&Options"));
+    MainMenuOptions = MainMenu->addMenu(tr("&Options"));
     MainMenuOptions->setObjectName(QStringLiteral("MainMenuOptions"));
-    CallFontDialog = MainMenuOptions->addAction(QStringLiteral("&Font"));
+    CallFontDialog = MainMenuOptions->addAction(tr("&Font"));
     CallFontDialog->setObjectName(QStringLiteral("CallFontDialog"));
-    Save = MainMenuOptions->addAction(QStringLiteral("&Save"));
+    Save = MainMenuOptions->addAction(tr("&Save"));
     Save->setObjectName(QStringLiteral("Save"));
     Save->setShortcut(QKeySequence::Save);
-    Exit = MainMenuOptions->addAction(QStringLiteral("E&xit"));
+    Exit = MainMenuOptions->addAction(tr("E&xit"));
     Exit->setObjectName(QStringLiteral("Exit"));
 
     StatusBar1 = statusBar();
@@ -231,7 +231,7 @@ TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent)
 QToolBar *TTheEditor::FootBar(const char *name, const char *title, const char *label, QLineEdit *&field,
                                const char *fieldName) {
     // Fixed at the window's foot, and kept out of its context menu.
-    auto *bar = new QToolBar(QString::fromUtf8(title), this);
+    auto *bar = new QToolBar(tr(title), this);
     bar->setObjectName(QString::fromUtf8(name));
     bar->setMovable(false);
     bar->setFloatable(false);
@@ -240,7 +240,7 @@ QToolBar *TTheEditor::FootBar(const char *name, const char *title, const char *l
     // The bar's button for what does not fit, which Qt leaves unnamed.
     if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
         more->setAccessibleName(tr("More"));
-    auto *caption = new QLabel(QString::fromUtf8(label), bar);
+    auto *caption = new QLabel(tr(label), bar);
     bar->addWidget(caption);
     field = new QLineEdit(bar);
     field->setObjectName(QString::fromUtf8(fieldName));
@@ -251,7 +251,7 @@ QToolBar *TTheEditor::FootBar(const char *name, const char *title, const char *l
 }
 
 QPushButton *TTheEditor::BarButton(QToolBar *bar, const char *name, const char *text) {
-    auto *b = new QPushButton(QString::fromUtf8(text), bar);
+    auto *b = new QPushButton(tr(text), bar);
     b->setObjectName(QString::fromUtf8(name));
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);   // the focus stays in the bar's field
@@ -260,34 +260,34 @@ QPushButton *TTheEditor::BarButton(QToolBar *bar, const char *name, const char *
 }
 
 void TTheEditor::MakeFindBar() {
-    MainMenuSearch = MainMenu->addMenu(QStringLiteral("S&earch"));
+    MainMenuSearch = MainMenu->addMenu(tr("S&earch"));
     MainMenuSearch->setObjectName(QStringLiteral("MainMenuSearch"));
-    Find = MainMenuSearch->addAction(QStringLiteral("&Find..."));
+    Find = MainMenuSearch->addAction(tr("&Find..."));
     Find->setObjectName(QStringLiteral("Find"));
     Find->setShortcut(QKeySequence::Find);
-    FindNext = MainMenuSearch->addAction(QStringLiteral("Find &next"));
+    FindNext = MainMenuSearch->addAction(tr("Find &next"));
     FindNext->setObjectName(QStringLiteral("FindNext"));
     FindNext->setShortcut(QKeySequence::FindNext);
-    FindPrevious = MainMenuSearch->addAction(QStringLiteral("Find &previous"));
+    FindPrevious = MainMenuSearch->addAction(tr("Find &previous"));
     FindPrevious->setObjectName(QStringLiteral("FindPrevious"));
     FindPrevious->setShortcut(QKeySequence::FindPrevious);
-    Replace = MainMenuSearch->addAction(QStringLiteral("&Replace..."));
+    Replace = MainMenuSearch->addAction(tr("&Replace..."));
     Replace->setObjectName(QStringLiteral("Replace"));
     Replace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     // Esc closes the bar wherever the focus is in the window, and only
     // while the bar is open.
-    CloseFind = new QAction(QStringLiteral("Close find bar"), this);
+    CloseFind = new QAction(tr("Close find bar"), this);
     CloseFind->setObjectName(QStringLiteral("CloseFind"));
     CloseFind->setShortcut(QKeySequence(Qt::Key_Escape));
     CloseFind->setEnabled(false);
     addAction(CloseFind);
 
-    FindBar = FootBar("FindBar", "Find", "Find: ", FindText, "FindText");
+    FindBar = FootBar("FindBar", QT_TR_NOOP("Find"), QT_TR_NOOP("Find: "), FindText, "FindText");
     FindText->setClearButtonEnabled(true);
     NameClearButton(FindText);
-    FindNextButton = BarButton(FindBar, "FindNextButton", "Next");
-    FindPreviousButton = BarButton(FindBar, "FindPreviousButton", "Previous");
-    FindMatchCase = new QCheckBox(QStringLiteral("&Match case"), FindBar);
+    FindNextButton = BarButton(FindBar, "FindNextButton", QT_TR_NOOP("Next"));
+    FindPreviousButton = BarButton(FindBar, "FindPreviousButton", QT_TR_NOOP("Previous"));
+    FindMatchCase = new QCheckBox(tr("&Match case"), FindBar);
     FindMatchCase->setObjectName(QStringLiteral("FindMatchCase"));
     FindMatchCase->setFocusPolicy(Qt::NoFocus);
     FindBar->addWidget(FindMatchCase);
@@ -296,16 +296,16 @@ void TTheEditor::MakeFindBar() {
     FindStatus->setMinimumWidth(110);
     FindStatus->setContentsMargins(8, 0, 8, 0);
     FindBar->addWidget(FindStatus);
-    FindCloseButton = BarButton(FindBar, "FindCloseButton", "Close");
+    FindCloseButton = BarButton(FindBar, "FindCloseButton", QT_TR_NOOP("Close"));
     FindBar->hide();
 
     // The replacing part on a line of its own, under the find bar.
     addToolBarBreak(Qt::BottomToolBarArea);
-    ReplaceBar = FootBar("ReplaceBar", "Replace", "Replace with: ", ReplaceText, "ReplaceText");
+    ReplaceBar = FootBar("ReplaceBar", QT_TR_NOOP("Replace"), QT_TR_NOOP("Replace with: "), ReplaceText, "ReplaceText");
     ReplaceText->setClearButtonEnabled(true);
     NameClearButton(ReplaceText);
-    ReplaceButton = BarButton(ReplaceBar, "ReplaceButton", "&Replace");
-    ReplaceAllButton = BarButton(ReplaceBar, "ReplaceAllButton", "Replace &all");
+    ReplaceButton = BarButton(ReplaceBar, "ReplaceButton", QT_TR_NOOP("&Replace"));
+    ReplaceAllButton = BarButton(ReplaceBar, "ReplaceAllButton", QT_TR_NOOP("Replace &all"));
     ReplaceBar->hide();
 
     connect(Find, &QAction::triggered, this, [this] { FindClick(); });
@@ -324,18 +324,18 @@ void TTheEditor::MakeFindBar() {
 
 void TTheEditor::MakeGoToBar() {
     MainMenuSearch->addSeparator();
-    GoToLine = MainMenuSearch->addAction(QStringLiteral("&Go to line..."));
+    GoToLine = MainMenuSearch->addAction(tr("&Go to line..."));
     GoToLine->setObjectName(QStringLiteral("GoToLine"));
     GoToLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    GoToDiagnostic = MainMenuSearch->addAction(QStringLiteral("Go to Zope's &error line"));
+    GoToDiagnostic = MainMenuSearch->addAction(tr("Go to Zope's &error line"));
     GoToDiagnostic->setObjectName(QStringLiteral("GoToDiagnostic"));
     GoToDiagnostic->setShortcut(QKeySequence(Qt::Key_F8));
     GoToDiagnostic->setEnabled(false);
 
-    GoToBar = FootBar("GoToBar", "Go to line", "Go to line: ", GoToLineText, "GoToLineText");
+    GoToBar = FootBar("GoToBar", QT_TR_NOOP("Go to line"), QT_TR_NOOP("Go to line: "), GoToLineText, "GoToLineText");
     GoToLineText->setValidator(new QIntValidator(0, 999999999, GoToLineText));
     GoToLineText->setMaximumWidth(120);
-    GoToLineButton = BarButton(GoToBar, "GoToLineButton", "&Go");
+    GoToLineButton = BarButton(GoToBar, "GoToLineButton", QT_TR_NOOP("&Go"));
     GoToStatus = new QLabel(GoToBar);
     GoToStatus->setObjectName(QStringLiteral("GoToStatus"));
     GoToStatus->setContentsMargins(8, 0, 8, 0);
@@ -359,7 +359,7 @@ void TTheEditor::FormCreate() {
 void TTheEditor::SetEditorObject(const std::string &path) {
     ObjectPath = path;
     // "[*]": the caption shows a "*" while the text is changed.
-    setWindowTitle(QStringLiteral("Quillet TheEditor - object:") + QString::fromStdString(path) +
+    setWindowTitle(tr("Quillet TheEditor - object:") + QString::fromStdString(path) +
                    QStringLiteral("[*]"));
     ShowModified();
 }
@@ -386,10 +386,10 @@ void TTheEditor::LoadSource(const std::string &bytes) {
         StatusBar1->showMessage(
             QString::fromStdString("Read-only: " + ObjectPath + " is locked through WebDAV by " + LockedBy + "."));
     else if (ReadOnlySource)
-        StatusBar1->showMessage(QStringLiteral("Read-only: this source is not UTF-8 text, and saving it from here "
+        StatusBar1->showMessage(tr("Read-only: this source is not UTF-8 text, and saving it from here "
                                                "would change its bytes."));
     else if (TheirsOnly)
-        StatusBar1->showMessage(QStringLiteral("The server's text, read-only."));
+        StatusBar1->showMessage(tr("The server's text, read-only."));
     Memo->document()->setModified(false);
     Modified = false;
     ShowModified();
@@ -487,7 +487,7 @@ void TTheEditor::SaveClick() {
     // A store the server did not take leaves the text marked as changed, so
     // the closing question still protects it.
     if (StoreThroughHost())
-        SavedStatus->setText(QStringLiteral("Saved ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+        SavedStatus->setText(tr("Saved ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
 bool TTheEditor::CloseQuery() {
@@ -640,7 +640,7 @@ bool TTheEditor::Search(bool backwards, bool fromSelectionStart) {
         wrapped = !hit.isNull();
     }
     if (hit.isNull()) {
-        FindStatus->setText(QStringLiteral("Not found"));
+        FindStatus->setText(tr("Not found"));
         return false;
     }
     Memo->setTextCursor(hit);
@@ -648,9 +648,9 @@ bool TTheEditor::Search(bool backwards, bool fromSelectionStart) {
     // Round the end only counts when it led to another match than the one
     // the search started at.
     if (CountMatches(2) == 1)
-        FindStatus->setText(QStringLiteral("1 match"));
+        FindStatus->setText(tr("1 match"));
     else
-        FindStatus->setText(wrapped ? QStringLiteral("Wrapped around") : QString());
+        FindStatus->setText(wrapped ? tr("Wrapped around") : QString());
     return true;
 }
 
@@ -660,7 +660,7 @@ bool TTheEditor::ReplaceNextClick() {
         return false;
     }
     if (Memo->isReadOnly()) {
-        FindStatus->setText(QStringLiteral("Read-only"));
+        FindStatus->setText(tr("Read-only"));
         return false;
     }
     // The first press selects a match; the next one replaces it.
@@ -679,7 +679,7 @@ int TTheEditor::ReplaceAllClick() {
         return 0;
     }
     if (Memo->isReadOnly()) {
-        FindStatus->setText(QStringLiteral("Read-only"));
+        FindStatus->setText(tr("Read-only"));
         return 0;
     }
     QTextDocument *document = Memo->document();
@@ -702,7 +702,7 @@ int TTheEditor::ReplaceAllClick() {
         Memo->setTextCursor(last);   // after the last one
         Memo->ensureCursorVisible();
     }
-    FindStatus->setText(count ? QStringLiteral("Replaced %1").arg(count) : QStringLiteral("Not found"));
+    FindStatus->setText(count ? tr("Replaced %1").arg(count) : tr("Not found"));
     return count;
 }
 
@@ -713,7 +713,7 @@ void TTheEditor::GoToLineClick() {
     FindBar->hide();
     ReplaceBar->hide();
     GoToLineText->setText(QString::number(Memo->textCursor().blockNumber() + 1));
-    GoToStatus->setText(QStringLiteral("of %1").arg(Memo->document()->blockCount()));
+    GoToStatus->setText(tr("of %1").arg(Memo->document()->blockCount()));
     GoToBar->show();
     EnableCloseBar();
     GoToLineText->setFocus();
@@ -736,7 +736,7 @@ void TTheEditor::GoToEnteredLine() {
     bool number = false;
     const int line = entered.toInt(&number);
     if (!number || !GoToTextLine(line)) {
-        GoToStatus->setText(QStringLiteral("No line %1: the lines are numbered 1 to %2").arg(entered).arg(lines));
+        GoToStatus->setText(tr("No line %1: the lines are numbered 1 to %2").arg(entered).arg(lines));
         GoToLineText->selectAll();
         return;
     }
@@ -750,7 +750,7 @@ void TTheEditor::ReadDiagnostic() {
     DiagnosticZopeLine = DiagnosticLine(MetaType, diagnostic);
     GoToDiagnostic->setEnabled(DiagnosticZopeLine > 0);
     DiagnosticLineButton->setVisible(DiagnosticZopeLine > 0);
-    DiagnosticLineButton->setText(QStringLiteral("Go to Zope's &line %1").arg(DiagnosticZopeLine));
+    DiagnosticLineButton->setText(tr("Go to Zope's &line %1").arg(DiagnosticZopeLine));
     DiagnosticLineButton->setToolTip(QString::fromStdString(diagnostic));
 }
 
