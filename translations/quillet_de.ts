@@ -156,6 +156,14 @@
         <source>The lock was not released: %1</source>
         <translation>Die Sperre wurde nicht aufgehoben: %1</translation>
     </message>
+    <message>
+        <source>%1: %2 property</source>
+        <translation>%1: %2 Eigenschaft</translation>
+    </message>
+    <message>
+        <source>%1: %2 properties</source>
+        <translation>%1: %2 Eigenschaften</translation>
+    </message>
 </context>
 <context>
     <name>THistoryDialog</name>
@@ -298,6 +306,38 @@
         <source>E&amp;xport…</source>
         <translation>E&amp;xportieren…</translation>
     </message>
+    <message>
+        <source>Root</source>
+        <translation>Wurzel</translation>
+    </message>
+    <message>
+        <source>Object count</source>
+        <translation>Anzahl Objekte</translation>
+    </message>
+    <message>
+        <source>Total object size</source>
+        <translation>Gesamtgröße</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>&amp;History…</source>
+        <translation>&amp;Verlauf…</translation>
+    </message>
+    <message>
+        <source>Locked through WebDAV by you</source>
+        <translation>Über WebDAV von Ihnen gesperrt</translation>
+    </message>
+    <message>
+        <source>Locked through WebDAV</source>
+        <translation>Über WebDAV gesperrt</translation>
+    </message>
+    <message>
+        <source>Locked through WebDAV by &quot;%1&quot;</source>
+        <translation>Über WebDAV gesperrt von „%1“</translation>
+    </message>
 </context>
 <context>
     <name>TMoveCopyDialog</name>
@@ -390,6 +430,22 @@
     <message>
         <source>Working file</source>
         <translation>Arbeitsdatei</translation>
+    </message>
+    <message>
+        <source>&amp;Store now</source>
+        <translation>Jetzt &amp;speichern</translation>
+    </message>
+    <message>
+        <source>Show &amp;diff</source>
+        <translation>&amp;Unterschiede zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Forget</source>
+        <translation>&amp;Vergessen</translation>
     </message>
 </context>
 <context>

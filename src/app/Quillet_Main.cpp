@@ -97,9 +97,10 @@ void TMainForm::BuildForm() {
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
     const int widths[5] = {150, 100, 100, 75, 75};
-    const char *texts[5] = {"Root", "Object count", "Total object size", "Speed", " "};
+    const char *texts[5] = {QT_TR_NOOP("Root"), QT_TR_NOOP("Object count"), QT_TR_NOOP("Total object size"),
+                            QT_TR_NOOP("Speed"), " "};
     for (int i = 0; i < 5; ++i) {
-        Panels[i] = new QLabel(QString::fromLatin1(texts[i]), StatusBar);
+        Panels[i] = new QLabel(tr(texts[i]), StatusBar);
         Panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
         Panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         Panels[i]->setMinimumWidth(widths[i]);

@@ -16,7 +16,7 @@
 #include <QTime>
 
 void TMainForm::BuildHistory() {
-    History = PopupMenu1->addAction(QString::fromUtf8("&History\u2026"));
+    History = PopupMenu1->addAction(tr("&History\u2026"));
     History->setObjectName(QStringLiteral("History"));
     connect(History, &QAction::triggered, this, [this] { HistoryExecute(); });
 }

@@ -328,8 +328,8 @@ void TFormObject::LoadProperties() {
         Sheet = Host->PropertiesOf(item);
         Calling = false;
         if (Sheet.State == TSheetState::Shown)
-            PropertiesLabel->setText(Q(Shown.Path + ": " + IntToText(int32_t(Sheet.Properties.size())) +
-                                       (Sheet.Properties.size() == 1 ? " property" : " properties")));
+            PropertiesLabel->setText((Sheet.Properties.size() == 1 ? tr("%1: %2 property") : tr("%1: %2 properties"))
+                                         .arg(Q(Shown.Path), Q(IntToText(int32_t(Sheet.Properties.size())))));
         else
             PropertiesLabel->setText(Q(Sheet.Why));
     }

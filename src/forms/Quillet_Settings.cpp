@@ -137,7 +137,7 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
     Protocol->setAccessibleName(tr("Protocol"));
     Protocol->setToolTip(
         tr("Zope 6.2 and later switch XML-RPC off unless \"enable-xmlrpc on\" is set in zope.conf. "
-                       "Automatic finds out on connecting."));
+           "Automatic finds out on connecting."));
     Label6->setBuddy(Protocol);
     auto *profileLabel = new QLabel(tr("Ser&ver"), TabSheet1);
     ProfileBox = new QComboBox(TabSheet1);
@@ -199,7 +199,7 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
         new QCheckBox(tr("Lock objects through WebDAV while TheEditor has them open"), TabSheet2),
         "LockWhileEditing");
     LockWhileEditing->setToolTip(tr("Colleagues cannot store an object meanwhile; the lock goes back "
-                                                "when the window closes or Quillet ends"));
+                                    "when the window closes or Quillet ends"));
     GroupBox1 = named(new QGroupBox(tr("How to invoke an editor"), TabSheet2), "GroupBox1");
     Button1 = named(new QPushButton(tr("Browse"), GroupBox1), "Button1");
     EditorExecutable = named(new QLineEdit(QStringLiteral("notepad.exe"), GroupBox1), "EditorExecutable");

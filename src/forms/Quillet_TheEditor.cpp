@@ -387,7 +387,7 @@ void TTheEditor::LoadSource(const std::string &bytes) {
             QString::fromStdString("Read-only: " + ObjectPath + " is locked through WebDAV by " + LockedBy + "."));
     else if (ReadOnlySource)
         StatusBar1->showMessage(tr("Read-only: this source is not UTF-8 text, and saving it from here "
-                                               "would change its bytes."));
+                                   "would change its bytes."));
     else if (TheirsOnly)
         StatusBar1->showMessage(tr("The server's text, read-only."));
     Memo->document()->setModified(false);
