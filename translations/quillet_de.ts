@@ -338,6 +338,22 @@
         <source>Locked through WebDAV by &quot;%1&quot;</source>
         <translation>Über WebDAV gesperrt von „%1“</translation>
     </message>
+    <message>
+        <source>Total objects: %1</source>
+        <translation>Objekte gesamt: %1</translation>
+    </message>
+    <message>
+        <source>Total size: %1</source>
+        <translation>Größe gesamt: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Do &amp;not restore</source>
+        <translation>&amp;Nicht wiederherstellen</translation>
+    </message>
 </context>
 <context>
     <name>TMoveCopyDialog</name>
@@ -819,6 +835,10 @@
     <message>
         <source>Go to Zope&apos;s &amp;line %1</source>
         <translation>Zu Zopes &amp;Zeile %1</translation>
+    </message>
+    <message>
+        <source>Read-only: %1 is locked through WebDAV by %2.</source>
+        <translation>Nur lesbar: %1 ist über WebDAV von %2 gesperrt.</translation>
     </message>
 </context>
 <context>

@@ -384,7 +384,8 @@ void TTheEditor::LoadSource(const std::string &bytes) {
     Memo->setReadOnly(ReadOnly());
     if (!LockedBy.empty())
         StatusBar1->showMessage(
-            QString::fromStdString("Read-only: " + ObjectPath + " is locked through WebDAV by " + LockedBy + "."));
+            tr("Read-only: %1 is locked through WebDAV by %2.")
+                .arg(QString::fromStdString(ObjectPath), QString::fromStdString(LockedBy)));
     else if (ReadOnlySource)
         StatusBar1->showMessage(tr("Read-only: this source is not UTF-8 text, and saving it from here "
                                    "would change its bytes."));
