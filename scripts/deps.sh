@@ -9,7 +9,11 @@ fi
 PACKAGES="cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-webengine-dev libgl-dev libgl1-mesa-dri fonts-dejavu-core
   libcurl4-openssl-dev ca-certificates libsimpleini-dev libicu-dev libsodium-dev libsecret-1-dev
-  libdtl-dev xvfb xauth xdg-utils librsvg2-bin"
+  libdtl-dev xvfb xauth xdg-utils librsvg2-bin
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n"
+# The windows' translations: qt6-l10n-tools gives lupdate and lrelease,
+# qt6-tools-dev the CMake package that finds them (Qt6LinguistTools), and
+# qt6-translations-l10n Qt's own catalogues for its dialogs.
 # The demo Zope (scripts/demo.py) lives in a virtual environment of Debian's
 # Python.  A folder of wheels made on Debian (QUILLET_ZOPE_WHEELS, the
 # offline install) leaves to Debian's own packages what Debian ships.

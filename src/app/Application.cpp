@@ -10,10 +10,13 @@
 #include "forms/Quillet_ObjectInfo.h"
 #include "forms/Quillet_Settings.h"
 #include "lib/inifilelib.h"
+#include "lib/StringLib.h"
 #include "net/httplib.h"
 
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
+#include <QTranslator>
 #include <cerrno>
 #include <memory>
 #include <cstdio>
@@ -23,6 +26,10 @@
 #include <unistd.h>
 
 namespace {
+
+// The installed translators (children of the application).
+QTranslator *OwnTranslator = nullptr;
+QTranslator *QtTranslator = nullptr;
 
 bool QuietSandboxNote = false;
 QtMessageHandler NextMessageHandler = nullptr;
@@ -103,6 +110,34 @@ TQuilletApplication::TQuilletApplication(int &argc, char **argv) : QApplication(
     // The installed desktop entry (data/io.github.quillet.Quillet.desktop):
     // desktops find the program's name and icon through it.
     setDesktopFileName(QStringLiteral("io.github.quillet.Quillet"));
+    if (GetEnvVar("QUILLET_TEST") != "1")
+        InstallTranslations(QLocale::system());
+}
+
+bool InstallTranslations(const QLocale &locale) {
+    RemoveTranslations();
+    auto own = std::make_unique<QTranslator>(qApp);
+    if (!own->load(locale, QStringLiteral("quillet"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+        return false;
+    OwnTranslator = own.release();
+    QCoreApplication::installTranslator(OwnTranslator);
+    auto qt = std::make_unique<QTranslator>(qApp);
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QtTranslator = qt.release();
+        QCoreApplication::installTranslator(QtTranslator);
+    }
+    return true;
+}
+
+void RemoveTranslations() {
+    for (QTranslator **t : {&OwnTranslator, &QtTranslator}) {
+        if (*t) {
+            QCoreApplication::removeTranslator(*t);
+            delete *t;
+            *t = nullptr;
+        }
+    }
 }
 
 bool TQuilletApplication::notify(QObject *receiver, QEvent *event) {

@@ -2,6 +2,7 @@
 // The application object and the program's start.
 
 #include <QApplication>
+#include <QLocale>
 #include <string>
 
 // Prepares the process before the QApplication exists: libcurl, the web
@@ -23,6 +24,16 @@ public:
     // The handler itself, for code that catches on its own behalf.
     static void ShowException(const std::exception &e);
 };
+
+// Installs the translations of the windows for locale: Quillet's own
+// catalogue and, with it, Qt's own (its dialogs and standard buttons).
+// Nothing is installed for a language Quillet has no catalogue for, so the
+// windows speak one language. True when Quillet's catalogue was installed.
+// The program's start does it for the system's locale, except under
+// QUILLET_TEST=1, where the windows keep the texts the tests compare.
+bool InstallTranslations(const QLocale &locale);
+// Removes what InstallTranslations installed.
+void RemoveTranslations();
 
 // Creates the settings file, then the windows in their order: MainForm,
 // Settings, FormObject (shown), NewObject, MoveCopyDialog.

@@ -51,7 +51,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent) {
 TMainForm::~TMainForm() { FormDestroy(); }
 
 void TMainForm::BuildForm() {
-    setWindowTitle(QStringLiteral("Quillet"));
+    setWindowTitle(tr("Quillet"));
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -67,6 +67,7 @@ void TMainForm::BuildForm() {
 
     TreeView = new TTreeView(Splitter1);
     TreeView->setObjectName(QStringLiteral("TreeView"));
+    TreeView->setAccessibleName(tr("Objects of the server"));
     TreeView->setIndentation(19);
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     TreeView->setToolTip(QString());
@@ -83,9 +84,10 @@ void TMainForm::BuildForm() {
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
     const int widths[5] = {150, 100, 100, 75, 75};
-    const char *texts[5] = {"Root", "Object count", "Total object size", "Speed", " "};
+    const char *texts[5] = {QT_TR_NOOP("Root"), QT_TR_NOOP("Object count"), QT_TR_NOOP("Total object size"),
+                            QT_TR_NOOP("Speed"), " "};
     for (int i = 0; i < 5; ++i) {
-        Panels[i] = new QLabel(QString::fromLatin1(texts[i]), StatusBar);
+        Panels[i] = new QLabel(tr(texts[i]), StatusBar);
         Panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
         Panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         Panels[i]->setMinimumWidth(widths[i]);
@@ -95,7 +97,7 @@ void TMainForm::BuildForm() {
         // status panel does.
         StatusBar->addWidget(Panels[i], i == 4 ? 1 : 0);
     }
-    Panels[3]->setToolTip(QStringLiteral("How long the last request took (seconds:milliseconds)"));
+    Panels[3]->setToolTip(tr("How long the last request took (seconds:milliseconds)"));
     setStatusBar(StatusBar);
 
     BuildMenus();
@@ -113,23 +115,23 @@ void TMainForm::BuildForm() {
 }
 
 void TMainForm::BuildMenus() {
-    Settings1 = menuBar()->addMenu(QStringLiteral("&Options"));
+    Settings1 = menuBar()->addMenu(tr("&Options"));
     Settings1->setObjectName(QStringLiteral("Settings1"));
-    MenuItem_Prefs = Settings1->addAction(QStringLiteral("&Settings..."), this, [this] { MenuItem_PrefsClick(); });
+    MenuItem_Prefs = Settings1->addAction(tr("&Settings..."), this, [this] { MenuItem_PrefsClick(); });
     MenuItem_Prefs->setObjectName(QStringLiteral("MenuItem_Prefs"));
     // The servers kept by name, the one in use ticked.
-    MenuItem_ConnectTo = Settings1->addMenu(QStringLiteral("Connect &to"));
+    MenuItem_ConnectTo = Settings1->addMenu(tr("Connect &to"));
     MenuItem_ConnectTo->setObjectName(QStringLiteral("MenuItem_ConnectTo"));
     connect(MenuItem_ConnectTo, &QMenu::aboutToShow, this, [this] { ShowConnectTo(); });
-    MenuItem_About = Settings1->addAction(QStringLiteral("&About"), this, [this] { MenuItem_AboutClick(); });
+    MenuItem_About = Settings1->addAction(tr("&About"), this, [this] { MenuItem_AboutClick(); });
     MenuItem_About->setObjectName(QStringLiteral("MenuItem_About"));
-    MenuItem_Exit = Settings1->addAction(QStringLiteral("E&xit"), this, [this] { MenuItem_ExitClick(); });
+    MenuItem_Exit = Settings1->addAction(tr("E&xit"), this, [this] { MenuItem_ExitClick(); });
     MenuItem_Exit->setObjectName(QStringLiteral("MenuItem_Exit"));
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto action = [this](const char *name, const char *caption, void (TMainForm::*handler)()) {
-        QAction *a = PopupMenu1->addAction(QString::fromLatin1(caption));
+        QAction *a = PopupMenu1->addAction(tr(caption));
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         return a;
@@ -137,11 +139,11 @@ void TMainForm::BuildMenus() {
     // Each with its key in the menu; the tree's own keys (Insert, Delete)
     // are shown beside the commands they give, after a tab as menus show
     // shortcuts (the tree answers them itself).
-    Edit = action("Edit", "&Edit source", &TMainForm::EditExecute);
-    Manage_browser = action("Manage_browser", "&Manage in browser", &TMainForm::Manage_browserExecute);
-    Add_object = action("Add_object", "&Add object\tIns", &TMainForm::Add_objectExecute);
-    Del_object = action("Del_object", "&Delete object\tDel", &TMainForm::Del_objectExecute);
-    RebuildObject = action("RebuildObject", "Re&build object info", &TMainForm::RebuildObjectExecute);
+    Edit = action("Edit", QT_TR_NOOP("&Edit source"), &TMainForm::EditExecute);
+    Manage_browser = action("Manage_browser", QT_TR_NOOP("&Manage in browser"), &TMainForm::Manage_browserExecute);
+    Add_object = action("Add_object", QT_TR_NOOP("&Add object\tIns"), &TMainForm::Add_objectExecute);
+    Del_object = action("Del_object", QT_TR_NOOP("&Delete object\tDel"), &TMainForm::Del_objectExecute);
+    RebuildObject = action("RebuildObject", QT_TR_NOOP("Re&build object info"), &TMainForm::RebuildObjectExecute);
     BuildRenameAndFind();
     BuildOpenEdits();
     BuildHistory();
@@ -183,7 +185,7 @@ void TMainForm::FormCreate() {
     Session.Hooks.Starting = [this](TCallKind) {
         setCursor(Qt::WaitCursor);
         SetPanelText(3, "waiting");
-        Panels[3]->setToolTip(QStringLiteral("A request to the server is running"));
+        Panels[3]->setToolTip(tr("A request to the server is running"));
     };
     // Requests run on a worker thread; the window goes on painting and can
     // stop them meanwhile.
@@ -195,7 +197,7 @@ void TMainForm::FormCreate() {
         SetPanelText(3, FormatElapsed(client.Elapsed));
         // The panel's figures are seconds and milliseconds (whole minutes
         // dropped); the tip says it in words.
-        Panels[3]->setToolTip(QStringLiteral("The last request took %1 seconds (the panel shows seconds:milliseconds)")
+        Panels[3]->setToolTip(tr("The last request took %1 seconds (the panel shows seconds:milliseconds)")
                                   .arg(client.Elapsed < 0 ? 0.0 : client.Elapsed, 0, 'f', 3));
         unsetCursor();
     };

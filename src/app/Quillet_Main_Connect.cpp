@@ -147,8 +147,8 @@ void TMainForm::BeginConnection(const TServer &server) {
         } else if (!w->Orphaned) {
             w->Orphaned = true;
             windows.push_back(w->ObjectPath);
-            w->StatusBar1->showMessage(Q("Not stored from here any more: Quillet is now connected to " +
-                                         server.HostPort() + " as " + server.UserName + "."));
+            w->StatusBar1->showMessage(tr("Not stored from here any more: Quillet is now connected to %1 as %2.")
+                                           .arg(Q(server.HostPort()), Q(server.UserName)));
         }
     }
     NodesBySerial.clear();
@@ -204,7 +204,7 @@ void TMainForm::ShowConnectTo() {
         item->setToolTip(Q(profile.Username + "@" + profile.Hostname + ":" + profile.Port + profile.TheObject));
     }
     if (Bench.Settings.Profiles.empty()) {
-        QAction *none = MenuItem_ConnectTo->addAction(QStringLiteral("(keep servers by name in the settings window)"));
+        QAction *none = MenuItem_ConnectTo->addAction(tr("(keep servers by name in the settings window)"));
         none->setEnabled(false);
     }
 }

@@ -31,7 +31,7 @@ void TMainForm::BuildOpenEdits() {
     OpenEdits->hide();
     MenuItem_OpenEdits = OpenEdits->toggleViewAction();
     MenuItem_OpenEdits->setObjectName(QStringLiteral("MenuItem_OpenEdits"));
-    MenuItem_OpenEdits->setText(QStringLiteral("Open &edits"));
+    MenuItem_OpenEdits->setText(tr("Open &edits"));
     MenuItem_OpenEdits->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+E")));
     Settings1->insertAction(MenuItem_About, MenuItem_OpenEdits);
     // A few rows high when it first shows, under the tree and the view.

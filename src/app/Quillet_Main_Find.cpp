@@ -21,7 +21,7 @@ void TMainForm::BuildRenameAndFind() {
     // nodes are.
     auto action = [this](const char *name, const char *caption, const QKeySequence &keys,
                          void (TMainForm::*handler)()) {
-        QAction *a = PopupMenu1->addAction(QString::fromUtf8(caption));
+        QAction *a = PopupMenu1->addAction(tr(caption));
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(keys);
         a->setShortcutContext(Qt::WidgetShortcut);
@@ -29,8 +29,8 @@ void TMainForm::BuildRenameAndFind() {
         connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         return a;
     };
-    Rename = action("Rename", "&Rename", QKeySequence(Qt::Key_F2), &TMainForm::RenameExecute);
-    Find_in_folder = action("Find_in_folder", "&Find in folder\u2026", QKeySequence(QStringLiteral("Ctrl+Shift+F")),
+    Rename = action("Rename", QT_TR_NOOP("&Rename"), QKeySequence(Qt::Key_F2), &TMainForm::RenameExecute);
+    Find_in_folder = action("Find_in_folder", QT_TR_NOOP("&Find in folder\u2026"), QKeySequence(QStringLiteral("Ctrl+Shift+F")),
                             &TMainForm::Find_in_folderExecute);
 
     // The id's editor: Return (or leaving the field) hands over the text,

@@ -16,7 +16,7 @@
 #include <QTime>
 
 void TMainForm::BuildHistory() {
-    History = PopupMenu1->addAction(QString::fromUtf8("&History\u2026"));
+    History = PopupMenu1->addAction(tr("&History\u2026"));
     History->setObjectName(QStringLiteral("History"));
     connect(History, &QAction::triggered, this, [this] { HistoryExecute(); });
 }
@@ -69,7 +69,7 @@ bool TMainForm::RestoreRevision(QWidget *over, uint64_t serial, const std::strin
         question.Text += " The changes not saved in its editor window are replaced by it.";
     question.Icon = TMsgIcon::Question;
     question.Buttons = {mrYes, mrNo};
-    question.Captions = {"&Restore", "Do &not restore"};
+    question.Captions = {S(tr("&Restore")), S(tr("Do &not restore"))};
     question.DefaultButton = mrNo;
     question.EscapeButton = mrNo;
     TPromptOwner owner(over);

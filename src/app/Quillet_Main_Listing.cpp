@@ -198,8 +198,8 @@ void TMainForm::FillInChildren(QTreeWidgetItem *node, const std::vector<TProbeEn
             slice.restart();
         }
     }
-    SetPanelText(1, "Total objects: " + IntToText(Nodes));
-    SetPanelText(2, "Total size: " + SizeText(totalSize));
+    SetPanelText(1, S(tr("Total objects: %1").arg(Q(IntToText(Nodes)))));
+    SetPanelText(2, S(tr("Total size: %1").arg(Q(SizeText(totalSize)))));
     // The object shown beside the tree may be one of them.
     if (FormObject && ShownSerial != 0)
         if (QTreeWidgetItem *shownNode = NodeOf(ShownSerial); shownNode && shownNode->parent() == node)
@@ -220,8 +220,8 @@ void TMainForm::FillChildren(QTreeWidgetItem *node, const std::vector<TProbeEntr
     auto flush = [&] {
         node->addChildren(batch);
         batch.clear();
-        SetPanelText(1, "Total objects: " + IntToText(Nodes));
-        SetPanelText(2, "Total size: " + SizeText(totalSize));
+        SetPanelText(1, S(tr("Total objects: %1").arg(Q(IntToText(Nodes)))));
+        SetPanelText(2, S(tr("Total size: %1").arg(Q(SizeText(totalSize)))));
     };
     QElapsedTimer slice;
     slice.start();
@@ -347,7 +347,7 @@ void TMainForm::MergeEntries(QTreeWidgetItem *node, const std::vector<TProbeEntr
         }
         totalSize += ShowEntry(child, e);
     }
-    SetPanelText(1, "Total objects: " + IntToText(Nodes));
-    SetPanelText(2, "Total size: " + SizeText(totalSize));
+    SetPanelText(1, S(tr("Total objects: %1").arg(Q(IntToText(Nodes)))));
+    SetPanelText(2, S(tr("Total size: %1").arg(Q(SizeText(totalSize)))));
     ShowFolderLocks(node);
 }

@@ -69,11 +69,14 @@ void TMainForm::MarkNode(QTreeWidgetItem *node) {
     if (index >= Icons.size() || index >= LockedIcons.size())
         return;
     node->setIcon(0, lock.Locked ? LockedIcons[index] : Icons[index]);
-    node->setToolTip(0, lock.Locked ? Q(lock.Own() ? std::string("Locked through WebDAV by you")
-                                                   : "Locked through WebDAV" +
-                                                         (lock.Owner.empty() ? std::string()
-                                                                             : " by \"" + lock.Owner + "\""))
-                                    : QString());
+    QString tip;
+    if (lock.Locked && lock.Own())
+        tip = tr("Locked through WebDAV by you");
+    else if (lock.Locked && lock.Owner.empty())
+        tip = tr("Locked through WebDAV");
+    else if (lock.Locked)
+        tip = tr("Locked through WebDAV by \"%1\"").arg(Q(lock.Owner));
+    node->setToolTip(0, tip);
 }
 
 void TMainForm::ShowLockMark(const std::string &path) {
@@ -181,7 +184,7 @@ void TMainForm::ExportExecute() {
 }
 
 void TMainForm::BuildExport() {
-    Export = PopupMenu1->addAction(QStringLiteral("E&xport\u2026"));
+    Export = PopupMenu1->addAction(tr("E&xport\u2026"));
     Export->setObjectName(QStringLiteral("Export"));
     connect(Export, &QAction::triggered, this, [this] { ExportExecute(); });
 }

@@ -53,7 +53,7 @@ bool InMenus(const QWidget *w) {
 
 TBusyWait::TBusyWait(QWidget *window, QWidget *busyOver, QStatusBar *bar)
     : QObject(window), Window(window), BusyOver(busyOver) {
-    StopAction = new QAction(QStringLiteral("S&top request"), window);
+    StopAction = new QAction(tr("S&top request"), window);
     StopAction->setObjectName(QStringLiteral("MenuItem_Stop"));
     StopAction->setShortcut(QKeySequence(Qt::Key_Escape));
     StopAction->setShortcutContext(Qt::WindowShortcut);

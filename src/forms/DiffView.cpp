@@ -39,9 +39,11 @@ TDiffView::TDiffView(QWidget *parent) : QWidget(parent) {
     Right = SideBox(this);
     Left->setObjectName(QStringLiteral("DiffLeft"));
     Right->setObjectName(QStringLiteral("DiffRight"));
-    NextButton = new QPushButton(QStringLiteral("&Next change (F7)"), this);
+    Left->setAccessibleName(tr("Left text"));
+    Right->setAccessibleName(tr("Right text"));
+    NextButton = new QPushButton(tr("&Next change (F7)"), this);
     NextButton->setObjectName(QStringLiteral("NextChange"));
-    PreviousButton = new QPushButton(QStringLiteral("&Previous change (Shift+F7)"), this);
+    PreviousButton = new QPushButton(tr("&Previous change (Shift+F7)"), this);
     PreviousButton->setObjectName(QStringLiteral("PreviousChange"));
     Summary = new QLabel(this);
     connect(NextButton, &QPushButton::clicked, this, [this] { NextChange(); });
@@ -83,6 +85,8 @@ void TDiffView::ShowTexts(const std::string &left, const std::string &right, con
     Changes = ChangeStarts(DiffRowsShown);
     LeftCaption->setText(Q(leftCaption));
     RightCaption->setText(Q(rightCaption));
+    Left->setAccessibleName(leftCaption.empty() ? tr("Left text") : Q(leftCaption));
+    Right->setAccessibleName(rightCaption.empty() ? tr("Right text") : Q(rightCaption));
     QStringList leftLines, rightLines;
     for (const TDiffRow &row : DiffRowsShown) {
         leftLines << Line(row.Left);
@@ -94,9 +98,9 @@ void TDiffView::ShowTexts(const std::string &left, const std::string &right, con
     for (const TDiffRow &row : DiffRowsShown)
         changedLines += row.Kind != TDiffKind::Same;
     if (Changes.empty())
-        Summary->setText(QStringLiteral("No differences."));
+        Summary->setText(tr("No differences."));
     else
-        Summary->setText(QStringLiteral("%1 change(s), %2 line(s) differ.").arg(Changes.size()).arg(changedLines));
+        Summary->setText(tr("%1 change(s), %2 line(s) differ.").arg(Changes.size()).arg(changedLines));
     NextButton->setEnabled(!Changes.empty());
     PreviousButton->setEnabled(!Changes.empty());
     Current = -1;

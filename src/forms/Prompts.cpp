@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -32,12 +33,13 @@ QMessageBox::StandardButton StandardButtonOf(int result) {
 // The buttons of Quillet's own that no standard button stands for.
 const char *OwnCaption(int result) {
     switch (result) {
-    case mrTrust: return "Trust this certificate";
+    case mrTrust: return QT_TRANSLATE_NOOP("TPrompts", "Trust this certificate");
     default: return nullptr;
     }
 }
 
 class TDesktopPrompts : public TPrompts {
+    Q_DECLARE_TR_FUNCTIONS(TPrompts)
 public:
     int Message(QWidget *parent, const TMessageRequest &r) override {
         QWidget *over = PromptParent(parent);
@@ -61,7 +63,7 @@ public:
             if (i < r.Captions.size())
                 button = box.addButton(Q(r.Captions[i]), QMessageBox::ActionRole);
             else if (const char *caption = OwnCaption(b))
-                button = box.addButton(Q(caption), QMessageBox::AcceptRole);
+                button = box.addButton(tr(caption), QMessageBox::AcceptRole);
             else
                 button = box.addButton(StandardButtonOf(b));
             buttons.emplace_back(button, b);
@@ -117,7 +119,7 @@ public:
         dialog.setWindowTitle(Q(AppTitle()));
         auto *form = new QFormLayout(&dialog);
         // The realm is the site's own text: plain, never a link.
-        auto *question = new QLabel(QStringLiteral("The server %1 asks for a login (%2).")
+        auto *question = new QLabel(tr("The server %1 asks for a login (%2).")
                                         .arg(Q(request.Host), Q(request.Realm)));
         question->setTextFormat(Qt::PlainText);
         question->setObjectName(QStringLiteral("LoginQuestion"));
@@ -125,8 +127,8 @@ public:
         auto *user = new QLineEdit(&dialog);
         auto *password = new QLineEdit(&dialog);
         password->setEchoMode(QLineEdit::Password);
-        form->addRow(QStringLiteral("User name"), user);
-        form->addRow(QStringLiteral("Password"), password);
+        form->addRow(tr("User name"), user);
+        form->addRow(tr("Password"), password);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

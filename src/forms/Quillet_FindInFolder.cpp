@@ -69,24 +69,25 @@ QString MarkedLine(const std::string &line, const std::vector<std::pair<size_t, 
 
 TFindInFolder::TFindInFolder(QWidget *parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("FindInFolder"));
-    setWindowTitle(QStringLiteral("Find in folder"));
+    setWindowTitle(tr("Find in folder"));
     resize(640, 360);
 
-    auto *label = new QLabel(QStringLiteral("&Find:"), this);
+    auto *label = new QLabel(tr("&Find:"), this);
     FindText = new QLineEdit(this);
     FindText->setObjectName(QStringLiteral("FindText"));
     label->setBuddy(FindText);
-    FindButton = new QPushButton(QStringLiteral("Find"), this);
+    FindButton = new QPushButton(tr("Find"), this);
     FindButton->setObjectName(QStringLiteral("FindButton"));
-    MatchCase = new QCheckBox(QStringLiteral("Match &case"), this);
+    MatchCase = new QCheckBox(tr("Match &case"), this);
     MatchCase->setObjectName(QStringLiteral("MatchCase"));
-    WholeWord = new QCheckBox(QStringLiteral("&Whole word"), this);
+    WholeWord = new QCheckBox(tr("&Whole word"), this);
     WholeWord->setObjectName(QStringLiteral("WholeWord"));
 
     Results = new QTreeWidget(this);
     Results->setObjectName(QStringLiteral("Results"));
+    Results->setAccessibleName(tr("Matches"));
     Results->setColumnCount(3);
-    Results->setHeaderLabels({QStringLiteral("Object"), QStringLiteral("Line"), QStringLiteral("Text")});
+    Results->setHeaderLabels({tr("Object"), tr("Line"), tr("Text")});
     Results->setRootIsDecorated(false);
     Results->setUniformRowHeights(true);
     Results->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -125,7 +126,7 @@ TFindInFolder::TFindInFolder(QWidget *parent) : QWidget(parent, Qt::Window) {
 
 void TFindInFolder::SetFolder(const std::string &path) {
     FolderPath = path;
-    setWindowTitle(QStringLiteral("Find in folder ") + Q(path.empty() ? std::string("/") : path));
+    setWindowTitle(tr("Find in folder ") + Q(path.empty() ? std::string("/") : path));
 }
 
 void TFindInFolder::FindClick() {

@@ -29,14 +29,15 @@ std::string ShownTime(const std::string &time) {
 
 THistoryDialog::THistoryDialog(QWidget *parent, const std::string &path) : QDialog(parent), Path(path) {
     setObjectName(QStringLiteral("HistoryDialog"));
-    setWindowTitle(Q("History of " + path));
+    setWindowTitle(tr("History of %1").arg(Q(path)));
     setAttribute(Qt::WA_DeleteOnClose);
     Heading = new QLabel(this);
     Heading->setWordWrap(true);
     Heading->setTextFormat(Qt::PlainText);
     Revisions = new QTreeWidget(this);
     Revisions->setObjectName(QStringLiteral("Revisions"));
-    Revisions->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("User"), QStringLiteral("What the server says")});
+    Revisions->setAccessibleName(tr("Revisions"));
+    Revisions->setHeaderLabels({tr("Time"), tr("User"), tr("What the server says")});
     Revisions->setRootIsDecorated(false);
     Revisions->setUniformRowHeights(true);
     Revisions->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -46,10 +47,10 @@ THistoryDialog::THistoryDialog(QWidget *parent, const std::string &path) : QDial
     split->addWidget(Diff);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 3);
-    RestoreButton = new QPushButton(QStringLiteral("&Restore this revision"), this);
+    RestoreButton = new QPushButton(tr("&Restore this revision"), this);
     RestoreButton->setObjectName(QStringLiteral("RestoreRevision"));
     RestoreButton->setEnabled(false);
-    CloseButton = new QPushButton(QStringLiteral("&Close"), this);
+    CloseButton = new QPushButton(tr("&Close"), this);
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(RestoreButton, QDialogButtonBox::ActionRole);
     buttons->addButton(CloseButton, QDialogButtonBox::RejectRole);
@@ -75,13 +76,13 @@ bool THistoryDialog::Reload() {
     Diff->Clear({});
     const THistory history = ReadHistory ? ReadHistory() : THistory{};
     if (!history.Read) {
-        Heading->setText(Q("The history of " + Path + " could not be read: " + history.Why));
+        Heading->setText(tr("The history of %1 could not be read: %2").arg(Q(Path), Q(history.Why)));
         return false;
     }
     if (history.Entries.empty()) {
-        Heading->setText(Q("This server keeps no history for " + Path +
-                           " (its database stores no earlier revisions), so there is nothing to compare or "
-                           "restore."));
+        Heading->setText(tr("This server keeps no history for %1 (its database stores no earlier revisions), so "
+                            "there is nothing to compare or restore.")
+                             .arg(Q(Path)));
         return true;
     }
     Listed = history.Entries;
@@ -90,10 +91,11 @@ bool THistoryDialog::Reload() {
     const TSource present = ReadRevision ? ReadRevision({}) : TSource{};
     HavePresent = present.Result == xrOk;
     Present = present.Text;
-    Heading->setText(Q(IntToText(int32_t(Listed.size())) + " revision(s) of " + Path +
-                       ", newest first. Select one to compare it with the source on the server now."));
+    Heading->setText(tr("%1 revision(s) of %2, newest first. Select one to compare it with the source on the "
+                        "server now.")
+                         .arg(Q(IntToText(int32_t(Listed.size()))), Q(Path)));
     if (!HavePresent)
-        Heading->setText(Q("The present source of " + Path + " could not be read: " + present.Why));
+        Heading->setText(tr("The present source of %1 could not be read: %2").arg(Q(Path), Q(present.Why)));
     return true;
 }
 
@@ -122,8 +124,8 @@ void THistoryDialog::ShowRow(int row) {
         return;
     }
     ShownRow = row;
-    Diff->ShowTexts(revision.Text, Present, "Revision of " + ShownTime(entry.Time) + " (" + entry.User + ")",
-                    "On the server now");
+    Diff->ShowTexts(revision.Text, Present, S(tr("Revision of %1 (%2)").arg(Q(ShownTime(entry.Time)), Q(entry.User))),
+                    S(tr("On the server now")));
     // The newest revision is the present source: nothing to restore.
     RestoreButton->setEnabled(row > 0);
 }
@@ -144,21 +146,21 @@ TTheirsDialog::TTheirsDialog(QWidget *parent, const std::string &path, const std
                              const std::string &mine, bool canTake)
     : QDialog(parent), Path(path) {
     setObjectName(QStringLiteral("TheirsDialog"));
-    setWindowTitle(Q(path + ": the server's text against yours"));
+    setWindowTitle(tr("%1: the server's text against yours").arg(Q(path)));
     setAttribute(Qt::WA_DeleteOnClose);
-    Heading = new QLabel(Q("Someone changed " + path +
-                           " on the server since Quillet last fetched or stored it. Their text is on the left, "
-                           "yours on the right."),
+    Heading = new QLabel(tr("Someone changed %1 on the server since Quillet last fetched or stored it. Their text "
+                            "is on the left, yours on the right.")
+                             .arg(Q(path)),
                          this);
     Heading->setWordWrap(true);
     Heading->setTextFormat(Qt::PlainText);
     Diff = new TDiffView(this);
-    Diff->ShowTexts(theirs, mine, "Theirs (on the server)", "Mine (not stored)");
-    TakeTheirsButton = new QPushButton(QStringLiteral("&Take theirs"), this);
+    Diff->ShowTexts(theirs, mine, S(tr("Theirs (on the server)")), S(tr("Mine (not stored)")));
+    TakeTheirsButton = new QPushButton(tr("&Take theirs"), this);
     TakeTheirsButton->setObjectName(QStringLiteral("TakeTheirs"));
-    KeepMineButton = new QPushButton(QStringLiteral("&Keep mine"), this);
+    KeepMineButton = new QPushButton(tr("&Keep mine"), this);
     KeepMineButton->setObjectName(QStringLiteral("KeepMine"));
-    MergeButton = new QPushButton(QStringLiteral("&Merge by hand"), this);
+    MergeButton = new QPushButton(tr("&Merge by hand"), this);
     MergeButton->setObjectName(QStringLiteral("MergeByHand"));
     TakeTheirsButton->setVisible(canTake);
     MergeButton->setVisible(canTake);
@@ -188,10 +190,10 @@ void TTheirsDialog::MergeClick() {
     if (OnMerge)
         OnMerge();
     InMerge = true;
-    Heading->setText(Q("Merging " + Path +
-                       " by hand: bring what you keep of theirs (left) into your text in the editor, then save. "
-                       "Your next save asks nothing more about their change."));
+    Heading->setText(tr("Merging %1 by hand: bring what you keep of theirs (left) into your text in the editor, "
+                        "then save. Your next save asks nothing more about their change.")
+                         .arg(Q(Path)));
     TakeTheirsButton->hide();
     MergeButton->hide();
-    KeepMineButton->setText(QStringLiteral("&Close"));
+    KeepMineButton->setText(tr("&Close"));
 }

@@ -12,12 +12,12 @@ TMoveCopyDialog *MoveCopyDialog = nullptr;
 
 TMoveCopyDialog::TMoveCopyDialog(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("MoveCopyDialog"));
-    setWindowTitle(QStringLiteral("Drag and drop"));
+    setWindowTitle(tr("Drag and drop"));
     setModal(true);
     resize(274, 182);
 
     Label1 = new QLabel(
-        QStringLiteral("Quillet does not know if the receiving object is capable of doing so !"),
+        tr("Quillet does not know if the receiving object is capable of doing so !"),
         this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
@@ -34,11 +34,11 @@ TMoveCopyDialog::TMoveCopyDialog(QWidget *parent) : QDialog(parent) {
 
     // Alt+C is Copy's; Cancel answers to Esc and its button, so it carries
     // no mnemonic of its own (two buttons on one letter only trade focus).
-    Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    Cancel = new QPushButton(tr("Cancel"), this);
     Cancel->setObjectName(QStringLiteral("Cancel"));
-    Move = new QPushButton(QStringLiteral("&Move"), this);
+    Move = new QPushButton(tr("&Move"), this);
     Move->setObjectName(QStringLiteral("Move"));
-    Copy = new QPushButton(QStringLiteral("&Copy"), this);
+    Copy = new QPushButton(tr("&Copy"), this);
     Copy->setObjectName(QStringLiteral("Copy"));
 
     auto *layout = new QVBoxLayout(this);
@@ -62,7 +62,7 @@ TMoveCopyDialog::TMoveCopyDialog(QWidget *parent) : QDialog(parent) {
 }
 
 void TMoveCopyDialog::SetObjects(const std::string &source, const std::string &target) {
-    Objects->setText(Q(source + " onto " + (target.empty() ? std::string("/") : target)));
+    Objects->setText(tr("%1 onto %2").arg(Q(source), Q(target.empty() ? std::string("/") : target)));
 }
 
 void TMoveCopyDialog::CopyClick() { done(mrCopy); }

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,7 +19,7 @@ TNewObject *NewObject = nullptr;
 namespace {
 
 QLabel *MakeLabel(QWidget *parent, const char *name, const char *text, int x, int y) {
-    auto *label = new QLabel(QString::fromUtf8(text), parent);
+    auto *label = new QLabel(QCoreApplication::translate("TNewObject", text), parent);
     label->setObjectName(QString::fromUtf8(name));
     label->setGeometry(x, y, 120, 16);
     return label;
@@ -34,7 +35,7 @@ QLineEdit *MakeEdit(QWidget *parent, const char *name, int x, int y, int w) {
 // Enter is the dialog's own (it answers Ok wherever the focus is), so no
 // button may take it on its own.
 QPushButton *MakeButton(QWidget *parent, const char *name, const char *text, int x, int y) {
-    auto *button = new QPushButton(QString::fromUtf8(text), parent);
+    auto *button = new QPushButton(QCoreApplication::translate("TNewObject", text), parent);
     button->setObjectName(QString::fromUtf8(name));
     button->setGeometry(x, y, 75, 25);
     button->setAutoDefault(false);
@@ -48,22 +49,26 @@ TNewObject::TNewObject(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("NewObject"));
-    setWindowTitle(QStringLiteral("NewObject"));
+    setWindowTitle(tr("NewObject"));
     setFixedSize(338, 261);
     setModal(true);
 
-    Label1 = MakeLabel(this, "Label1", "Id", 16, 60);
-    Label2 = MakeLabel(this, "Label2", "Title", 16, 108);
-    Label3 = MakeLabel(this, "Label3", "File", 16, 156);
-    Label4 = MakeLabel(this, "Label4", "Object", 16, 12);
+    Label1 = MakeLabel(this, "Label1", QT_TR_NOOP("Id"), 16, 60);
+    Label2 = MakeLabel(this, "Label2", QT_TR_NOOP("Title"), 16, 108);
+    Label3 = MakeLabel(this, "Label3", QT_TR_NOOP("File"), 16, 156);
+    Label4 = MakeLabel(this, "Label4", QT_TR_NOOP("Object"), 16, 12);
     Id = MakeEdit(this, "Id", 16, 76, 305);
     Title = MakeEdit(this, "Title", 16, 124, 305);
-    Ok = MakeButton(this, "Ok", "&Ok", 246, 220);
-    Cancel = MakeButton(this, "Cancel", "&Cancel", 162, 220);
-    AddAndEdit = MakeButton(this, "AddAndEdit", "Add and &edit", 16, 220);
+    Ok = MakeButton(this, "Ok", QT_TR_NOOP("&Ok"), 246, 220);
+    Cancel = MakeButton(this, "Cancel", QT_TR_NOOP("&Cancel"), 162, 220);
+    AddAndEdit = MakeButton(this, "AddAndEdit", QT_TR_NOOP("Add and &edit"), 16, 220);
     AddAndEdit->setFixedWidth(110);
     Filename = MakeEdit(this, "Filename", 16, 172, 222);
-    Button1 = MakeButton(this, "Button1", "Browse", 246, 171);
+    Button1 = MakeButton(this, "Button1", QT_TR_NOOP("Browse"), 246, 171);
+    // The fields are read under their labels.
+    Label1->setBuddy(Id);
+    Label2->setBuddy(Title);
+    Label3->setBuddy(Filename);
 
     NewObject = new QComboBox(this);
     NewObject->setObjectName(QStringLiteral("NewObject"));

@@ -55,7 +55,7 @@ private:
 TFormObject::TFormObject(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FormObject"));
-    setWindowTitle(QStringLiteral("Object"));
+    setWindowTitle(tr("Object"));
     setFixedSize(kInfoSize);
 
     auto *layout = new QVBoxLayout(this);
@@ -69,6 +69,7 @@ TFormObject::TFormObject(QWidget *parent)
     infoLayout->setContentsMargins(0, 0, 0, 0);
     Info = new QTableWidget(kRows, 2, infoPage);
     Info->setObjectName(QStringLiteral("Info"));
+    Info->setAccessibleName(tr("Object information"));
     Info->horizontalHeader()->hide();
     Info->verticalHeader()->hide();
     Info->verticalHeader()->setMinimumSectionSize(1);
@@ -92,7 +93,7 @@ TFormObject::TFormObject(QWidget *parent)
     Info->setPalette(pal);
     infoLayout->addWidget(Info);
     Info->installEventFilter(new TGridResizeWatch(this));
-    PageControl1->addTab(infoPage, QStringLiteral("Info"));
+    PageControl1->addTab(infoPage, tr("Info"));
 
     BuildPropertiesPage();
     BuildLockPage();
@@ -131,7 +132,8 @@ void TFormObject::BuildPropertiesPage() {
 
     PropertiesGrid = new QTableWidget(0, 3, page);
     PropertiesGrid->setObjectName(QStringLiteral("PropertiesGrid"));
-    PropertiesGrid->setHorizontalHeaderLabels({QStringLiteral("id"), QStringLiteral("type"), QStringLiteral("value")});
+    PropertiesGrid->setAccessibleName(tr("Properties"));
+    PropertiesGrid->setHorizontalHeaderLabels({tr("id"), tr("type"), tr("value")});
     PropertiesGrid->verticalHeader()->hide();
     PropertiesGrid->verticalHeader()->setDefaultSectionSize(18);
     PropertiesGrid->horizontalHeader()->setStretchLastSection(true);
@@ -146,19 +148,21 @@ void TFormObject::BuildPropertiesPage() {
 
     PropertyValue = new QPlainTextEdit(page);
     PropertyValue->setObjectName(QStringLiteral("PropertyValue"));
-    PropertyValue->setToolTip(QStringLiteral("The value; lines and tokens one to a line, a boolean 1 or 0"));
+    PropertyValue->setAccessibleName(tr("Value of the selected property"));
+    PropertyValue->setToolTip(tr("The value; lines and tokens one to a line, a boolean 1 or 0"));
     PropertyValue->setFixedHeight(44);
     grid->addWidget(PropertyValue, 2, 0, 2, 3);
-    ChangeProperty = new QPushButton(QStringLiteral("Change"), page);
+    ChangeProperty = new QPushButton(tr("Change"), page);
     ChangeProperty->setObjectName(QStringLiteral("ChangeProperty"));
     grid->addWidget(ChangeProperty, 2, 3);
-    DeleteProperty = new QPushButton(QStringLiteral("Delete"), page);
+    DeleteProperty = new QPushButton(tr("Delete"), page);
     DeleteProperty->setObjectName(QStringLiteral("DeleteProperty"));
     grid->addWidget(DeleteProperty, 3, 3);
 
     NewPropertyId = new QLineEdit(page);
     NewPropertyId->setObjectName(QStringLiteral("NewPropertyId"));
-    NewPropertyId->setPlaceholderText(QStringLiteral("new id"));
+    NewPropertyId->setAccessibleName(tr("Id of the new property"));
+    NewPropertyId->setPlaceholderText(tr("new id"));
     grid->addWidget(NewPropertyId, 4, 0);
     NewPropertyType = new QComboBox(page);
     NewPropertyType->setObjectName(QStringLiteral("NewPropertyType"));
@@ -167,9 +171,10 @@ void TFormObject::BuildPropertiesPage() {
     grid->addWidget(NewPropertyType, 4, 1);
     NewPropertyValue = new QLineEdit(page);
     NewPropertyValue->setObjectName(QStringLiteral("NewPropertyValue"));
-    NewPropertyValue->setPlaceholderText(QStringLiteral("value"));
+    NewPropertyValue->setAccessibleName(tr("Value of the new property"));
+    NewPropertyValue->setPlaceholderText(tr("value"));
     grid->addWidget(NewPropertyValue, 4, 2);
-    AddProperty = new QPushButton(QStringLiteral("Add"), page);
+    AddProperty = new QPushButton(tr("Add"), page);
     AddProperty->setObjectName(QStringLiteral("AddProperty"));
     grid->addWidget(AddProperty, 4, 3);
     grid->setColumnStretch(0, 2);
@@ -179,7 +184,7 @@ void TFormObject::BuildPropertiesPage() {
     connect(DeleteProperty, &QPushButton::clicked, this, [this] { DeletePropertyClick(); });
     connect(AddProperty, &QPushButton::clicked, this, [this] { AddPropertyClick(); });
 
-    PageControl1->addTab(page, QStringLiteral("Properties"));
+    PageControl1->addTab(page, tr("Properties"));
     Sheet.State = TSheetState::NotOwn;
     LoadProperties();
 }
@@ -208,12 +213,12 @@ void TFormObject::BuildLockPage() {
     LockLabel->setWordWrap(true);
     LockLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(LockLabel, 1);
-    ReleaseLock = new QPushButton(QStringLiteral("&Release lock"), page);
+    ReleaseLock = new QPushButton(tr("&Release lock"), page);
     ReleaseLock->setObjectName(QStringLiteral("ReleaseLock"));
     ReleaseLock->setEnabled(false);
     layout->addWidget(ReleaseLock, 0, Qt::AlignRight);
     connect(ReleaseLock, &QPushButton::clicked, this, [this] { ReleaseLockClick(); });
-    PageControl1->addTab(page, QStringLiteral("Lock"));
+    PageControl1->addTab(page, tr("Lock"));
 }
 
 void TFormObject::SetLockHost(std::unique_ptr<TLockHost> host) { Locks = std::move(host); }
@@ -221,7 +226,7 @@ void TFormObject::SetLockHost(std::unique_ptr<TLockHost> host) { Locks = std::mo
 void TFormObject::LoadLock(bool fresh) {
     if (!HaveObject || !Locks) {
         Lock = TLockInfo();
-        LockLabel->setText(QStringLiteral("No object is selected."));
+        LockLabel->setText(tr("No object is selected."));
         ReleaseLock->setEnabled(false);
         return;
     }
@@ -246,7 +251,7 @@ void TFormObject::ReleaseLockClick() {
     Calling = false;
     LoadLock(true);
     if (!why.empty())
-        LockLabel->setText(Q("The lock was not released: " + why + "\n\n") + LockLabel->text());
+        LockLabel->setText(tr("The lock was not released: %1").arg(Q(why)) + QStringLiteral("\n\n") + LockLabel->text());
 }
 
 std::string LockDescription(const TLockInfo &lock, bool heldHere) {
@@ -312,7 +317,7 @@ void TFormObject::LoadProperties() {
     if (!HaveObject || !Host) {
         Sheet = TPropertySheet();
         Sheet.State = TSheetState::NotOwn;
-        PropertiesLabel->setText(QStringLiteral("No object is selected."));
+        PropertiesLabel->setText(tr("No object is selected."));
     } else if (!showing) {
         // Read when the page shows.
         Sheet = TPropertySheet();
@@ -323,8 +328,8 @@ void TFormObject::LoadProperties() {
         Sheet = Host->PropertiesOf(item);
         Calling = false;
         if (Sheet.State == TSheetState::Shown)
-            PropertiesLabel->setText(Q(Shown.Path + ": " + IntToText(int32_t(Sheet.Properties.size())) +
-                                       (Sheet.Properties.size() == 1 ? " property" : " properties")));
+            PropertiesLabel->setText((Sheet.Properties.size() == 1 ? tr("%1: %2 property") : tr("%1: %2 properties"))
+                                         .arg(Q(Shown.Path), Q(IntToText(int32_t(Sheet.Properties.size())))));
         else
             PropertiesLabel->setText(Q(Sheet.Why));
     }

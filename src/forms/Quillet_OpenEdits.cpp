@@ -3,6 +3,7 @@
 #include "forms/QtText.h"
 
 #include <QBrush>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -14,7 +15,7 @@ namespace {
 enum TColumn { ColPath, ColKind, ColEditor, ColState, ColFile, ColumnCount };
 
 QPushButton *RowButton(QWidget *parent, QHBoxLayout *row, const char *name, const char *text) {
-    auto *button = new QPushButton(QString::fromUtf8(text), parent);
+    auto *button = new QPushButton(QCoreApplication::translate("TOpenEditsPanel", text), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     row->addWidget(button);
@@ -31,10 +32,10 @@ TOpenEditsPanel::TOpenEditsPanel(QWidget *parent) : QDockWidget(QStringLiteral("
 
     EditsList = new QTreeWidget(body);
     EditsList->setObjectName(QStringLiteral("EditsList"));
-    EditsList->setAccessibleName(QStringLiteral("Open edits"));
+    EditsList->setAccessibleName(tr("Open edits"));
     EditsList->setColumnCount(ColumnCount);
-    EditsList->setHeaderLabels({QStringLiteral("Object"), QStringLiteral("Kind"), QStringLiteral("Editor"),
-                                QStringLiteral("State"), QStringLiteral("Working file")});
+    EditsList->setHeaderLabels({tr("Object"), tr("Kind"), tr("Editor"),
+                                tr("State"), tr("Working file")});
     EditsList->setRootIsDecorated(false);
     EditsList->setUniformRowHeights(true);
     EditsList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -43,10 +44,10 @@ TOpenEditsPanel::TOpenEditsPanel(QWidget *parent) : QDockWidget(QStringLiteral("
     layout->addWidget(EditsList);
 
     auto *buttons = new QHBoxLayout;
-    StoreNowButton = RowButton(body, buttons, "StoreNowButton", "&Store now");
-    DiffButton = RowButton(body, buttons, "DiffButton", "Show &diff");
-    OpenButton = RowButton(body, buttons, "OpenButton", "&Open");
-    ForgetButton = RowButton(body, buttons, "ForgetButton", "&Forget");
+    StoreNowButton = RowButton(body, buttons, "StoreNowButton", QT_TR_NOOP("&Store now"));
+    DiffButton = RowButton(body, buttons, "DiffButton", QT_TR_NOOP("Show &diff"));
+    OpenButton = RowButton(body, buttons, "OpenButton", QT_TR_NOOP("&Open"));
+    ForgetButton = RowButton(body, buttons, "ForgetButton", QT_TR_NOOP("&Forget"));
     buttons->addStretch(1);
     layout->addLayout(buttons);
     setWidget(body);

@@ -52,9 +52,9 @@ struct TProtocolItem {
     const char *Caption;
 };
 const TProtocolItem kProtocolItems[] = {
-    {TProtocol::Auto, "Automatic (XML-RPC where the server answers it)"},
-    {TProtocol::XmlRpc, "XML-RPC"},
-    {TProtocol::Http, "HTTP only (no XML-RPC)"},
+    {TProtocol::Auto, QT_TRANSLATE_NOOP("TSettings", "Automatic (XML-RPC where the server answers it)")},
+    {TProtocol::XmlRpc, QT_TRANSLATE_NOOP("TSettings", "XML-RPC")},
+    {TProtocol::Http, QT_TRANSLATE_NOOP("TSettings", "HTTP only (no XML-RPC)")},
 };
 
 // Sets a radio button the way the desktop does when it is set from code:
@@ -87,7 +87,7 @@ bool LeavesBox(const QEvent *event) {
 
 TSettings::TSettings(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Settings"));
-    setWindowTitle(QStringLiteral("Settings for Quillet"));
+    setWindowTitle(tr("Settings for Quillet"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(478, 383);
@@ -102,18 +102,18 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
 
     // --- Server ---
     TabSheet1 = named(new QWidget(PageControl), "TabSheet1");
-    Label1 = named(new QLabel(QStringLiteral("Host"), TabSheet1), "Label1");
-    Label2 = named(new QLabel(QStringLiteral("Port"), TabSheet1), "Label2");
-    Label3 = named(new QLabel(QStringLiteral("Object"), TabSheet1), "Label3");
-    Label4 = named(new QLabel(QStringLiteral("Username"), TabSheet1), "Label4");
-    Label5 = named(new QLabel(QStringLiteral("Password"), TabSheet1), "Label5");
+    Label1 = named(new QLabel(tr("Host"), TabSheet1), "Label1");
+    Label2 = named(new QLabel(tr("Port"), TabSheet1), "Label2");
+    Label3 = named(new QLabel(tr("Object"), TabSheet1), "Label3");
+    Label4 = named(new QLabel(tr("Username"), TabSheet1), "Label4");
+    Label5 = named(new QLabel(tr("Password"), TabSheet1), "Label5");
     Hostname = named(new QLineEdit(QStringLiteral("127.0.0.1"), TabSheet1), "Hostname");
     Port = named(new QLineEdit(QStringLiteral("8080"), TabSheet1), "Port");
     TheObject = named(new QLineEdit(QStringLiteral("/"), TabSheet1), "TheObject");
     Username = named(new QLineEdit(QStringLiteral("username"), TabSheet1), "Username");
     Password = named(new QLineEdit(TabSheet1), "Password");
     SavePassword = named(
-        new QCheckBox(QStringLiteral("Save password in settings file (security risk!)"), TabSheet1),
+        new QCheckBox(tr("Save password in settings file (security risk!)"), TabSheet1),
         "SavePassword");
     Password->setEchoMode(QLineEdit::Password);
     Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
@@ -124,37 +124,37 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
     Label4->setBuddy(Username);
     Label5->setBuddy(Password);
     // Named (and so put in component order) after every other control.
-    UseHttps = new QCheckBox(QStringLiteral("Use HTTPS"), TabSheet1);
+    UseHttps = new QCheckBox(tr("Use HTTPS"), TabSheet1);
     PasswordWarning =
-        new QLabel(QStringLiteral("Without HTTPS the password crosses the network unencrypted."), TabSheet1);
+        new QLabel(tr("Without HTTPS the password crosses the network unencrypted."), TabSheet1);
     PasswordWarning->setWordWrap(true);
     PasswordWarning->setTextFormat(Qt::PlainText);
-    Label6 = new QLabel(QStringLiteral("Protocol"), TabSheet1);
+    Label6 = new QLabel(tr("Protocol"), TabSheet1);
     Protocol = new QComboBox(TabSheet1);
     for (const TProtocolItem &item : kProtocolItems)
-        Protocol->addItem(Q(item.Caption), Q(ProtocolValue(item.Protocol)));
+        Protocol->addItem(tr(item.Caption), Q(ProtocolValue(item.Protocol)));
     Protocol->setCurrentIndex(0);
-    Protocol->setAccessibleName(QStringLiteral("Protocol"));
+    Protocol->setAccessibleName(tr("Protocol"));
     Protocol->setToolTip(
-        QStringLiteral("Zope 6.2 and later switch XML-RPC off unless \"enable-xmlrpc on\" is set in zope.conf. "
-                       "Automatic finds out on connecting."));
+        tr("Zope 6.2 and later switch XML-RPC off unless \"enable-xmlrpc on\" is set in zope.conf. "
+           "Automatic finds out on connecting."));
     Label6->setBuddy(Protocol);
-    auto *profileLabel = new QLabel(QStringLiteral("Ser&ver"), TabSheet1);
+    auto *profileLabel = new QLabel(tr("Ser&ver"), TabSheet1);
     ProfileBox = new QComboBox(TabSheet1);
     ProfileBox->setObjectName(QStringLiteral("ProfileBox"));
-    ProfileBox->setAccessibleName(QStringLiteral("Server kept by name"));
-    ProfileBox->setToolTip(QStringLiteral("The servers kept by name: choose one to show its settings."));
+    ProfileBox->setAccessibleName(tr("Server kept by name"));
+    ProfileBox->setToolTip(tr("The servers kept by name: choose one to show its settings."));
     profileLabel->setBuddy(ProfileBox);
     ProfileName = new QLineEdit(TabSheet1);
     ProfileName->setObjectName(QStringLiteral("ProfileName"));
-    ProfileName->setAccessibleName(QStringLiteral("Name of this server"));
-    ProfileName->setPlaceholderText(QStringLiteral("Name"));
-    ProfileNew = new QPushButton(QStringLiteral("&New"), TabSheet1);
+    ProfileName->setAccessibleName(tr("Name of this server"));
+    ProfileName->setPlaceholderText(tr("Name"));
+    ProfileNew = new QPushButton(tr("&New"), TabSheet1);
     ProfileNew->setObjectName(QStringLiteral("ProfileNew"));
-    ProfileNew->setToolTip(QStringLiteral("Keep this server and add another, starting from its settings"));
-    ProfileDelete = new QPushButton(QStringLiteral("&Delete"), TabSheet1);
+    ProfileNew->setToolTip(tr("Keep this server and add another, starting from its settings"));
+    ProfileDelete = new QPushButton(tr("&Delete"), TabSheet1);
     ProfileDelete->setObjectName(QStringLiteral("ProfileDelete"));
-    ProfileDelete->setToolTip(QStringLiteral("Forget this server and show the next one kept"));
+    ProfileDelete->setToolTip(tr("Forget this server and show the next one kept"));
     {
         auto *protocolRow = new QHBoxLayout;
         protocolRow->addWidget(Label6);
@@ -187,28 +187,28 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
         grid->setRowStretch(12, 1);
         grid->setColumnStretch(0, 1);
     }
-    PageControl->addTab(TabSheet1, QStringLiteral("Server"));
+    PageControl->addTab(TabSheet1, tr("Server"));
 
     // --- Editor ---
     TabSheet2 = named(new QWidget(PageControl), "TabSheet2");
-    DisplayAfterEdit = named(new QCheckBox(QStringLiteral("Show page in browser after save"), TabSheet2),
+    DisplayAfterEdit = named(new QCheckBox(tr("Show page in browser after save"), TabSheet2),
                              "DisplayAfterEdit");
     DisplayAfterEdit->setToolTip(
-        QStringLiteral("When enabled Quillet will display a newly saved document in the browser"));
+        tr("When enabled Quillet will display a newly saved document in the browser"));
     LockWhileEditing = named(
-        new QCheckBox(QStringLiteral("Lock objects through WebDAV while TheEditor has them open"), TabSheet2),
+        new QCheckBox(tr("Lock objects through WebDAV while TheEditor has them open"), TabSheet2),
         "LockWhileEditing");
-    LockWhileEditing->setToolTip(QStringLiteral("Colleagues cannot store an object meanwhile; the lock goes back "
-                                                "when the window closes or Quillet ends"));
-    GroupBox1 = named(new QGroupBox(QStringLiteral("How to invoke an editor"), TabSheet2), "GroupBox1");
-    Button1 = named(new QPushButton(QStringLiteral("Browse"), GroupBox1), "Button1");
+    LockWhileEditing->setToolTip(tr("Colleagues cannot store an object meanwhile; the lock goes back "
+                                    "when the window closes or Quillet ends"));
+    GroupBox1 = named(new QGroupBox(tr("How to invoke an editor"), TabSheet2), "GroupBox1");
+    Button1 = named(new QPushButton(tr("Browse"), GroupBox1), "Button1");
     EditorExecutable = named(new QLineEdit(QStringLiteral("notepad.exe"), GroupBox1), "EditorExecutable");
-    EditByExe = named(new QRadioButton(QStringLiteral("Editor executable"), GroupBox1), "EditByExe");
+    EditByExe = named(new QRadioButton(tr("Editor executable"), GroupBox1), "EditByExe");
     EditByExtension = named(
-        new QRadioButton(QStringLiteral("Default handler for specific file extension"), GroupBox1),
+        new QRadioButton(tr("Default handler for specific file extension"), GroupBox1),
         "EditByExtension");
     DefaultExtension = named(new QLineEdit(QStringLiteral(".html"), GroupBox1), "DefaultExtension");
-    EditByTheEditor = named(new QRadioButton(QStringLiteral("Use the build-in TheEditor"), GroupBox1),
+    EditByTheEditor = named(new QRadioButton(tr("Use the build-in TheEditor"), GroupBox1),
                             "EditByTheEditor");
     {
         auto *group = new QButtonGroup(this);
@@ -233,17 +233,17 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
         page->addWidget(GroupBox1);
         page->addStretch(1);
     }
-    PageControl->addTab(TabSheet2, QStringLiteral("Editor"));
+    PageControl->addTab(TabSheet2, tr("Editor"));
 
     // --- TheEditor ---
     TabSheet3 = named(new QWidget(PageControl), "TabSheet3");
-    GroupBox2 = named(new QGroupBox(QStringLiteral("Settings for build-in TheEditor "), TabSheet3),
+    GroupBox2 = named(new QGroupBox(tr("Settings for build-in TheEditor "), TabSheet3),
                       "GroupBox2");
-    Button2 = named(new QPushButton(QStringLiteral("Font"), GroupBox2), "Button2");
+    Button2 = named(new QPushButton(tr("Font"), GroupBox2), "Button2");
     EditorFontName = named(HiddenBox(GroupBox2, "MS Sans Serif"), "EditorFontName");
     EditorFontSize = named(HiddenBox(GroupBox2, "8"), "EditorFontSize");
     EditorFontColor = named(HiddenBox(GroupBox2, "-2147483640"), "EditorFontColor");
-    Button3 = named(new QPushButton(QStringLiteral("Background"), GroupBox2), "Button3");
+    Button3 = named(new QPushButton(tr("Background"), GroupBox2), "Button3");
     EditorBackgroundColor =
         named(HiddenBox(GroupBox2, "16777215"), "EditorBackgroundColor");
     {
@@ -258,12 +258,12 @@ TSettings::TSettings(QWidget *parent) : QDialog(parent) {
         page->addWidget(GroupBox2);
         page->addStretch(1);
     }
-    PageControl->addTab(TabSheet3, QStringLiteral("TheEditor"));
+    PageControl->addTab(TabSheet3, tr("TheEditor"));
 
     // --- Buttons ---
-    Exit = named(new QPushButton(QStringLiteral("E&xit"), this), "Exit");
-    Save = named(new QPushButton(QStringLiteral("&Save"), this), "Save");
-    Connect = named(new QPushButton(QStringLiteral("&Connect"), this), "Connect");
+    Exit = named(new QPushButton(tr("E&xit"), this), "Exit");
+    Save = named(new QPushButton(tr("&Save"), this), "Save");
+    Connect = named(new QPushButton(tr("&Connect"), this), "Connect");
     SavedNote = new QLabel(this);
     SavedNote->setObjectName(QStringLiteral("SavedNote"));
     {
@@ -477,7 +477,7 @@ void TSettings::SaveClick() {
         throw;
     }
     tell();
-    SavedNote->setText(QStringLiteral("Saved ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    SavedNote->setText(tr("Saved ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
 }
 
 void TSettings::UpdatePasswordWarning() {
@@ -486,7 +486,7 @@ void TSettings::UpdatePasswordWarning() {
 }
 
 void TSettings::BrowseClick() {
-    const auto file = Prompts().OpenFileName(this, "Select an editor for the source files", "/usr/bin",
+    const auto file = Prompts().OpenFileName(this, S(tr("Select an editor for the source files")), "/usr/bin",
                                              "Executables (*)");
     if (file)
         EditorExecutable->setText(Q(*file));
@@ -520,7 +520,7 @@ void TSettings::Button2Click() {
     const auto font = Prompts().ChooseFont(this, initial);
     if (!font)
         return;
-    const auto chosenColor = Prompts().ChooseColor(this, ColorFromValue(color), "Font colour");
+    const auto chosenColor = Prompts().ChooseColor(this, ColorFromValue(color), S(tr("Font colour")));
     if (!chosenColor)
         return;
 
@@ -536,7 +536,7 @@ void TSettings::Button2Click() {
 
 void TSettings::Button3Click() {
     const int32_t color = StrToInt(S(EditorBackgroundColor->text()));
-    const auto chosen = Prompts().ChooseColor(this, ColorFromValue(color), "Background colour");
+    const auto chosen = Prompts().ChooseColor(this, ColorFromValue(color), S(tr("Background colour")));
     if (chosen)
         EditorBackgroundColor->setText(Q(IntToText(ValueFromColor(*chosen))));
 }

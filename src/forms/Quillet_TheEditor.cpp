@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,8 +29,15 @@
 #include <QTextDocument>
 #include <QTime>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
+
+// A field's clear button (Qt's own, drawn as an icon) by what it does.
+void NameClearButton(QLineEdit *field) {
+    for (QToolButton *button : field->findChildren<QToolButton *>())
+        button->setAccessibleName(QCoreApplication::translate("TTheEditor", "Clear"));
+}
 
 // The text box with its lines' numbers in the left margin, as Qt's code
 // editor example draws them: the margin is as wide as the highest number
@@ -165,20 +173,20 @@ void TCodeEdit::SelectLine(int line) {
 
 TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent), Host(host) {
     setObjectName(QStringLiteral("TheEditor"));
-    setWindowTitle(QStringLiteral("TheEditor"));
+    setWindowTitle(tr("TheEditor"));
     resize(696, 514);
     move(221, 132);
 
     MainMenu = menuBar();
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
-    MainMenuOptions = MainMenu->addMenu(QStringLiteral("&Options"));
+    MainMenuOptions = MainMenu->addMenu(tr("&Options"));
     MainMenuOptions->setObjectName(QStringLiteral("MainMenuOptions"));
-    CallFontDialog = MainMenuOptions->addAction(QStringLiteral("&Font"));
+    CallFontDialog = MainMenuOptions->addAction(tr("&Font"));
     CallFontDialog->setObjectName(QStringLiteral("CallFontDialog"));
-    Save = MainMenuOptions->addAction(QStringLiteral("&Save"));
+    Save = MainMenuOptions->addAction(tr("&Save"));
     Save->setObjectName(QStringLiteral("Save"));
     Save->setShortcut(QKeySequence::Save);
-    Exit = MainMenuOptions->addAction(QStringLiteral("E&xit"));
+    Exit = MainMenuOptions->addAction(tr("E&xit"));
     Exit->setObjectName(QStringLiteral("Exit"));
 
     StatusBar1 = statusBar();
@@ -187,6 +195,7 @@ TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent)
     DiagnosticLineButton->setObjectName(QStringLiteral("DiagnosticLineButton"));
     DiagnosticLineButton->setFlat(true);
     DiagnosticLineButton->setFocusPolicy(Qt::NoFocus);
+    DiagnosticLineButton->setAccessibleName(tr("Go to Zope's error line"));
     DiagnosticLineButton->hide();
     StatusBar1->addPermanentWidget(DiagnosticLineButton);
     SavedStatus = new QLabel(StatusBar1);
@@ -197,6 +206,7 @@ TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent)
     Memo = memo;
     LineNumbers = memo->Margin;
     Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setAccessibleName(tr("Source"));
     Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -221,22 +231,27 @@ TTheEditor::TTheEditor(TEditorHost *host, QWidget *parent) : QMainWindow(parent)
 QToolBar *TTheEditor::FootBar(const char *name, const char *title, const char *label, QLineEdit *&field,
                                const char *fieldName) {
     // Fixed at the window's foot, and kept out of its context menu.
-    auto *bar = new QToolBar(QString::fromUtf8(title), this);
+    auto *bar = new QToolBar(tr(title), this);
     bar->setObjectName(QString::fromUtf8(name));
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->toggleViewAction()->setVisible(false);
     addToolBar(Qt::BottomToolBarArea, bar);
-    bar->addWidget(new QLabel(QString::fromUtf8(label), bar));
+    // The bar's button for what does not fit, which Qt leaves unnamed.
+    if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("More"));
+    auto *caption = new QLabel(tr(label), bar);
+    bar->addWidget(caption);
     field = new QLineEdit(bar);
     field->setObjectName(QString::fromUtf8(fieldName));
+    caption->setBuddy(field);
     field->installEventFilter(this);
     bar->addWidget(field);
     return bar;
 }
 
 QPushButton *TTheEditor::BarButton(QToolBar *bar, const char *name, const char *text) {
-    auto *b = new QPushButton(QString::fromUtf8(text), bar);
+    auto *b = new QPushButton(tr(text), bar);
     b->setObjectName(QString::fromUtf8(name));
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);   // the focus stays in the bar's field
@@ -245,33 +260,34 @@ QPushButton *TTheEditor::BarButton(QToolBar *bar, const char *name, const char *
 }
 
 void TTheEditor::MakeFindBar() {
-    MainMenuSearch = MainMenu->addMenu(QStringLiteral("S&earch"));
+    MainMenuSearch = MainMenu->addMenu(tr("S&earch"));
     MainMenuSearch->setObjectName(QStringLiteral("MainMenuSearch"));
-    Find = MainMenuSearch->addAction(QStringLiteral("&Find..."));
+    Find = MainMenuSearch->addAction(tr("&Find..."));
     Find->setObjectName(QStringLiteral("Find"));
     Find->setShortcut(QKeySequence::Find);
-    FindNext = MainMenuSearch->addAction(QStringLiteral("Find &next"));
+    FindNext = MainMenuSearch->addAction(tr("Find &next"));
     FindNext->setObjectName(QStringLiteral("FindNext"));
     FindNext->setShortcut(QKeySequence::FindNext);
-    FindPrevious = MainMenuSearch->addAction(QStringLiteral("Find &previous"));
+    FindPrevious = MainMenuSearch->addAction(tr("Find &previous"));
     FindPrevious->setObjectName(QStringLiteral("FindPrevious"));
     FindPrevious->setShortcut(QKeySequence::FindPrevious);
-    Replace = MainMenuSearch->addAction(QStringLiteral("&Replace..."));
+    Replace = MainMenuSearch->addAction(tr("&Replace..."));
     Replace->setObjectName(QStringLiteral("Replace"));
     Replace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     // Esc closes the bar wherever the focus is in the window, and only
     // while the bar is open.
-    CloseFind = new QAction(QStringLiteral("Close find bar"), this);
+    CloseFind = new QAction(tr("Close find bar"), this);
     CloseFind->setObjectName(QStringLiteral("CloseFind"));
     CloseFind->setShortcut(QKeySequence(Qt::Key_Escape));
     CloseFind->setEnabled(false);
     addAction(CloseFind);
 
-    FindBar = FootBar("FindBar", "Find", "Find: ", FindText, "FindText");
+    FindBar = FootBar("FindBar", QT_TR_NOOP("Find"), QT_TR_NOOP("Find: "), FindText, "FindText");
     FindText->setClearButtonEnabled(true);
-    FindNextButton = BarButton(FindBar, "FindNextButton", "Next");
-    FindPreviousButton = BarButton(FindBar, "FindPreviousButton", "Previous");
-    FindMatchCase = new QCheckBox(QStringLiteral("&Match case"), FindBar);
+    NameClearButton(FindText);
+    FindNextButton = BarButton(FindBar, "FindNextButton", QT_TR_NOOP("Next"));
+    FindPreviousButton = BarButton(FindBar, "FindPreviousButton", QT_TR_NOOP("Previous"));
+    FindMatchCase = new QCheckBox(tr("&Match case"), FindBar);
     FindMatchCase->setObjectName(QStringLiteral("FindMatchCase"));
     FindMatchCase->setFocusPolicy(Qt::NoFocus);
     FindBar->addWidget(FindMatchCase);
@@ -280,15 +296,16 @@ void TTheEditor::MakeFindBar() {
     FindStatus->setMinimumWidth(110);
     FindStatus->setContentsMargins(8, 0, 8, 0);
     FindBar->addWidget(FindStatus);
-    FindCloseButton = BarButton(FindBar, "FindCloseButton", "Close");
+    FindCloseButton = BarButton(FindBar, "FindCloseButton", QT_TR_NOOP("Close"));
     FindBar->hide();
 
     // The replacing part on a line of its own, under the find bar.
     addToolBarBreak(Qt::BottomToolBarArea);
-    ReplaceBar = FootBar("ReplaceBar", "Replace", "Replace with: ", ReplaceText, "ReplaceText");
+    ReplaceBar = FootBar("ReplaceBar", QT_TR_NOOP("Replace"), QT_TR_NOOP("Replace with: "), ReplaceText, "ReplaceText");
     ReplaceText->setClearButtonEnabled(true);
-    ReplaceButton = BarButton(ReplaceBar, "ReplaceButton", "&Replace");
-    ReplaceAllButton = BarButton(ReplaceBar, "ReplaceAllButton", "Replace &all");
+    NameClearButton(ReplaceText);
+    ReplaceButton = BarButton(ReplaceBar, "ReplaceButton", QT_TR_NOOP("&Replace"));
+    ReplaceAllButton = BarButton(ReplaceBar, "ReplaceAllButton", QT_TR_NOOP("Replace &all"));
     ReplaceBar->hide();
 
     connect(Find, &QAction::triggered, this, [this] { FindClick(); });
@@ -307,18 +324,18 @@ void TTheEditor::MakeFindBar() {
 
 void TTheEditor::MakeGoToBar() {
     MainMenuSearch->addSeparator();
-    GoToLine = MainMenuSearch->addAction(QStringLiteral("&Go to line..."));
+    GoToLine = MainMenuSearch->addAction(tr("&Go to line..."));
     GoToLine->setObjectName(QStringLiteral("GoToLine"));
     GoToLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    GoToDiagnostic = MainMenuSearch->addAction(QStringLiteral("Go to Zope's &error line"));
+    GoToDiagnostic = MainMenuSearch->addAction(tr("Go to Zope's &error line"));
     GoToDiagnostic->setObjectName(QStringLiteral("GoToDiagnostic"));
     GoToDiagnostic->setShortcut(QKeySequence(Qt::Key_F8));
     GoToDiagnostic->setEnabled(false);
 
-    GoToBar = FootBar("GoToBar", "Go to line", "Go to line: ", GoToLineText, "GoToLineText");
+    GoToBar = FootBar("GoToBar", QT_TR_NOOP("Go to line"), QT_TR_NOOP("Go to line: "), GoToLineText, "GoToLineText");
     GoToLineText->setValidator(new QIntValidator(0, 999999999, GoToLineText));
     GoToLineText->setMaximumWidth(120);
-    GoToLineButton = BarButton(GoToBar, "GoToLineButton", "&Go");
+    GoToLineButton = BarButton(GoToBar, "GoToLineButton", QT_TR_NOOP("&Go"));
     GoToStatus = new QLabel(GoToBar);
     GoToStatus->setObjectName(QStringLiteral("GoToStatus"));
     GoToStatus->setContentsMargins(8, 0, 8, 0);
@@ -342,7 +359,7 @@ void TTheEditor::FormCreate() {
 void TTheEditor::SetEditorObject(const std::string &path) {
     ObjectPath = path;
     // "[*]": the caption shows a "*" while the text is changed.
-    setWindowTitle(QStringLiteral("Quillet TheEditor - object:") + QString::fromStdString(path) +
+    setWindowTitle(tr("Quillet TheEditor - object:") + QString::fromStdString(path) +
                    QStringLiteral("[*]"));
     ShowModified();
 }
@@ -367,12 +384,13 @@ void TTheEditor::LoadSource(const std::string &bytes) {
     Memo->setReadOnly(ReadOnly());
     if (!LockedBy.empty())
         StatusBar1->showMessage(
-            QString::fromStdString("Read-only: " + ObjectPath + " is locked through WebDAV by " + LockedBy + "."));
+            tr("Read-only: %1 is locked through WebDAV by %2.")
+                .arg(QString::fromStdString(ObjectPath), QString::fromStdString(LockedBy)));
     else if (ReadOnlySource)
-        StatusBar1->showMessage(QStringLiteral("Read-only: this source is not UTF-8 text, and saving it from here "
-                                               "would change its bytes."));
+        StatusBar1->showMessage(tr("Read-only: this source is not UTF-8 text, and saving it from here "
+                                   "would change its bytes."));
     else if (TheirsOnly)
-        StatusBar1->showMessage(QStringLiteral("The server's text, read-only."));
+        StatusBar1->showMessage(tr("The server's text, read-only."));
     Memo->document()->setModified(false);
     Modified = false;
     ShowModified();
@@ -470,7 +488,7 @@ void TTheEditor::SaveClick() {
     // A store the server did not take leaves the text marked as changed, so
     // the closing question still protects it.
     if (StoreThroughHost())
-        SavedStatus->setText(QStringLiteral("Saved ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+        SavedStatus->setText(tr("Saved ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
 bool TTheEditor::CloseQuery() {
@@ -623,7 +641,7 @@ bool TTheEditor::Search(bool backwards, bool fromSelectionStart) {
         wrapped = !hit.isNull();
     }
     if (hit.isNull()) {
-        FindStatus->setText(QStringLiteral("Not found"));
+        FindStatus->setText(tr("Not found"));
         return false;
     }
     Memo->setTextCursor(hit);
@@ -631,9 +649,9 @@ bool TTheEditor::Search(bool backwards, bool fromSelectionStart) {
     // Round the end only counts when it led to another match than the one
     // the search started at.
     if (CountMatches(2) == 1)
-        FindStatus->setText(QStringLiteral("1 match"));
+        FindStatus->setText(tr("1 match"));
     else
-        FindStatus->setText(wrapped ? QStringLiteral("Wrapped around") : QString());
+        FindStatus->setText(wrapped ? tr("Wrapped around") : QString());
     return true;
 }
 
@@ -643,7 +661,7 @@ bool TTheEditor::ReplaceNextClick() {
         return false;
     }
     if (Memo->isReadOnly()) {
-        FindStatus->setText(QStringLiteral("Read-only"));
+        FindStatus->setText(tr("Read-only"));
         return false;
     }
     // The first press selects a match; the next one replaces it.
@@ -662,7 +680,7 @@ int TTheEditor::ReplaceAllClick() {
         return 0;
     }
     if (Memo->isReadOnly()) {
-        FindStatus->setText(QStringLiteral("Read-only"));
+        FindStatus->setText(tr("Read-only"));
         return 0;
     }
     QTextDocument *document = Memo->document();
@@ -685,7 +703,7 @@ int TTheEditor::ReplaceAllClick() {
         Memo->setTextCursor(last);   // after the last one
         Memo->ensureCursorVisible();
     }
-    FindStatus->setText(count ? QStringLiteral("Replaced %1").arg(count) : QStringLiteral("Not found"));
+    FindStatus->setText(count ? tr("Replaced %1").arg(count) : tr("Not found"));
     return count;
 }
 
@@ -696,7 +714,7 @@ void TTheEditor::GoToLineClick() {
     FindBar->hide();
     ReplaceBar->hide();
     GoToLineText->setText(QString::number(Memo->textCursor().blockNumber() + 1));
-    GoToStatus->setText(QStringLiteral("of %1").arg(Memo->document()->blockCount()));
+    GoToStatus->setText(tr("of %1").arg(Memo->document()->blockCount()));
     GoToBar->show();
     EnableCloseBar();
     GoToLineText->setFocus();
@@ -719,7 +737,7 @@ void TTheEditor::GoToEnteredLine() {
     bool number = false;
     const int line = entered.toInt(&number);
     if (!number || !GoToTextLine(line)) {
-        GoToStatus->setText(QStringLiteral("No line %1: the lines are numbered 1 to %2").arg(entered).arg(lines));
+        GoToStatus->setText(tr("No line %1: the lines are numbered 1 to %2").arg(entered).arg(lines));
         GoToLineText->selectAll();
         return;
     }
@@ -733,7 +751,7 @@ void TTheEditor::ReadDiagnostic() {
     DiagnosticZopeLine = DiagnosticLine(MetaType, diagnostic);
     GoToDiagnostic->setEnabled(DiagnosticZopeLine > 0);
     DiagnosticLineButton->setVisible(DiagnosticZopeLine > 0);
-    DiagnosticLineButton->setText(QStringLiteral("Go to Zope's &line %1").arg(DiagnosticZopeLine));
+    DiagnosticLineButton->setText(tr("Go to Zope's &line %1").arg(DiagnosticZopeLine));
     DiagnosticLineButton->setToolTip(QString::fromStdString(diagnostic));
 }
 

@@ -167,6 +167,11 @@ std::string LoadSettings(const TSettingsFile &file, TSettingsValue &value) {
 void SaveSettings(TSettingsFile &file, const TSettingsValue &value) {
     const auto text = [&](const char *key, const std::string &v) { file.WriteString(kSettingsSection, key, v); };
     const auto flag = [&](const char *key, bool v) { file.WriteBool(kSettingsSection, key, v); };
+    // The lock setting, the newest, goes into a file of earlier versions
+    // only once it is ticked: until then such a file is written back byte
+    // for byte as it was read.
+    const bool holdsLockKey = !file.ReadString(kSettingsSection, "LockWhileEditing", "").empty();
+    const bool writeLockKey = value.LockWhileEditing || holdsLockKey || !HoldsSettings(file);
     text("Hostname", value.Hostname);
     text("Port", value.Port);
     text("TheObject", value.TheObject);
@@ -185,6 +190,7 @@ void SaveSettings(TSettingsFile &file, const TSettingsValue &value) {
     text("EditorBackgroundColor", value.EditorBackgroundColor);
     flag("UseHttps", value.UseHttps);
     text("Protocol", ProtocolValue(value.Protocol));
-    flag("LockWhileEditing", value.LockWhileEditing);
+    if (writeLockKey)
+        flag("LockWhileEditing", value.LockWhileEditing);
     SaveProfiles(file, value);
 }

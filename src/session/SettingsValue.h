@@ -96,6 +96,7 @@ TProtocol ProtocolNamed(const std::string &value);
 std::string LoadSettings(const TSettingsFile &file, TSettingsValue &value);
 
 // Writes every setting in the file's order, replacing keys where they
-// stand.  Throws as TSettingsFile's writes do; the keys written before a
+// stand; LockWhileEditing only where the file holds it already, where it is
+// ticked, or into a file that held no settings.  Throws as TSettingsFile's writes do; the keys written before a
 // failed write stay written.
 void SaveSettings(TSettingsFile &file, const TSettingsValue &value);

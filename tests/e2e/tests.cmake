@@ -15,3 +15,11 @@ endforeach()
 # builds its fixtures over XML-RPC.
 quillet_add_test(e2e_HttpTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/HttpTest.cpp GUI)
 target_link_libraries(e2e_HttpTest PRIVATE quillet_e2e_session)
+
+# Every control of every window has a name for the screen reader.
+quillet_add_test(e2e_AccessibilityTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/AccessibilityTest.cpp GUI)
+target_link_libraries(e2e_AccessibilityTest PRIVATE quillet_e2e_session)
+
+# The windows in German under a German locale, unchanged otherwise.
+quillet_add_test(e2e_LanguageTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/LanguageTest.cpp GUI)
+target_link_libraries(e2e_LanguageTest PRIVATE quillet_e2e_session)

@@ -62,9 +62,10 @@ TEST(SettingsValueTest, aFileReadAndSavedAgain_staysByteForByte) {
          "[settings]\nhostname=Zope.Example\n" + afterHost + "TrustedCertificate=zope.example:8443=00\n"},
         // A file of the first versions gains the later keys at its end,
         // meaning what it meant then: plain http, the protocol found out.
-        {"before https", older, older + "UseHttps=0\nProtocol=auto\nLockWhileEditing=0\n"},
-        // Locking while editing is off unless the file asks for it.
-        {"before the lock setting", beforeLocks, beforeLocks + "LockWhileEditing=0\n"},
+        {"before https", older, older + "UseHttps=0\nProtocol=auto\n"},
+        // Locking while editing is off unless the file asks for it, and a
+        // file of the versions before it is written back as it was.
+        {"before the lock setting", beforeLocks, beforeLocks},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

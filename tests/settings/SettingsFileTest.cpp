@@ -298,8 +298,7 @@ TEST_F(SettingsTest, protocol_isReadWithoutCase_asAutomaticWhenMissingOrUnknown_
         EXPECT_EQ(window->ChosenProtocol(), c.Read);
         EXPECT_EQ(Text(window->Hostname), "zope.example");
         window->SaveClick();
-        // Only the lock setting, newer still, follows it.
-        EXPECT_EQ(Contents(), older + "Protocol=" + c.Written + "\nLockWhileEditing=0\n");
+        EXPECT_EQ(Contents(), older + "Protocol=" + c.Written + "\n");
         EXPECT_EQ(Start()->ChosenProtocol(), c.Read);
     }
 }
@@ -354,7 +353,7 @@ TEST_F(SettingsTest, save_replacesKeysWhereTheyStand_andKeepsWhatItDoesNotKnow) 
         "Unknown=keep me", "hostname=other.example", "TheObject=", "Username=", "SavePassword=0",
         "DisplayAfterEdit=1", "EditorExecutable=", "EditByExe=0", "EditByExtension=0",
         "DefaultExtension=", "EditByTheEditor=1", "EditorFontName=", "EditorFontSize=",
-        "EditorFontColor=", "EditorBackgroundColor=", "UseHttps=0", "Protocol=auto", "LockWhileEditing=0"};
+        "EditorFontColor=", "EditorBackgroundColor=", "UseHttps=0", "Protocol=auto"};
     EXPECT_EQ(lines, expected) << text;
     // Saving again changes nothing, blank lines included.
     window->SaveClick();
