@@ -94,6 +94,12 @@ TEST_F(StopTest, StopLeavesEachCommandAsItWasBefore_DoubleOnly) {
         TTheEditor *w = OpenInWindow("/page");
         ASSERT_NE(w, nullptr);
         Type(w, "mine\n");
+        // The view shows the page it selected in its own time, with a
+        // request of its own to /page: the request meant to hang is
+        // Quillet's, so the view's goes first.
+        WaitFor([] { return MainForm->Browser->url().path().endsWith(QStringLiteral("/page")) &&
+                            !MainForm->Browser->page()->isLoading(); },
+                3000);
         Zope().ResetLog();
         Zope().Craft("/page", "", ZopeDouble::TCraft::Hang);
         StopLater(how.stop, {}, [this] {
