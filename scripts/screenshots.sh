@@ -27,7 +27,7 @@ shoot() {  # scene file seconds
 if [ $# -gt 0 ]; then
     shoot "$1" "$1.png" "${2:-6}"
 else
-    for scene in startup connected editor dragdrop https properties history find openedits; do
+    for scene in startup connected editor dragdrop https properties history find openedits locked; do
         shoot "$scene" "$scene.png" 6
     done
 fi

@@ -1,7 +1,7 @@
 // Sets Quillet up in one of a few scenes against the Zope test double and
 // leaves it running, for the README's screenshots (scripts/screenshots.sh).
 //
-//   quillet_demo startup|connected|editor|dragdrop|https|properties|pagetemplate|history|find|openedits
+//   quillet_demo startup|connected|editor|dragdrop|https|properties|pagetemplate|history|find|openedits|locked
 //
 // pagetemplate renders its page on a real Zope when QUILLET_DEMO_PORT names
 // one on loopback (user admin/admin); the double shows a template's text.
@@ -168,6 +168,16 @@ void ShowOpenEdits() {
     MainForm->MenuItem_OpenEdits->trigger();
 }
 
+// A page a colleague holds a WebDAV lock on: its mark in the tree, the
+// object window's Lock page, and its open edit refused.
+void ShowLocked(ZopeDouble &zope) {
+    zope.LockAs("/shop/prices", "colleague", "Jane Doe (her editor)");
+    MainForm->RebuildNode(MainForm->NodeByPath("/shop"));
+    MainForm->Select(MainForm->NodeByPath("/shop/prices"));
+    MainForm->TreeViewClick();
+    FormObject->PageControl1->setCurrentIndex(2);
+}
+
 int main(int argc, char **argv) {
     const char *scene = argc > 1 ? argv[1] : "connected";
     PrepareProcess();
@@ -219,7 +229,8 @@ int main(int argc, char **argv) {
         QTimer::singleShot(300, [] { ShowPageTemplate(); });
         return app.exec();
     }
-    QTimer::singleShot(300, [scene] {
+    ZopeDouble *server = zope.get();
+    QTimer::singleShot(300, [scene, server] {
         MainForm->ConnectToServer();
         MainForm->ShowHelpPage();
         QTreeWidgetItem *shop = MainForm->NodeByPath("/shop");
@@ -254,6 +265,8 @@ int main(int argc, char **argv) {
             ShowFind();
         } else if (std::strcmp(scene, "openedits") == 0) {
             ShowOpenEdits();
+        } else if (std::strcmp(scene, "locked") == 0) {
+            ShowLocked(*server);
         } else if (std::strcmp(scene, "dragdrop") == 0) {
             MainForm->Select(MainForm->NodeByPath("/shop/prices"));
             MoveCopyDialog->show();
