@@ -663,7 +663,7 @@ int BenchFind(int port, const std::string &folder, const std::string &term, int 
             }
         }
         std::printf("find in %s, \"%s\", %s: %zu lines found; the ZMI's find lists paths only\n", folder.c_str(),
-                    term.c_str(), matchCase ? "match case (the server narrows)" : "any case (every source read)",
+                    term.c_str(), matchCase ? "match case (the server narrows by the term)" : "any case (the server narrows by an expression)",
                     lines);
         Print("find", plain, quillet);
     }

@@ -62,3 +62,22 @@ bool ServerMayNarrow(const TFindChoice &choice) {
             return false;
     return true;
 }
+
+std::string CaseBlindExpression(const TFindChoice &choice) {
+    if (choice.Term.empty() || ServerMayNarrow(choice))
+        return {};
+    std::string literal;
+    for (const char c : choice.Term) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        // Python lowers every letter of the source; a term beyond ASCII
+        // would need the same rule here to stay a superset.
+        if (u >= 0x80)
+            return {};
+        static const char kHex[] = "0123456789abcdef";
+        const unsigned char lower = (u >= 'A' && u <= 'Z') ? u + ('a' - 'A') : u;
+        literal += "\\x";
+        literal += kHex[lower >> 4];
+        literal += kHex[lower & 0xF];
+    }
+    return "PrincipiaSearchSource().lower().find('" + literal + "') >= 0";
+}

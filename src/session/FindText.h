@@ -35,3 +35,12 @@ std::vector<TLineMatch> FindInText(const std::string &text, const TFindChoice &c
 // may narrow the candidates for this choice: always with MatchCase, and
 // otherwise only for a term that has no letter whose case could differ.
 bool ServerMayNarrow(const TFindChoice &choice);
+
+// Where the server's plain find may not narrow (case ignored), an
+// expression for its find that does: the object's search source, lowered,
+// holds the term lowered (obj_expr of OFS/FindSupport.py, a restricted
+// Python expression over each object).  It finds a superset of what the
+// line-by-line search finds, as long as the term is ASCII; for any other
+// term, and where the plain find narrows, it is empty.  The term goes in
+// as escapes only, so nothing in it can change what the expression does.
+std::string CaseBlindExpression(const TFindChoice &choice);

@@ -26,8 +26,11 @@ std::string TWorkbench::FindInFolder(const std::string &folderPath, const TFindC
                                      const std::function<void(const TFindHit &)> &found) {
     if (choice.Term.empty())
         return {};
-    const TFindOutcome sources =
-        Session.FindObjects(folderPath, ServerMayNarrow(choice) ? choice.Term : std::string(), kTextKinds);
+    // The server narrows the candidates: by the term where its matching
+    // counts case as the choice does, else by an expression that ignores
+    // case (for an ASCII term).
+    const TFindOutcome sources = Session.FindObjects(folderPath, ServerMayNarrow(choice) ? choice.Term : std::string(),
+                                                     kTextKinds, CaseBlindExpression(choice));
     if (Session.Stopped())
         return {};
     if (!sources.Done())

@@ -70,6 +70,26 @@ TEST(FindText, CaseWholeWordsAndLinesAsTheEditorCountsThem) {
     EXPECT_EQ(m[0].Text, "\tsay Hello");
 }
 
+TEST(FindText, ACaseBlindFindAsksTheServerWithTheTermAsEscapesOnly) {
+    struct Case {
+        TFindChoice Choice;
+        std::string Expression;
+    };
+    for (const Case &c : std::vector<Case>{
+             {{"NeEdle", false, false}, "PrincipiaSearchSource().lower().find('\\x6e\\x65\\x65\\x64\\x6c\\x65') >= 0"},
+             // A quote cannot end the literal: it is an escape like any other.
+             {{"a') or ('", false, true},
+              "PrincipiaSearchSource().lower().find('\\x61\\x27\\x29\\x20\\x6f\\x72\\x20\\x28\\x27') >= 0"},
+             // The plain find narrows already, or lowering would not be Python's.
+             {{"Hello", true, false}, ""},
+             {{"<!-- 42 -->", false, false}, ""},
+             {{"h\xc3\xa9llo", false, false}, ""},
+         }) {
+        SCOPED_TRACE(c.Choice.Term);
+        EXPECT_EQ(CaseBlindExpression(c.Choice), c.Expression);
+    }
+}
+
 TEST(FindText, TheServerNarrowsOnlyWhereItsCaseCountingMatchMissesNothing) {
     EXPECT_TRUE(ServerMayNarrow({"Hello", true, false}));
     EXPECT_TRUE(ServerMayNarrow({"hello", true, true}));

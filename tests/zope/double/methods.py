@@ -457,8 +457,13 @@ def _find_matches(node, metatypes, term, expr, search_sub, pre, out):
             # expr_match: the expression over the object's names (the ones
             # Quillet's expression asks for).
             md = TemplateDict()
+            # PrincipiaSearchSource as each kind's (seen on real Zope 5.13 and
+            # 6.2: "PrincipiaSearchSource().lower().find('\\x6eeedle') >= 0"
+            # finds DTML Methods and Documents, Page Templates and Scripts
+            # holding "NeEdle", "NEEDLE", in sub-folders too).
             md.push(DictNS({'content_type': ob.content_type or '', 'meta_type': ob.meta_type, 'id': ob.id,
-                            'title': ob.title}))
+                            'title': ob.title,
+                            'PrincipiaSearchSource': lambda ob=ob: _search_source(ob) or ''}))
             ok = bool(Expr(expr).eval(md))
         if ok:
             out.append((p, ob))
