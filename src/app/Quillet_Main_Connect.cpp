@@ -219,6 +219,18 @@ void TMainForm::ConnectToProfile(const std::string &name) {
     if (!SwitchProfile(settings, name, trust))
         return;
     TakeKeptPassword(settings);
+    // No password kept for it: asked now, as a login; without one nothing
+    // changes.
+    if (settings.Password.empty()) {
+        const std::optional<TLoginAnswer> login = Prompts().Login(this, TLoginRequest{settings.Server().HostPort(), name});
+        if (!login) {
+            SetPanelText(4, "Not connected to " + name + ": no password was given.");
+            return;
+        }
+        if (!login->UserName.empty())
+            settings.Username = login->UserName;
+        settings.Password = login->Password;
+    }
     Bench.Settings = settings;
     ConnectToServer();
 }

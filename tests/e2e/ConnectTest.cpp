@@ -7,9 +7,11 @@
 #include "lib/ProbeLib.h"
 #include "lib/StringLib.h"
 #include "lib/WorkFiles.h"
+#include "session/Profiles.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStatusBar>
@@ -345,4 +347,53 @@ TEST_F(SessionTest, ObjectWindowShowsTheClickedRecord) {
     EXPECT_EQ(FormObject->InfoValues[4], "3 bytes");
     EXPECT_EQ(MainForm->Browser->url().toString().toStdString(),
               "http://127.0.0.1:" + std::to_string(Zope().Port()) + "//m");
+}
+
+// Options > Connect to: the servers kept by name, the one in use ticked;
+// choosing another asks for its password when none is kept, connects to
+// it, and keeps the one left under its name.
+TEST_F(SessionTest, ConnectToAServerKeptByNameSwitchesAndKeepsTheOneLeft) {
+    Zope().Load(Root({Document("QuilletProbe", ProbeText()), Method("page"),
+                      Folder("shop", {Document("QuilletProbe", ProbeText()), Method("m1")})}));
+    Connect();
+    const std::string here = "127.0.0.1:" + std::to_string(Zope().Port());
+    TServerProfile shop;
+    shop.Name = "The shop";
+    shop.Hostname = "127.0.0.1";
+    shop.Port = std::to_string(Zope().Port());
+    shop.TheObject = "/shop";
+    shop.Username = Zope().Opts().User;
+    MainForm->Bench.Settings.Profiles = {shop};
+    auto items = [] {
+        emit MainForm->MenuItem_ConnectTo->aboutToShow();
+        std::vector<std::string> texts;
+        for (QAction *a : MainForm->MenuItem_ConnectTo->actions())
+            texts.push_back(a->text().toStdString() + (a->isChecked() ? " (in use)" : ""));
+        return texts;
+    };
+    auto choose = [](const std::string &name) {
+        for (QAction *a : MainForm->MenuItem_ConnectTo->actions())
+            if (a->text().toStdString() == name)
+                a->trigger();
+    };
+    EXPECT_EQ(items(), (std::vector<std::string>{here + " (in use)", "The shop"}));
+
+    // No password given: nothing changes.
+    Answers->LoginAnswers = {std::nullopt};
+    choose("The shop");
+    ASSERT_EQ(Answers->LoginRequests.size(), 1u);
+    EXPECT_EQ(Answers->LoginRequests[0].Host, here);
+    EXPECT_EQ(MainForm->Bench.Settings.TheObject, "/");
+    EXPECT_NE(Node("/page"), nullptr);
+
+    Answers->LoginAnswers = {TLoginAnswer{"", Zope().Opts().Password}};
+    items();
+    choose("The shop");
+    EXPECT_EQ(MainForm->Bench.Settings.ProfileName, "The shop");
+    EXPECT_EQ(MainForm->Bench.Settings.TheObject, "/shop");
+    EXPECT_NE(Node("/shop/m1"), nullptr);
+    EXPECT_EQ(Node("/page"), nullptr);
+    EXPECT_EQ(items(), (std::vector<std::string>{"The shop (in use)", here}));
+    ASSERT_EQ(MainForm->Bench.Settings.Profiles.size(), 1u);
+    EXPECT_EQ(MainForm->Bench.Settings.Profiles[0].TheObject, "/");
 }
