@@ -265,52 +265,8 @@ public:
     // A Python string literal, '...' or "...", with its escapes.
     bool String(std::string &out) {
         out.clear();
-        if (Skip() >= Text.size() || (Text[At] != '\'' && Text[At] != '"'))
-            return false;
-        const char quote = Text[At++];
-        while (At < Text.size()) {
-            const char c = Text[At++];
-            if (c == quote)
-                return true;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (At >= Text.size())
-                return false;
-            const char e = Text[At++];
-            switch (e) {
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'a': out += '\a'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'v': out += '\v'; break;
-            case 'x':
-            case 'u':
-            case 'U': {
-                const size_t digits = e == 'x' ? 2 : e == 'u' ? 4 : 8;
-                if (At + digits > Text.size())
-                    return false;
-                uint32_t code = 0;
-                for (size_t i = 0; i < digits; ++i) {
-                    const char h = Text[At++];
-                    const int v = h >= '0' && h <= '9' ? h - '0'
-                                  : h >= 'a' && h <= 'f' ? h - 'a' + 10
-                                  : h >= 'A' && h <= 'F' ? h - 'A' + 10
-                                                         : -1;
-                    if (v < 0)
-                        return false;
-                    code = code * 16 + uint32_t(v);
-                }
-                AppendUtf8(out, code);
-                break;
-            }
-            default: out += e; break;   // \\, \', \"
-            }
-        }
-        return false;
+        Skip();
+        return ReadPythonQuoted(Text, At, false, out);
     }
     // An object's repr, <...> with what it nests.
     bool Object(std::string_view &out) {

@@ -427,3 +427,69 @@ void AppendUtf8(std::string &out, uint32_t code) {
         out += char(0x80 | (code & 0x3F));
     }
 }
+
+namespace {
+
+bool HexDigits(std::string_view text, size_t &at, size_t digits, unsigned long &code) {
+    if (at + digits > text.size())
+        return false;
+    code = 0;
+    for (size_t i = 0; i < digits; ++i) {
+        const char c = text[at + i];
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                      : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0)
+            return false;
+        code = code * 16 + unsigned(d);
+    }
+    at += digits;
+    return code <= 0x10FFFF;
+}
+
+}  // namespace
+
+bool ReadPythonQuoted(std::string_view text, size_t &at, bool bytes, std::string &out) {
+    if (at >= text.size() || (text[at] != '\'' && text[at] != '"'))
+        return false;
+    const char quote = text[at++];
+    while (at < text.size() && text[at] != quote) {
+        if (text[at] != '\\') {
+            out += text[at++];
+            continue;
+        }
+        if (++at >= text.size())
+            return false;
+        const char e = text[at++];
+        unsigned long code = 0;
+        switch (e) {
+        case '\\': case '\'': case '"': out += e; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'a': out += '\a'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'v': out += '\v'; break;
+        case 'x':
+            if (!HexDigits(text, at, 2, code))
+                return false;
+            if (bytes)
+                out += char(code);
+            else
+                AppendUtf8(out, uint32_t(code));
+            break;
+        case 'u':
+        case 'U':
+            if (bytes || !HexDigits(text, at, e == 'u' ? 4 : 8, code))
+                return false;
+            AppendUtf8(out, uint32_t(code));
+            break;
+        default:
+            return false;
+        }
+    }
+    if (at >= text.size())
+        return false;
+    ++at;
+    return true;
+}

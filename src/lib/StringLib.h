@@ -83,3 +83,10 @@ std::string TimeOfDayText();
 
 // Appends the code point as UTF-8.
 void AppendUtf8(std::string &out, uint32_t code);
+
+// A Python string literal as repr writes it, '...' or "...", at text[at]
+// (its quote; a b prefix already passed): the text between the quotes with
+// its escapes decoded (\xhh a byte when bytes, else a code point, as
+// \u and \U are), at moved past the closing quote.  False for anything
+// else, an escape repr does not write among it.
+bool ReadPythonQuoted(std::string_view text, size_t &at, bool bytes, std::string &out);

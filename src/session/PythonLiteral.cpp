@@ -45,67 +45,8 @@ private:
         }
         return false;
     }
-    bool Hex(size_t digits, unsigned long &code) {
-        if (At + digits > Text.size())
-            return false;
-        code = 0;
-        for (size_t i = 0; i < digits; ++i) {
-            const char c = Text[At + i];
-            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                          : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-            if (d < 0)
-                return false;
-            code = code * 16 + unsigned(d);
-        }
-        At += digits;
-        return code <= 0x10FFFF;
-    }
-    // A string literal after its prefix: the text between the quotes with
-    // the escapes repr writes decoded (\xhh a byte in bytes, a code point in
-    // a str).
-    bool Quoted(bool bytes, std::string &out) {
-        const char quote = Text[At++];
-        while (At < Text.size() && Text[At] != quote) {
-            if (Text[At] != '\\') {
-                out += Text[At++];
-                continue;
-            }
-            if (++At >= Text.size())
-                return false;
-            const char e = Text[At++];
-            unsigned long code = 0;
-            switch (e) {
-            case '\\': case '\'': case '"': out += e; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'a': out += '\a'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'v': out += '\v'; break;
-            case 'x':
-                if (!Hex(2, code))
-                    return false;
-                if (bytes)
-                    out += char(code);
-                else
-                    AppendUtf8(out, code);
-                break;
-            case 'u':
-            case 'U':
-                if (bytes || !Hex(e == 'u' ? 4 : 8, code))
-                    return false;
-                AppendUtf8(out, code);
-                break;
-            default:
-                return false;
-            }
-        }
-        if (At >= Text.size())
-            return false;
-        ++At;
-        return true;
-    }
+    // A string literal after its prefix (lib/StringLib's reader).
+    bool Quoted(bool bytes, std::string &out) { return ReadPythonQuoted(Text, At, bytes, out); }
     bool Sequence(char close, TRpcValue &value, int depth) {
         value = TRpcValue::Array({});
         while (!Take(close)) {
