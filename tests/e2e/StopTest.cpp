@@ -94,14 +94,10 @@ TEST_F(StopTest, StopLeavesEachCommandAsItWasBefore_DoubleOnly) {
         TTheEditor *w = OpenInWindow("/page");
         ASSERT_NE(w, nullptr);
         Type(w, "mine\n");
-        // The view shows the page it selected in its own time, with a
-        // request of its own to /page: the request meant to hang is
-        // Quillet's, so the view's goes first.
-        WaitFor([] { return MainForm->Browser->url().path().endsWith(QStringLiteral("/page")) &&
-                            !MainForm->Browser->page()->isLoading(); },
-                3000);
         Zope().ResetLog();
-        Zope().Craft("/page", "", ZopeDouble::TCraft::Hang);
+        // Quillet's read (an XML-RPC POST) hangs, not the view's own GET of
+        // the page it shows, which comes in its own time.
+        Zope().Craft("POST", "/page", "", ZopeDouble::TCraft::Hang, 1);
         StopLater(how.stop, {}, [this] {
             for (const std::string &r : QuilletRequests(Zope()))
                 if (r == "POST /page manage_DAVget")
