@@ -58,25 +58,11 @@ struct TDepthGuard {
 
 TTreeNode *TMainForm::MakeNode(QTreeWidgetItem *parent, const std::string &name) {
     const std::string path = parent ? ChildPath(RecordOf(parent)->Path, name) : name;
-    bool isNew = false;
-    TItem *record = Session.RecordFor(path, isNew);
-    // A record taken up again keeps its editing state (working file, editor
-    // window, hand-out time); what the listing tells is filled in anew.
-    record->Id = name;
-    record->Title.clear();
-    record->MetaType.clear();
-    record->DateTime.clear();
-    record->Size = 0;
-    record->Listed = false;
-    if (isNew) {
-        record->EditFile.clear();
-        record->LastOpened = 0.0;
-    }
+    TItem *record = Bench.Tree.TakeUp(path, name);
     auto *node = new TTreeNode(record);
     node->setText(0, Q(name));
     node->setIcon(0, Icons[0]);
     NodesBySerial[record->Serial] = node;
-    Session.Records.SetShown(record->Serial, true);
     ++Nodes;
     return node;
 }
@@ -105,7 +91,7 @@ void TMainForm::TreeViewDeletion(QTreeWidgetItem *node) {
     auto it = NodesBySerial.find(serial);
     if (it != NodesBySerial.end() && it->second == node) {
         NodesBySerial.erase(it);
-        Session.Records.SetShown(serial, false);
+        Bench.Tree.Hide(serial);
     }
     --Nodes;
 }
@@ -215,7 +201,7 @@ void TMainForm::FillChildren(QTreeWidgetItem *node, const std::vector<TProbeEntr
     // Grown once here: growing them on the way rebuilds them whole, which
     // at a hundred thousand records holds the window up for milliseconds.
     NodesBySerial.reserve(NodesBySerial.size() + entries.size());
-    Session.Records.Reserve(entries.size());
+    Bench.Tree.Reserve(entries.size());
     int64_t totalSize = 0;   // of the folder's children, as the listing gives their sizes
     auto flush = [&] {
         node->addChildren(batch);
@@ -264,12 +250,9 @@ QTreeWidgetItem *TMainForm::NodeByPath(const std::string &path) const {
 
 int64_t TMainForm::ShowEntry(QTreeWidgetItem *child, const TProbeEntry &entry) {
     TItem *r = RecordOf(child);
-    r->Title = entry.Title;
-    r->DateTime = entry.DateTime;
-    r->MetaType = entry.MetaType;
-    r->Size = TextToInt(entry.SizeText);
+    const int32_t size = TTreeModel::Fill(*r, entry);
     child->setIcon(0, Icons[size_t(MetaTypeIndex(MetaTypes, r->MetaType))]);
-    return r->Size;
+    return size;
 }
 
 std::optional<TListing> TMainForm::ListAnew(QTreeWidgetItem *&node) {

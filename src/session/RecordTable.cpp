@@ -16,7 +16,7 @@ TItem *TRecordTable::RecordFor(const std::string &path, bool &isNew) {
     auto it = SerialByPath.find(path);
     if (it != SerialByPath.end()) {
         isNew = false;
-        return Records[it->second].Record.get();
+        return Records[it->second].get();
     }
     isNew = true;
     uint64_t serial = NextSerial++;
@@ -24,30 +24,19 @@ TItem *TRecordTable::RecordFor(const std::string &path, bool &isNew) {
     record->Serial = serial;
     record->Path = path;
     TItem *raw = record.get();
-    Records[serial].Record = std::move(record);
+    Records[serial] = std::move(record);
     SerialByPath[path] = serial;
     return raw;
 }
 
 TItem *TRecordTable::Find(uint64_t serial) const {
     auto it = Records.find(serial);
-    return it == Records.end() ? nullptr : it->second.Record.get();
+    return it == Records.end() ? nullptr : it->second.get();
 }
 
 TItem *TRecordTable::FindPath(const std::string &path) const {
     auto it = SerialByPath.find(path);
     return it == SerialByPath.end() ? nullptr : Find(it->second);
-}
-
-bool TRecordTable::Shown(uint64_t serial) const {
-    auto it = Records.find(serial);
-    return it != Records.end() && it->second.Shown;
-}
-
-void TRecordTable::SetShown(uint64_t serial, bool shown) {
-    auto it = Records.find(serial);
-    if (it != Records.end())
-        it->second.Shown = shown;
 }
 
 void TRecordTable::Release(const std::string &path) {

@@ -8,8 +8,8 @@
 // nodes, which take up the records their objects already had (keeping the
 // editing state: working file, editor window tag, last hand-out time).  A
 // record goes when its object is deleted through the program or when a new
-// connection starts.  The table also knows which records a node shows at
-// the moment; the nodes themselves belong to the window.
+// connection starts.  Which records a node shows at the moment is the
+// tree's to know (workbench/TreeModel).
 
 #include "lib/ObjectRecord.h"
 
@@ -24,9 +24,6 @@ public:
     TItem *RecordFor(const std::string &path, bool &isNew);
     TItem *Find(uint64_t serial) const;
     TItem *FindPath(const std::string &path) const;
-    // Whether a node shows the record now.
-    bool Shown(uint64_t serial) const;
-    void SetShown(uint64_t serial, bool shown);
     // Releases the records of path and of every object below it.
     void Release(const std::string &path);
     // The objects at oldPath and below now live at newPath.
@@ -38,11 +35,7 @@ public:
     size_t RecordCount() const { return Records.size(); }
 
 private:
-    struct TEntry {
-        std::unique_ptr<TItem> Record;
-        bool Shown = false;
-    };
-    std::unordered_map<uint64_t, TEntry> Records;
+    std::unordered_map<uint64_t, std::unique_ptr<TItem>> Records;
     std::unordered_map<std::string, uint64_t> SerialByPath;
     uint64_t NextSerial = 1;
 };

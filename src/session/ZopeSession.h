@@ -453,8 +453,9 @@ public:
     // kind's LargestSource is not read but comes back Refused.  A file
     // still being written (its stamp changed while it was read) waits for
     // the next call; anything but a regular file of the user's own is never
-    // read.
-    std::vector<TDueFile> DueWorkFiles();
+    // read.  A file whose object gone() says is gone from the server is
+    // not watched (the tree knows what its folder's listing left out).
+    std::vector<TDueFile> DueWorkFiles(const std::function<bool(const TItem &)> &gone = {});
     // After a store: the bytes went out.
     void WorkFileSent(const TDueFile &due);
     // The bytes are not to go again until they change (also when they were
@@ -472,11 +473,6 @@ public:
     void ReleaseHold(const std::string &name);
     // How many times a working file's bytes were read by DueWorkFiles.
     long long WorkFileReads() const { return WorkFileReadCount; }
-    // True when the object's folder has been listed since and the object
-    // was not among its children: it is gone from the server.  An object
-    // whose folder shows no node, or has not been listed again, may well
-    // still exist.
-    bool GoneFromItsFolder(const TItem &record) const;
 
     // --- creating, deleting, copying and moving ---
     void AddObject(const std::string &folderPath, const std::string &addMethod, const std::string &id,
@@ -489,23 +485,19 @@ public:
     TChangeOutcome CutObject(const std::string &folderPath, const std::string &path, const std::string &id);
     TChangeOutcome CopyObject(const std::string &folderPath, const std::string &id);
     // Pastes the clipboard into the folder at targetPath.  When a cut is
-    // pending, the plan says where its records may follow: the server
-    // keeps the id only when the target holds no object of that name, so
-    // they follow only into a folder whose listing is known and holds no
-    // such id (targetListed).  A refused paste plans no move.
+    // pending, the plan says where its records may go: the path the object
+    // has in the target if the server keeps its id, which it does only
+    // when the target holds no object of that name; so only into a folder
+    // whose listing is known (targetListed).  Whether they go is the
+    // caller's to decide from what the tree shows (MoveRecords).  A
+    // refused paste plans no move.
     TMovePlan PasteObjects(const std::string &targetPath, bool targetListed);
-    // After the source folder was listed again: the records follow the
-    // moved object when it is gone from there.
-    void FollowMove(TMovePlan &plan);
-    // After the target was listed again: an object that did not arrive
-    // where it was expected (a target that is no folder passes the paste
-    // on to its own folder) leaves its records with the old path.
-    void ConfirmMove(const TMovePlan &plan);
+    // Records, and what is known of their sources, move with their objects.
+    void MoveRecords(const std::string &from, const std::string &to);
     bool CutPending() const { return !CutPath.empty(); }
     // Renames the object at path within its folder (ZopeSession_Find.cpp).
-    // The plan moves its records to the new path through FollowMove, once
-    // its old node shows nothing; the server's answer says it arrived, so
-    // no ConfirmMove follows.  A refusal (an id in use or not allowed) says
+    // The plan says where its records go (MoveRecords, once its old node
+    // shows nothing); the server's answer says it arrived there.  A refusal (an id in use or not allowed) says
     // Zope's reason.
     TMovePlan RenameObject(const std::string &path, const std::string &newId);
     // The objects of these meta types in the folder at folderPath and in
@@ -540,11 +532,10 @@ private:
     std::map<std::string, TLockInfo> KnownLocks;   // path -> its lock, as last read
     std::map<std::string, std::string> EditLocks;  // path -> the token held while it is open for editing
     bool NoLockDiscovery = false;   // the server answered PROPFIND 405 or 501
-    // Records, and what is known of their sources, move with their objects.
-    void MoveRecords(const std::string &from, const std::string &to);
-    // Whether the file is watched and its object can take it; brings its
-    // path up to date with its record's.
-    bool WatchedNow(TWorkFile &file) const;
+    // Whether the file is watched and its object can take it (not gone
+    // from the server, as gone says); brings its path up to date with its
+    // record's.
+    bool WatchedNow(TWorkFile &file, const std::function<bool(const TItem &)> &gone) const;
     bool HoldsUnstored(const std::string &name, const TWorkFile &file) const;
     // Reads the files of due (by Name, at most maxBytes each) on a worker
     // thread, filling Bytes, Digest, Stamp and Settled of those read; a

@@ -53,8 +53,7 @@ TMovePlan TZopeSession::PasteObjects(const std::string &targetPath, bool targetL
     TMovePlan plan;
     if (!CutPath.empty()) {
         const std::string newPath = ChildPath(targetPath, CutId);
-        const TItem *there = Records.FindPath(newPath);
-        if (newPath != CutPath && targetListed && !(there && Records.Shown(there->Serial))) {
+        if (newPath != CutPath && targetListed) {
             plan.From = CutPath;
             plan.To = newPath;
         }
@@ -66,16 +65,6 @@ TMovePlan TZopeSession::PasteObjects(const std::string &targetPath, bool targetL
     if (!plan.Done())
         plan.From.clear(), plan.To.clear();
     return plan;
-}
-
-void TZopeSession::FollowMove(TMovePlan &plan) {
-    if (plan.From.empty())
-        return;
-    const TItem *left = Records.FindPath(plan.From);
-    if (left && Records.Shown(left->Serial))
-        return;
-    MoveRecords(plan.From, plan.To);
-    plan.Followed = true;
 }
 
 void TZopeSession::MoveRecords(const std::string &from, const std::string &to) {
@@ -98,12 +87,4 @@ void TZopeSession::ReleaseRecords(const std::string &path) {
             file.Deleted = true;
     }
     Records.Release(path);
-}
-
-void TZopeSession::ConfirmMove(const TMovePlan &plan) {
-    if (!plan.Followed)
-        return;
-    const TItem *arrived = Records.FindPath(plan.To);
-    if (!(arrived && Records.Shown(arrived->Serial)))
-        MoveRecords(plan.To, plan.From);
 }

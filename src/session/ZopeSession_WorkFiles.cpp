@@ -115,26 +115,7 @@ uint64_t TZopeSession::WorkFileOwner(const std::string &fileName) const {
     return file && !file->Orphaned && !file->Deleted ? file->Serial : 0;
 }
 
-bool TZopeSession::GoneFromItsFolder(const TItem &record) const {
-    if (Records.Shown(record.Serial))
-        return false;
-    // The folder's path is the object's without "/" and the id at its end
-    // (the root "/" gives its children paths of one slash).
-    const std::string &path = record.Path;
-    const std::string tail = "/" + record.Id;
-    if (path.size() < tail.size() || path.compare(path.size() - tail.size(), tail.size(), tail) != 0)
-        return false;
-    const std::string folder = path.substr(0, path.size() - tail.size());
-    for (const std::string &candidate : {folder, folder.empty() ? std::string("/") : folder}) {
-        const TItem *parent = Records.FindPath(candidate);
-        if (parent && Records.Shown(parent->Serial) && parent->Listed &&
-            ChildPath(parent->Path, record.Id) == path)
-            return true;
-    }
-    return false;
-}
-
-bool TZopeSession::WatchedNow(TWorkFile &file) const {
+bool TZopeSession::WatchedNow(TWorkFile &file, const std::function<bool(const TItem &)> &gone) const {
     if (file.Orphaned || file.Deleted)
         return false;
     // Files are matched to their objects by name, never by the index in
@@ -144,7 +125,7 @@ bool TZopeSession::WatchedNow(TWorkFile &file) const {
         if (!record)
             return false;   // deleted through the program
         // Deleted on the server behind our back: nothing to store into.
-        if (GoneFromItsFolder(*record))
+        if (gone && gone(*record))
             return false;
         file.Path = record->Path;   // it may have moved
     }
@@ -188,14 +169,14 @@ void TZopeSession::ReadWorkFiles(std::vector<TDueFile> &due, const std::vector<l
     job.Rethrow();
 }
 
-std::vector<TDueFile> TZopeSession::DueWorkFiles() {
+std::vector<TDueFile> TZopeSession::DueWorkFiles(const std::function<bool(const TItem &)> &gone) {
     // What the stamps say, here: only the files they do not settle are
     // read, on the worker.
     std::vector<TDueFile> due, toRead;
     std::vector<long long> maxBytes;
     for (auto &[name, file] : WorkFiles) {
         TFileStamp stamp;
-        if (!WatchedNow(file) || !OwnFileStamp(WorkDir + "/" + name, stamp) || stamp == file.Seen)
+        if (!WatchedNow(file, gone) || !OwnFileStamp(WorkDir + "/" + name, stamp) || stamp == file.Seen)
             continue;
         TDueFile d;
         d.Name = name;
@@ -222,7 +203,7 @@ std::vector<TDueFile> TZopeSession::DueWorkFiles() {
     // Other handlers may have run while the files were read.
     for (TDueFile &d : toRead) {
         auto it = WorkFiles.find(d.Name);
-        if (d.Digest.empty() || it == WorkFiles.end() || !WatchedNow(it->second))
+        if (d.Digest.empty() || it == WorkFiles.end() || !WatchedNow(it->second, gone))
             continue;
         TWorkFile &file = it->second;
         if (d.Digest == file.Sent || d.Digest == file.Held) {

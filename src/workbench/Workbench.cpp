@@ -153,11 +153,15 @@ void TWorkbench::Paste(uint64_t targetSerial) {
     const std::string targetPath = target->Path;
     // A moved object's records (working file, editor window) may follow it
     // only while its folder is shown, to be listed again.
-    const uint64_t source = Session.Records.Shown(CutFolder) ? CutFolder : 0;
+    const uint64_t source = Tree.Shows(CutFolder) ? CutFolder : 0;
     CutFolder = 0;
     TMovePlan plan = Session.PasteObjects(targetPath, source != 0 && target->Listed);
     if (Session.Stopped())
         return;
+    // Onto a name the target shows, the server pastes under another id
+    // ("copy_of_..."): the records stay.
+    if (const TItem *there = Session.Records.FindPath(plan.To); there && Tree.Shows(there->Serial))
+        plan.From.clear(), plan.To.clear();
     // A refused paste moved and copied nothing: the tree stays as it is.
     if (!plan.Done()) {
         Host->Warn("Nothing was pasted into " + (targetPath.empty() ? std::string("/") : targetPath) + ": " +
@@ -167,17 +171,40 @@ void TWorkbench::Paste(uint64_t targetSerial) {
     // The records move before the target is listed, so that its new node
     // takes them up by their path.
     if (source != 0 && Host->Relist(source, false, false))
-        Session.FollowMove(plan);
+        FollowMove(plan);
     // Listing the source folder may have made a new node for the target;
     // its record leads to it.
     Host->Relist(targetSerial, true, true);
-    Session.ConfirmMove(plan);
+    ConfirmMove(plan);
     Edits.FollowRecords(Session.Records);
+}
+
+void TWorkbench::FollowMove(TMovePlan &plan) {
+    if (plan.From.empty())
+        return;
+    // The source folder was listed again: the records follow the moved
+    // object once it is gone from there.
+    const TItem *left = Session.Records.FindPath(plan.From);
+    if (left && Tree.Shows(left->Serial))
+        return;
+    Session.MoveRecords(plan.From, plan.To);
+    plan.Followed = true;
+}
+
+void TWorkbench::ConfirmMove(const TMovePlan &plan) {
+    if (!plan.Followed)
+        return;
+    // The target was listed again: an object that did not arrive where it
+    // was expected (a target that is no folder passes the paste on to its
+    // own folder) leaves its records with the old path.
+    const TItem *arrived = Session.Records.FindPath(plan.To);
+    if (!(arrived && Tree.Shows(arrived->Serial)))
+        Session.MoveRecords(plan.To, plan.From);
 }
 
 void TWorkbench::MoveOrCopy(const TTakeRequest &request, uint64_t targetSerial) {
     // A cut or copy the user stopped, or the server refused, is not pasted.
-    if (Take(request) && !Session.Stopped() && Session.Records.Shown(targetSerial))
+    if (Take(request) && !Session.Stopped() && Tree.Shows(targetSerial))
         Paste(targetSerial);
 }
 
@@ -195,8 +222,8 @@ bool TWorkbench::Rename(const TRenameRequest &request) {
     // The server answered that the object lives under its new id: its old
     // node shows nothing any more, so its records follow it before the
     // folder is listed, and the new node takes them up by their path.
-    Session.Records.SetShown(request.Serial, false);
-    Session.FollowMove(plan);
+    Tree.Hide(request.Serial);
+    FollowMove(plan);
     Edits.FollowRecords(Session.Records);
     Host->Relist(request.FolderSerial, true, false);
     return true;
@@ -216,7 +243,8 @@ void TWorkbench::WatchRound() {
     }
     TFlagGuard inRound(InRound);
 
-    for (const TDueFile &due : Session.DueWorkFiles()) {
+    const auto gone = [this](const TItem &record) { return Tree.GoneFromItsFolder(record); };
+    for (const TDueFile &due : Session.DueWorkFiles(gone)) {
         // Refused before anything is sent (the file is larger than the
         // server takes): told once, and the file keeps the bytes.
         const TOpenEdit *edit = Edits.OfWorkFile(due.Name);

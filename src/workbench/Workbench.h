@@ -10,6 +10,7 @@
 
 #include "session/FindText.h"
 #include "workbench/OpenEdits.h"
+#include "workbench/TreeModel.h"
 #include "session/SettingsValue.h"
 #include "session/ZopeSession.h"
 
@@ -114,6 +115,8 @@ public:
     TSettingsValue Settings;
     // Every source open for editing, and what became of it.
     TOpenEdits Edits;
+    // Which records the tree shows, and what follows from that.
+    TTreeModel Tree{Session};
 
     void SetHost(TWorkbenchHost *host) { Host = host; }
 
@@ -187,6 +190,12 @@ private:
                                     const std::string &text, const std::string &contentType, TStoreOutcome *stored);
     // A store that did not happen: told, and what its entry is to say.
     TStoreVerdict Refused(const std::string &path, const TStoreOutcome &outcome);
+    // A move's records after its source folder was listed again: they
+    // follow the object when its old node went (Followed says they did).
+    void FollowMove(TMovePlan &plan);
+    // After the target was listed again: back to the old path when the
+    // object did not arrive where it was expected.
+    void ConfirmMove(const TMovePlan &plan);
     TWorkbenchHost *Host = nullptr;
     uint64_t CutFolder = 0;   // the folder a pending move takes its object from
     bool InRound = false;

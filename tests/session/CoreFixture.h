@@ -44,14 +44,13 @@ protected:
         return Session.Connect(root);
     }
 
-    // The record of path as a listing would make it, shown by a node.
+    // The record of path as a listing would make it.
     uint64_t Show(const std::string &path, const std::string &metaType = "DTML Method", bool listed = false) {
         bool isNew = false;
         TItem *r = Session.Records.RecordFor(path, isNew);
         r->Id = path.substr(path.rfind('/') + 1);
         r->MetaType = metaType;
         r->Listed = listed;
-        Session.Records.SetShown(r->Serial, true);
         return r->Serial;
     }
 

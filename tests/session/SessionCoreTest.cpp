@@ -138,40 +138,6 @@ TEST_F(CoreTest, ObjectsAreAddedFilledAndDeleted) {
     EXPECT_EQ(Zope().ChildIds("/a"), std::vector<std::string>{"f"});
 }
 
-TEST_F(CoreTest, RecordsFollowAMoveOnlyWhereTheObjectArrives) {
-    struct Case {
-        const char *name;
-        bool targetListed;
-        std::string targetHolds;   // an id the target already shows
-        bool followed;
-    };
-    const std::vector<Case> cases = {
-        {"into a listed folder", true, "", true},
-        {"into a folder never listed", false, "", false},
-        {"onto a name the target shows", true, "m", false},
-    };
-    for (const Case &c : cases) {
-        Zope().Load(Root({Folder("a", {Method("m", "x")}), Folder("b")}));
-        Connect();
-        Show("/a", "Folder", true);
-        const uint64_t moved = Show("/a/m");
-        Show("/b", "Folder", c.targetListed);
-        if (!c.targetHolds.empty())
-            Show("/b/" + c.targetHolds);
-        Session.CutObject("/a", "/a/m", "m");
-        TMovePlan plan = Session.PasteObjects("/b", c.targetListed);
-        // The source folder is listed again: the moved object's node goes.
-        Session.Records.SetShown(moved, false);
-        Session.FollowMove(plan);
-        // The target is listed again: a node for the arrived object.
-        if (const TItem *arrived = Session.Records.FindPath("/b/m"))
-            Session.Records.SetShown(arrived->Serial, true);
-        Session.ConfirmMove(plan);
-        EXPECT_EQ(Session.Records.Find(moved)->Path, c.followed ? "/b/m" : "/a/m") << c.name;
-        EXPECT_EQ(Zope().ChildIds("/b").size(), 1u) << c.name;
-    }
-}
-
 TEST_F(CoreTest, AnAnswerThatDidNotArriveWholeIsNoSourceAndSaysWhy_DoubleOnly) {
     const std::string source(4000, 's');
     Zope().Load(Root({Method("m", source)}));

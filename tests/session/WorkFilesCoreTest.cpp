@@ -100,26 +100,6 @@ TEST_F(CoreTest, OnlyRegularFilesOfTheUsersOwnAreRead) {
     EXPECT_TRUE(Session.DueWorkFiles().empty());
 }
 
-TEST_F(CoreTest, AnObjectGoneFromItsListedFolderTakesNoFile) {
-    Zope().Load(Root({Folder("a", {Method("m", "x")})}));
-    Connect();
-    Show("/a", "Folder", true);
-    const uint64_t m = Show("/a/m");
-    const std::string file = Session.HandOut(m, 1, "x", ".dtml");
-    WriteFileBytes(file, "changed\n");
-    EXPECT_EQ(Session.DueWorkFiles().size(), 1u);
-
-    // The folder was listed again and the object was not among its
-    // children: deleted on the server.
-    Session.Records.SetShown(m, false);
-    EXPECT_TRUE(Session.GoneFromItsFolder(*Session.Records.Find(m)));
-    EXPECT_TRUE(Session.DueWorkFiles().empty());
-
-    // A folder that shows no node may still hold it.
-    Session.Records.SetShown(Session.Records.FindPath("/a")->Serial, false);
-    EXPECT_FALSE(Session.GoneFromItsFolder(*Session.Records.Find(m)));
-}
-
 TEST_F(CoreTest, ANewConnectionKeepsTheSameServersFilesAndTellsOfAnothers) {
     Zope().Load(Root({Method("m", "x")}));
     Connect();

@@ -16,11 +16,8 @@ class OpenEditsTest : public TWorkbenchFixture {
 protected:
     // The record of path as the tree's listing makes it.
     uint64_t ShowRecord(const std::string &path, const std::string &metaType) {
-        bool isNew = false;
-        TItem *r = Bench.Session.Records.RecordFor(path, isNew);
-        r->Id = path.substr(path.rfind('/') + 1);
+        TItem *r = Bench.Tree.TakeUp(path, path.substr(path.rfind('/') + 1));
         r->MetaType = metaType;
-        Bench.Session.Records.SetShown(r->Serial, true);
         return r->Serial;
     }
     std::string State(int key) const { return EditStateText(*Bench.Edits.Find(key)); }
