@@ -8,6 +8,7 @@
 #include "forms/Prompts.h"
 #include "forms/QtText.h"
 #include "forms/Quillet_History.h"
+#include "forms/Quillet_ObjectInfo.h"
 #include "session/Kinds.h"
 
 #include <QAction>
@@ -85,6 +86,15 @@ bool TMainForm::RestoreRevision(QWidget *over, uint64_t serial, const std::strin
         return false;
     }
     SetPanelText(4, "Restored " + path + " to its revision of " + entry.Time);
+    // The revision brings back the title it had then: the object window
+    // shows it at once, not only after the folder's next listing.
+    std::string title;
+    if (Session.CurrentTitle(path, title))
+        if (TItem *now = Session.Records.Find(serial)) {
+            now->Title = title;
+            if (FormObject && ShownSerial == serial)
+                FormObject->ShowObject(*now);
+        }
     // The request let other handlers run: the window is found again.
     if (const TItem *now = Session.Records.Find(serial))
         if (TTheEditor *editor = EditorOf(*now)) {

@@ -150,6 +150,30 @@ TEST_F(HistoryTest, RevisionsAreComparedWithThePresentAndOneIsRestoredOnTheServe
     }
 }
 
+TEST_F(HistoryTest, ARestoredRevisionBringsBackItsTitleInTheObjectWindow) {
+    Zope().Load(Served({Method("m", kV1, "First")}));
+    Connect();
+    // A colleague's edit gives the object another text and title.
+    MainForm->Session.FillObject("/m", kV2, "Second");
+    ASSERT_EQ(Zope().Field("/m", "title"), "Second");
+    MainForm->RebuildNode(MainForm->TreeView->topLevelItem(0));
+    // Clicked: the object window shows it.
+    ASSERT_NE(SelectPath("/m"), nullptr);
+    MainForm->TreeViewClick();
+    THistoryDialog *w = OpenHistory("/m");
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(w->Entries().size(), 2u);
+    EXPECT_EQ(FormObject->InfoValues[2], "Second");
+    w->SelectRevision(1);
+    Answers->Answers = {mrYes};
+    w->RestoreButton->click();
+    EXPECT_EQ(Zope().Source("/m").value_or(""), kV1);
+    EXPECT_EQ(Zope().Field("/m", "title"), "First");
+    EXPECT_EQ(MainForm->RecordTable().FindPath("/m")->Title, "First");
+    EXPECT_EQ(FormObject->InfoValues[2], "First");
+    w->close();
+}
+
 TEST_F(HistoryTest, AStorageWithoutHistoryIsSaidInTheDialog_DoubleOnly) {
     Zope().Load(Served({Method("m", kV1)}));
     Zope().Configure(QJsonObject{{QStringLiteral("history"), false}});
