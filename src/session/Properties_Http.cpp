@@ -1,4 +1,3 @@
-#include "session/Properties.h"
 #include "session/Properties_Parts.h"
 
 #include "lib/StringLib.h"

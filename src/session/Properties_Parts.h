@@ -1,8 +1,9 @@
 #pragma once
-// What the two files of the properties share and nothing else uses:
+// What the files of the properties share and nothing else uses:
 // Properties.cpp reads them over XML-RPC and makes the changes either way,
 // Properties_Http.cpp reads them over plain HTTP (the Properties form,
-// PROPFIND) and posts the changes as the form does.
+// PROPFIND) and posts the changes as the form does, and
+// Properties_Parts.cpp holds the rules both follow for values and answers.
 
 #include "lib/PropertySheet.h"
 #include "net/RpcValue.h"
