@@ -4,7 +4,6 @@
 #include "lib/Digest.h"
 #include "lib/ProbeLib.h"
 #include "lib/StringLib.h"
-#include "session/Kinds.h"
 
 #include <algorithm>
 #include "net/Reasons.h"
