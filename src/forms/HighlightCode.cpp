@@ -85,25 +85,25 @@ int WordEnd(const QString &text, int from, QChar also) {
 // ---------------------------------------------------------------------------
 // What the code highlighters share
 
-int TSourceHighlighter::PaintQuoted(const QString &text, int i) {
+void TSourceHighlighter::PaintQuoted(const QString &text, int &i) {
     const int end = StringEnd(text, i);
     const int stop = end < 0 ? int(text.size()) : end;
     Paint(i, stop - i, Colors().String);
-    return stop;
+    i = stop;
 }
 
-int TSourceHighlighter::PaintNumber(const QString &text, int i) {
+void TSourceHighlighter::PaintNumber(const QString &text, int &i) {
     const int end = NumberEnd(text, i);
     Paint(i, end - i, Colors().Number);
-    return end;
+    i = end;
 }
 
-int TSourceHighlighter::PaintBlockComment(const QString &text, int i, bool &ended) {
+bool TSourceHighlighter::PaintBlockComment(const QString &text, int &i) {
     const int end = text.indexOf(u"*/", i);
     const int stop = end < 0 ? int(text.size()) : end + 2;
     Paint(i, stop - i, Colors().Comment, false, true);
-    ended = end >= 0;
-    return stop;
+    i = stop;
+    return end >= 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -170,10 +170,10 @@ void TPythonHighlighter::Step(TLine &line) {
             if (!CloseTriple(line, i + 3, triple))
                 line.InString = ch == u'\'' ? 1 : 2;
         } else {
-            line.I = PaintQuoted(text, i);
+            PaintQuoted(text, line.I);
         }
     } else if (NumberStart(text, i) && (i == 0 || !IdentChar(text[i - 1]))) {
-        line.I = PaintNumber(text, i);
+        PaintNumber(text, line.I);
     } else if (IdentStart(ch)) {
         Word(line);
     } else {
@@ -231,13 +231,10 @@ void TCssHighlighter::highlightBlock(const QString &text) {
     line.AtRule = previous & 8;
     line.AtBlocks = previous >> 4;
     while (line.I < line.N) {
-        if (line.Comment) {
-            bool ended = false;
-            line.I = PaintBlockComment(text, line.I, ended);
-            line.Comment = !ended;
-            continue;
-        }
-        Step(line);
+        if (line.Comment)
+            line.Comment = !PaintBlockComment(text, line.I);
+        else
+            Step(line);
     }
     setCurrentBlockState(int(line.Comment) | int(line.Block) << 1 | int(line.Property) << 2 |
                          int(line.AtRule) << 3 | std::min(line.AtBlocks, 7) << 4);
@@ -255,7 +252,7 @@ void TCssHighlighter::Step(TLine &line) {
         return;
     }
     if (ch == u'"' || ch == u'\'') {
-        line.I = PaintQuoted(text, i);
+        PaintQuoted(text, line.I);
         return;
     }
     if (ch == u'{') {
@@ -331,15 +328,13 @@ void TJavaScriptHighlighter::highlightBlock(const QString &text) {
         TemplateText(line);
     while (line.I < line.N) {
         if (line.State == 1) {
-            bool ended = false;
-            line.I = PaintBlockComment(text, line.I, ended);
-            if (ended)
+            if (PaintBlockComment(text, line.I))
                 line.State = 0;
-            continue;
-        }
-        if (line.State == 2)
+        } else if (line.State == 2) {
             break;
-        Step(line);
+        } else {
+            Step(line);
+        }
     }
     setCurrentBlockState(line.State);
 }
@@ -389,9 +384,9 @@ void TJavaScriptHighlighter::Step(TLine &line) {
         Paint(i, 1, Colors().String);
         TemplateText(line);
     } else if (ch == u'"' || ch == u'\'') {
-        line.I = PaintQuoted(text, i);
+        PaintQuoted(text, line.I);
     } else if (NumberStart(text, i) && (i == 0 || !IdentChar(text[i - 1]))) {
-        line.I = PaintNumber(text, i);
+        PaintNumber(text, line.I);
     } else if (IdentStart(ch) || ch == u'$') {
         const int e = WordEnd(text, i + 1, u'$');
         if (IsOneOf(text.mid(i, e - i), kJavaScriptKeywords))

@@ -61,13 +61,13 @@ public:
 
 protected:
     void Paint(int start, int length, const QColor &color, bool bold = false, bool italic = false);
-    // The spans the code highlighters share, each painted from i on; they
-    // give where the reading goes on.  A string in ' or " up to its
-    // closing quote or the line's end; a number; a block comment up to
-    // its "*/" (ended says whether it came) or the line's end.
-    int PaintQuoted(const QString &text, int i);
-    int PaintNumber(const QString &text, int i);
-    int PaintBlockComment(const QString &text, int i, bool &ended);
+    // The spans the code highlighters share, each painted from i on, and
+    // i moved past it: a string in ' or " up to its closing quote or the
+    // line's end; a number; a block comment up to its "*/" or the line's
+    // end (whether the comment ended).
+    void PaintQuoted(const QString &text, int &i);
+    void PaintNumber(const QString &text, int &i);
+    bool PaintBlockComment(const QString &text, int &i);
 
 private:
     THighlightColors Palette;
