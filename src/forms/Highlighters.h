@@ -61,6 +61,13 @@ public:
 
 protected:
     void Paint(int start, int length, const QColor &color, bool bold = false, bool italic = false);
+    // The spans the code highlighters share, each painted from i on, and
+    // i moved past it: a string in ' or " up to its closing quote or the
+    // line's end; a number; a block comment up to its "*/" or the line's
+    // end (whether the comment ended).
+    void PaintQuoted(const QString &text, int &i);
+    void PaintNumber(const QString &text, int &i);
+    bool PaintBlockComment(const QString &text, int &i);
 
 private:
     THighlightColors Palette;
@@ -103,6 +110,13 @@ public:
 
 protected:
     void highlightBlock(const QString &text) override;
+
+private:
+    // A line is read a step at a time.
+    struct TLine;
+    bool CloseTriple(TLine &line, int from, const QString &quotes);
+    void Step(TLine &line);
+    void Word(TLine &line);
 };
 
 // CSS: comments, strings, at-rules, selectors, properties and numbers.
@@ -113,6 +127,12 @@ public:
 
 protected:
     void highlightBlock(const QString &text) override;
+
+private:
+    // A line is read a step at a time.
+    struct TLine;
+    void Step(TLine &line);
+    void Name(TLine &line);
 };
 
 // JavaScript: keywords, strings and template literals, numbers, comments.
@@ -123,4 +143,10 @@ public:
 
 protected:
     void highlightBlock(const QString &text) override;
+
+private:
+    // A line is read a step at a time.
+    struct TLine;
+    void TemplateText(TLine &line);
+    void Step(TLine &line);
 };

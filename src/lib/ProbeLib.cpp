@@ -52,6 +52,19 @@ bool UsableId(std::string_view id) {
     return !id.empty() && id != "." && id != ".." && id.find('/') == std::string_view::npos;
 }
 
+// The tree shows the objects in the order of their id lines, case
+// ignored, punctuation before digits before letters.  The blocks are
+// taken.
+template <class TBlocks> void TakeInTreeOrder(TBlocks &blocks, std::vector<TProbeEntry> &entries) {
+    using TBlock = typename TBlocks::value_type;
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const TBlock &a, const TBlock &b) { return CompareText(a.IdLine, b.IdLine) < 0; });
+    entries.reserve(blocks.size());
+    for (TBlock &b : blocks)
+        entries.push_back(std::move(b.Entry));
+    blocks.clear();
+}
+
 }  // namespace
 
 // Each object is a block of five lines, all keyed by its own id: "_id_",
@@ -144,29 +157,34 @@ void TProbeParser::Line(std::string_view line) {
         Type.assign(value);
         State = TState::DateTime;
         return;
-    case TState::DateTime: {
+    case TState::DateTime:
         if (!ReadValueLine(line, "datetime_", Id, value)) {
             State = TState::Failed;
             return;
         }
         State = TState::Between;
-        if (!UsableId(Id) || !Seen.insert(Id).second)
-            return;
-        TBlock block;
-        block.IdLine = std::move(IdLine);
-        TProbeEntry &e = block.Entry;
-        e.Id = Id;
-        e.Title = std::move(Title);
-        e.SizeText = std::move(Size);
-        e.MetaType = EffectiveMetaType(Type, e.Title);
-        e.DateTime.assign(value);
-        Blocks.push_back(std::move(block));
-        Title.clear();
-        Size.clear();
+        EndBlock(value);
         return;
-    }
     default: return;
     }
+}
+
+// The block's last line came: its object joins the listing, unless its id
+// could name no child or was listed before.
+void TProbeParser::EndBlock(std::string_view dateTime) {
+    if (!UsableId(Id) || !Seen.insert(Id).second)
+        return;
+    TBlock block;
+    block.IdLine = std::move(IdLine);
+    TProbeEntry &e = block.Entry;
+    e.Id = Id;
+    e.Title = std::move(Title);
+    e.SizeText = std::move(Size);
+    e.MetaType = EffectiveMetaType(Type, e.Title);
+    e.DateTime.assign(dateTime);
+    Blocks.push_back(std::move(block));
+    Title.clear();
+    Size.clear();
 }
 
 int TProbeParser::Finish(std::vector<TProbeEntry> &entries) {
@@ -180,14 +198,7 @@ int TProbeParser::Finish(std::vector<TProbeEntry> &entries) {
         return -3;
     if (State != TState::Between)
         return -2;
-    // The tree shows the objects in the order of their id lines, case
-    // ignored, punctuation before digits before letters.
-    std::stable_sort(Blocks.begin(), Blocks.end(),
-                     [](const TBlock &a, const TBlock &b) { return CompareText(a.IdLine, b.IdLine) < 0; });
-    entries.reserve(Blocks.size());
-    for (TBlock &b : Blocks)
-        entries.push_back(std::move(b.Entry));
-    Blocks.clear();
+    TakeInTreeOrder(Blocks, entries);
     Seen.clear();
     return 0;
 }
@@ -296,6 +307,57 @@ private:
     size_t At = 0;
 };
 
+// One {'id': ..., 'quoted_id': ..., 'obj': <...>} of the list: its id and
+// its object's repr, without the brackets.  False when it is no such dict.
+bool ReadObjectDict(TReprReader &r, std::string &id, std::string_view &object) {
+    if (!r.Take('{'))
+        return false;
+    std::string key, text;
+    bool hasId = false, hasObject = false;
+    for (bool firstKey = true; !r.Take('}'); firstKey = false) {
+        if ((!firstKey && !r.Take(',')) || !r.String(key) || !r.Take(':'))
+            return false;
+        if (key == "obj") {
+            if (!r.Object(object))
+                return false;
+            hasObject = true;
+        } else if (r.String(text)) {
+            if (key == "id") {
+                id = text;
+                hasId = true;
+            }
+        } else {
+            return false;
+        }
+    }
+    return hasId && hasObject;
+}
+
+// Where an object's repr says it lives.
+enum class TPlace { Unsaid, Here, Elsewhere };
+
+// "DTMLMethod at /folder/id", "OFS.userfolder.UserFolder object at 0x...":
+// the class's name without its module, and whether the object lives at
+// want (the path's end).
+TPlace ReadRepr(std::string_view object, const std::string &want, std::string_view &className) {
+    const size_t space = object.find(' ');
+    const std::string_view name = object.substr(0, space);
+    className = name;
+    if (const size_t dot = name.rfind('.'); dot != std::string_view::npos)
+        className = name.substr(dot + 1);
+    if (space == std::string_view::npos || object.compare(space, 4, " at ") != 0 || object.size() <= space + 4 ||
+        object[space + 4] != '/')
+        return TPlace::Unsaid;
+    std::string_view where = object.substr(space + 4);
+    if (const size_t usedFor = where.find(" used for "); usedFor != std::string_view::npos)
+        where = where.substr(0, usedFor);
+    // The physical path: below a virtual host's root it begins with
+    // the folders above that root.
+    if (where.size() < want.size() || where.compare(where.size() - want.size(), want.size(), want) != 0)
+        return TPlace::Elsewhere;
+    return TPlace::Here;
+}
+
 }  // namespace
 
 int ParseObjectList(std::string_view body, const std::string &folderPath, std::vector<TProbeEntry> &entries) {
@@ -320,47 +382,15 @@ int ParseObjectList(std::string_view body, const std::string &folderPath, std::v
         if (!first && !r.Take(','))
             return -3;
         first = false;
-        if (!r.Take('{'))
-            return -3;
-        std::string id, key, text;
+        std::string id;
         std::string_view object;
-        bool hasId = false, hasObject = false;
-        for (bool firstKey = true; !r.Take('}'); firstKey = false) {
-            if ((!firstKey && !r.Take(',')) || !r.String(key) || !r.Take(':'))
-                return -3;
-            if (key == "obj") {
-                if (!r.Object(object))
-                    return -3;
-                hasObject = true;
-            } else if (r.String(text)) {
-                if (key == "id") {
-                    id = text;
-                    hasId = true;
-                }
-            } else {
-                return -3;
-            }
-        }
-        if (!hasId || !hasObject)
+        if (!ReadObjectDict(r, id, object))
             return -3;
-        // "DTMLMethod at /folder/id", "OFS.userfolder.UserFolder object at 0x...".
-        const size_t space = object.find(' ');
-        const std::string_view name = object.substr(0, space);
-        std::string_view className = name;
-        if (const size_t dot = name.rfind('.'); dot != std::string_view::npos)
-            className = name.substr(dot + 1);
-        if (space != std::string_view::npos && object.compare(space, 4, " at ") == 0 && object.size() > space + 4 &&
-            object[space + 4] == '/') {
-            std::string_view where = object.substr(space + 4);
-            if (const size_t usedFor = where.find(" used for "); usedFor != std::string_view::npos)
-                where = where.substr(0, usedFor);
-            // The physical path: below a virtual host's root it begins with
-            // the folders above that root.
-            const std::string want = base + "/" + id;
-            if (where.size() < want.size() || where.compare(where.size() - want.size(), want.size(), want) != 0)
-                return -3;
-            placed = true;
-        }
+        std::string_view className;
+        const TPlace place = ReadRepr(object, base + "/" + id, className);
+        if (place == TPlace::Elsewhere)
+            return -3;
+        placed = placed || place == TPlace::Here;
         if (!UsableId(id) || !seen.insert(id).second)
             continue;
         TBlock b;
@@ -372,10 +402,6 @@ int ParseObjectList(std::string_view body, const std::string &folderPath, std::v
     if (!r.AtEnd() || (!blocks.empty() && !placed))
         return -3;
     // The probe's order (TProbeParser::Finish).
-    std::stable_sort(blocks.begin(), blocks.end(),
-                     [](const TBlock &a, const TBlock &b) { return CompareText(a.IdLine, b.IdLine) < 0; });
-    entries.reserve(blocks.size());
-    for (TBlock &b : blocks)
-        entries.push_back(std::move(b.Entry));
+    TakeInTreeOrder(blocks, entries);
     return 0;
 }

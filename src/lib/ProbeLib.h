@@ -44,6 +44,7 @@ public:
 private:
     enum class TState { First, Between, Title, Size, Type, DateTime, Failed, NoListing };
     void Line(std::string_view line);
+    void EndBlock(std::string_view dateTime);
     struct TBlock {
         std::string IdLine;
         TProbeEntry Entry;

@@ -42,55 +42,66 @@ const WeightTable kWeights;
 
 }  // namespace
 
-int ReadNumber(const std::string &text, long double &value) {
-    value = 0;
+namespace {
+
+// A number's parts as written: its sign, the digits before and after the
+// point, and the exponent's sign and digits.
+struct TNumberParts {
+    bool Negative = false;
+    std::string IntDigits, FracDigits, ExpDigits;
+    bool ExpNegative = false;
+};
+
+// Reads the parts of the number the text holds whole; 0, or ReadNumber's
+// position of the first byte that does not belong.
+int ScanNumber(const std::string &text, TNumberParts &parts) {
     const size_t n = text.size();
     size_t i = 0;
     while (i < n && text[i] == ' ')
         ++i;
-    bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+        parts.Negative = text[i] == '-';
         ++i;
         if (i == n)
             return int(n) + 1;  // ends directly after the sign
     }
-    std::string intDigits, fracDigits, expDigits;
     while (i < n && IsDigit(text[i]))
-        intDigits += text[i++];
+        parts.IntDigits += text[i++];
     if (i < n && text[i] == '.') {
         ++i;
         while (i < n && IsDigit(text[i]))
-            fracDigits += text[i++];
+            parts.FracDigits += text[i++];
     }
-    bool expNegative = false;
     if (i < n && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
         if (i < n && (text[i] == '+' || text[i] == '-')) {
-            expNegative = text[i] == '-';
+            parts.ExpNegative = text[i] == '-';
             ++i;
         }
         if (i == n)
             return int(n) + 1;  // ends after the exponent letter or its sign
         while (i < n && IsDigit(text[i]))
-            expDigits += text[i++];
-        if (expDigits.empty())
+            parts.ExpDigits += text[i++];
+        if (parts.ExpDigits.empty())
             return int(i) + 1;
     }
     if (i < n)
         return int(i) + 1;
+    return 0;
+}
 
+long double NumberValue(const TNumberParts &parts) {
     std::string clean;
-    if (negative)
+    if (parts.Negative)
         clean += '-';
-    clean += intDigits.empty() ? "0" : intDigits;
+    clean += parts.IntDigits.empty() ? "0" : parts.IntDigits;
     clean += '.';
-    clean += fracDigits.empty() ? "0" : fracDigits;
-    if (!expDigits.empty()) {
+    clean += parts.FracDigits.empty() ? "0" : parts.FracDigits;
+    if (!parts.ExpDigits.empty()) {
         clean += 'e';
-        if (expNegative)
+        if (parts.ExpNegative)
             clean += '-';
-        clean += expDigits;
+        clean += parts.ExpDigits;
     }
     // strtold follows the C locale's decimal point, which Qt may have
     // changed; parse in the "C" convention by hand through from_chars.
@@ -99,12 +110,22 @@ int ReadNumber(const std::string &text, long double &value) {
     if (r.ec == std::errc::result_out_of_range) {
         // Beyond the extended range: an infinity for large exponents (so that
         // TextToInt reports the range error), 0 for tiny ones.
-        bool huge = !expDigits.empty() && !expNegative;
+        bool huge = !parts.ExpDigits.empty() && !parts.ExpNegative;
         v = huge ? std::numeric_limits<long double>::infinity() : 0.0L;
-        if (negative)
+        if (parts.Negative)
             v = -v;
     }
-    value = v;
+    return v;
+}
+
+}  // namespace
+
+int ReadNumber(const std::string &text, long double &value) {
+    value = 0;
+    TNumberParts parts;
+    if (const int position = ScanNumber(text, parts))
+        return position;
+    value = NumberValue(parts);
     return 0;
 }
 

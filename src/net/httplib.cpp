@@ -267,17 +267,9 @@ struct TOutcome {
     double Total = 0;   // the whole request, body included
 };
 
-// One attempt; the body goes into answer, which is emptied first.
-TOutcome Perform(const THttpRequest &request, long authMethods, std::string &answer) {
-    answer.clear();
-    TOutcome out(answer);
-    if (request.Reader)
-        request.Reader->Begin();
-    TEasy easy;
+// The address, the scheme and a connection of the request's own.
+void SetUpHandle(TEasy &easy, const THttpRequest &request) {
     CURL *h = easy.Handle;
-    if (!h)
-        return out;
-
     const std::string url = request.Server.Origin() + RequestTarget(request.Path);
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
@@ -293,7 +285,11 @@ TOutcome Perform(const THttpRequest &request, long authMethods, std::string &ans
     curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
     if (!request.Agent.empty())
         curl_easy_setopt(h, CURLOPT_USERAGENT, request.Agent.c_str());
+}
 
+// The verb, its body and the header lines.
+void SetUpVerb(TEasy &easy, const THttpRequest &request) {
+    CURL *h = easy.Handle;
     easy.AddHeader("Accept: */*");
     // Never null, even for an empty body: libcurl would read stdin then.
     const char *body = request.Body.empty() ? "" : request.Body.data();
@@ -323,8 +319,10 @@ TOutcome Perform(const THttpRequest &request, long authMethods, std::string &ans
     for (const std::string &line : request.Headers)
         easy.AddHeader(line.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, easy.Headers);
+}
 
-    const TServer &server = request.Server;
+// The credentials, for the schemes given, and the run's cookies.
+void SetUpAuth(CURL *h, const TServer &server, long authMethods) {
     if (!server.UserName.empty() || !server.Password.empty()) {
         curl_easy_setopt(h, CURLOPT_USERNAME, server.UserName.c_str());
         curl_easy_setopt(h, CURLOPT_PASSWORD, server.Password.c_str());
@@ -336,7 +334,10 @@ TOutcome Perform(const THttpRequest &request, long authMethods, std::string &ans
     // Switches the cookie engine on for this handle; without it the shared
     // cookies are kept but never sent.
     curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+}
 
+// How long the request may take, and how slowly it may trickle.
+void SetUpTimes(CURL *h, const THttpRequest &request) {
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ConnectPhaseMs(request));
     // Less than one byte a second for this long counts as a stalled answer.
     const long stallSeconds = request.StallTimeoutMs > 0 ? (request.StallTimeoutMs + 999) / 1000 : 1L;
@@ -346,20 +347,26 @@ TOutcome Perform(const THttpRequest &request, long authMethods, std::string &ans
     // No request runs longer than its deadline, however slowly the answer
     // trickles in, and no answer grows beyond its limit.
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.DeadlineMs > 0 ? request.DeadlineMs : 1L);
-    out.Body.Limit = request.MaxAnswerBytes;
-    out.Body.Handle = h;
-    out.Body.Reader = request.Reader;
+}
+
+// Where the answer's head and body go as they arrive.
+void SetUpBodyReader(CURL *h, const THttpRequest &request, TBody &body, bool &headEnded) {
+    body.Limit = request.MaxAnswerBytes;
+    body.Handle = h;
+    body.Reader = request.Reader;
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.MaxAnswerBytes));
     // A large answer is read from the socket in fewer, larger reads.
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReadBufferBytes);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &out.Body);
-    bool headEnded = false;
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, SeeHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &headEnded);
     WatchTransfer(h, request.Progress);
+}
 
-    const CURLcode rc = curl_easy_perform(h);
+// What went wrong with the transfer, if anything, and libcurl's words for it.
+void ReadFault(const TEasy &easy, const THttpRequest &request, CURLcode rc, bool headEnded, TOutcome &out) {
+    CURL *h = easy.Handle;
     // A stopped request whose answer came whole anyway counts as answered.
     out.Fault = rc != CURLE_OK && TransferStopped(request.Progress) ? TTransferFault::Cancelled
                                                                      : FaultOf(rc, out.Body.TooLarge);
@@ -377,16 +384,22 @@ TOutcome Perform(const THttpRequest &request, long authMethods, std::string &ans
     if (request.Server.Https && rc == CURLE_OPERATION_TIMEDOUT && secured == 0 && std::strstr(easy.Error, "SSL"))
         out.Reason = "no TLS handshake within " + std::to_string((ConnectPhaseMs(request) + 999) / 1000) +
                      " s: does the port speak HTTPS?";
+}
 
-    // Time to the answer's first byte: connecting, sending and waiting for
-    // the headers, not reading the body.  A request that never got an
-    // answer counts until it gave up.
+// Time to the answer's first byte: connecting, sending and waiting for
+// the headers, not reading the body.  A request that never got an
+// answer counts until it gave up.
+void ReadTimes(CURL *h, TOutcome &out) {
     curl_off_t firstByte = 0, total = 0;
     curl_easy_getinfo(h, CURLINFO_STARTTRANSFER_TIME_T, &firstByte);
     curl_easy_getinfo(h, CURLINFO_TOTAL_TIME_T, &total);
     out.Elapsed = double(firstByte > 0 ? firstByte : total) / 1e6;
     out.Total = double(total) / 1e6;
+}
 
+// The status and what the head says: the announced length, a redirect's
+// target, a lock's token.
+void ReadHead(CURL *h, TOutcome &out) {
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &out.Status);
     curl_header *header = nullptr;
     const bool hasContentLength =
@@ -414,20 +427,47 @@ TOutcome Perform(const THttpRequest &request, long authMethods, std::string &ans
             token = token.substr(1, token.size() - 2);
         out.LockToken = std::move(token);
     }
+}
 
-    if (out.Status == 401) {
-        bool basic = false, digest = false;
-        size_t count = 1;
-        for (size_t i = 0; i < count; ++i) {
-            header = nullptr;
-            if (curl_easy_header(h, "WWW-Authenticate", i, CURLH_HEADER, -1, &header) != CURLHE_OK)
-                break;
-            count = header->amount;
-            basic = basic || SchemeIs(header->value, "basic");
-            digest = digest || SchemeIs(header->value, "digest");
-        }
-        out.DigestChallenge = digest && !basic;
+// Whether a 401 asks for Digest and not for Basic.
+bool DigestOnly(CURL *h) {
+    bool basic = false, digest = false;
+    size_t count = 1;
+    for (size_t i = 0; i < count; ++i) {
+        curl_header *header = nullptr;
+        if (curl_easy_header(h, "WWW-Authenticate", i, CURLH_HEADER, -1, &header) != CURLHE_OK)
+            break;
+        count = header->amount;
+        basic = basic || SchemeIs(header->value, "basic");
+        digest = digest || SchemeIs(header->value, "digest");
     }
+    return digest && !basic;
+}
+
+// One attempt; the body goes into answer, which is emptied first.
+TOutcome Perform(const THttpRequest &request, long authMethods, std::string &answer) {
+    answer.clear();
+    TOutcome out(answer);
+    if (request.Reader)
+        request.Reader->Begin();
+    TEasy easy;
+    CURL *h = easy.Handle;
+    if (!h)
+        return out;
+
+    SetUpHandle(easy, request);
+    SetUpVerb(easy, request);
+    SetUpAuth(h, request.Server, authMethods);
+    SetUpTimes(h, request);
+    bool headEnded = false;
+    SetUpBodyReader(h, request, out.Body, headEnded);
+
+    const CURLcode rc = curl_easy_perform(h);
+    ReadFault(easy, request, rc, headEnded, out);
+    ReadTimes(h, out);
+    ReadHead(h, out);
+    if (out.Status == 401)
+        out.DigestChallenge = DigestOnly(h);
     return out;
 }
 

@@ -3,8 +3,8 @@
 
 #include "lib/StringLib.h"
 #include "net/Reasons.h"
+#include "net/RpcValue.h"
 #include "net/xmlrpclib.h"
-#include "session/Properties.h"
 
 #include <algorithm>
 #include <string_view>
@@ -224,72 +224,6 @@ std::string PutContentType(const std::string &metaType, const std::string &conte
         return Trim(contentType).empty() ? "text/plain" : contentType;
     default: return "text/html";   // ignored: DTML and Page Templates sniff their type
     }
-}
-
-// ---------------------------------------------------------------------------
-// Refusals
-
-TRefusalReading ReadRefusal(int status, const std::string &body, TTransferFault fault, bool changing) {
-    TRefusalReading out;
-    if (fault != TTransferFault::None) {
-        out.Refusal = TRefusal::Other;
-        out.Why = TransferFaultText(fault);
-        return out;
-    }
-    if (status >= 200 && status < 400)
-        return out;
-    switch (status) {
-    case 0:
-        out.Refusal = TRefusal::Other;
-        out.Why = "the server did not answer.";
-        return out;
-    case 401:
-        out.Refusal = TRefusal::NotAllowed;
-        out.Why = changing ? "this user may not change it (401 Unauthorized)."
-                           : "this user may not read it (401 Unauthorized).";
-        return out;
-    case 423:
-        out.Refusal = TRefusal::Locked;
-        out.Why = "it is locked through WebDAV, perhaps by a colleague's external editor (423 Locked).";
-        return out;
-    case 500:
-        out.Refusal = TRefusal::ServerError;
-        out.Why = "the server failed with an internal error (500 Internal Server Error).";
-        return out;
-    default: break;
-    }
-    const std::string message = SiteErrorMessage(body);
-    if (status == 400 && message == "data exceeds memory limit") {
-        out.Refusal = TRefusal::TooLarge;
-        out.Why = "it is larger than the server takes, over 1 MiB (400 data exceeds memory limit).";
-        return out;
-    }
-    out.Refusal = TRefusal::Other;
-    out.Why = "the server answered " + IntToText(status) + (message.empty() ? "" : " (" + message + ")") + ".";
-    return out;
-}
-
-TRefusalReading ReadStoreAnswer(int status, const std::string &body, TTransferFault fault,
-                                const std::string &location) {
-    // Zope answers a stored PUT 204 (an existing object) or 201 (a new
-    // one); 200 is HTTP's plain success.  Anything else stored nothing: a
-    // redirect most of all, which a login page or a virtual host in front
-    // of the server gives without passing the PUT on.
-    if (fault == TTransferFault::None && (status == 200 || status == 201 || status == 204))
-        return {};
-    if (fault == TTransferFault::None && status >= 300 && status < 400) {
-        TRefusalReading out;
-        out.Refusal = TRefusal::Other;
-        out.Why = "the server did not take it but redirected it (" + IntToText(status) +
-                  (location.empty() ? std::string() : " to " + location) + ").";
-        return out;
-    }
-    TRefusalReading out = ReadRefusal(status, body, fault, true);
-    if (out.Refusal == TRefusal::None) {
-        out.Refusal = TRefusal::Other;
-        out.Why = "the server answered " + IntToText(status) + ", which does not say it stored it.";
-    }
-    return out;
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // Every call returns its outcome as a value; none keeps a record pointer.
 
 #include "lib/ObjectKinds.h"
+#include "net/Reasons.h"
 #include "session/ZopeSession.h"
 
 #include <string>
@@ -48,31 +49,6 @@ std::string WorkFileExtension(const std::string &id, const std::string &metaType
 // The Content-Type a PUT of the object's text goes with: Zope needs one
 // (without it the body is read as a form) though only Files keep it.
 std::string PutContentType(const std::string &metaType, const std::string &contentType);
-
-// Why the server refused, as the caller may want to tell them apart.
-enum class TRefusal {
-    None,
-    NotAllowed,    // 401: this user may not read or change it
-    Locked,        // 423: locked through WebDAV, e.g. by a colleague's external editor
-    TooLarge,      // 400 "data exceeds memory limit": over the server's 1 MiB
-    ServerError,   // 500: the server failed inside
-    Other,         // any other failure, the transfer's own among them
-};
-
-// A refusal read from an answer: status, body and transfer fault of the
-// request.  Why is the end of a sentence ("it is locked through WebDAV
-// ... (423 Locked)."), empty for None.  changing: the request was to change
-// the object (for the words of a 401).
-struct TRefusalReading {
-    TRefusal Refusal = TRefusal::None;
-    std::string Why;
-};
-TRefusalReading ReadRefusal(int status, const std::string &body, TTransferFault fault, bool changing);
-// The answer to a PUT: only a status that says the text was stored (200,
-// 201, 204) counts; a redirect names where it pointed (location, the
-// answer's Location), and any other status is a refusal too.
-TRefusalReading ReadStoreAnswer(int status, const std::string &body, TTransferFault fault,
-                                const std::string &location);
 
 // A source read with GET <path>/manage_DAVget: the bytes as the server
 // holds them (a Script's with its header lines, a Page Template's with

@@ -4,7 +4,6 @@
 #include "lib/Digest.h"
 #include "lib/ProbeLib.h"
 #include "lib/StringLib.h"
-#include "session/Kinds.h"
 
 #include <algorithm>
 #include "net/Reasons.h"
@@ -169,6 +168,24 @@ bool Unanswered(TTransferFault fault) {
            fault == TTransferFault::Untrusted;
 }
 
+// A connection the user stopped goes no further, and lists nothing.
+TConnectOutcome Cancelled(TConnectOutcome out) {
+    out.Listing = TListing();
+    out.Listing.Why = TransferFaultText(TTransferFault::Cancelled);
+    out.Problem = "Cancelled";
+    return out;
+}
+
+// A certificate that was not accepted: libcurl's reason, and the key the
+// server showed.
+void NameCertificate(const THttpClient &client, TConnectOutcome &out) {
+    if (client.Fault == TTransferFault::Untrusted) {
+        out.Untrusted = true;
+        out.CertificateReason = client.FaultReason;
+        out.Fingerprint = client.Fingerprint;
+    }
+}
+
 // Names every call of an operation for as long as it lives.
 struct TDoingGuard {
     std::string &Doing;
@@ -291,25 +308,14 @@ TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
     const int refusalsBefore = Refusals;
     TListing found;
     const bool installed = ProbeInstalled(rootPath, &found);
-    // A connection the user stopped goes no further, and lists nothing.
-    const auto cancelled = [&] {
-        out.Listing = TListing();
-        out.Listing.Why = TransferFaultText(TTransferFault::Cancelled);
-        out.Problem = "Cancelled";
-        return out;
-    };
     if (Stopped())
-        return cancelled();
+        return Cancelled(std::move(out));
     // A server that cannot be reached, or does not answer, is asked
     // nothing more.
     const THttpClient &first = Last();
     if (Unanswered(first.Fault)) {
         out.Problem = ConnectionProblem(first.Status, false, false);
-        if (first.Fault == TTransferFault::Untrusted) {
-            out.Untrusted = true;
-            out.CertificateReason = first.FaultReason;
-            out.Fingerprint = first.Fingerprint;
-        }
+        NameCertificate(first, out);
         return out;
     }
     const int rpcStatus = Server().Protocol != TProtocol::Http ? XmlRpc.Status : Http.Status;
@@ -330,17 +336,17 @@ TConnectOutcome TZopeSession::Connect(const std::string &rootPath) {
     if (!installed)
         InstallProbe(rootPath);
     if (Stopped())
-        return cancelled();
+        return Cancelled(std::move(out));
     // When looking for the probe already listed the root, that answer is
     // the listing.
     out.Listing = found.Result == xrOk ? std::move(found) : List(rootPath);
     if (Stopped())
-        return cancelled();
+        return Cancelled(std::move(out));
     if (out.Listing.Result == xrOk && installed) {
         // A check the user stopped said nothing of the login.
         const bool holds = LoginHolds(rootPath);
         if (Stopped())
-            return cancelled();
+            return Cancelled(std::move(out));
         if (!holds) {
             out.Listing = TListing();
             out.Problem = "Login refused";

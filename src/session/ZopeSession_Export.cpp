@@ -6,7 +6,7 @@
 #include "lib/Errors.h"
 #include "lib/StringLib.h"
 #include "lib/WorkFiles.h"
-#include "session/Kinds.h"
+#include "net/Reasons.h"
 #include "session/ObjectPath.h"
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include "lib/StringLib.h"
 #include "net/Reasons.h"
-#include "session/Kinds.h"
 #include "session/PageAddress.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "lib/StringLib.h"
 #include "net/Reasons.h"
 #include "session/ObjectPath.h"
-#include "session/Kinds.h"
 #include "session/PageAddress.h"
 
 #include <cstdlib>
