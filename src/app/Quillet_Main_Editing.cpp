@@ -10,7 +10,7 @@
 #include "forms/Colors.h"
 #include "forms/Prompts.h"
 #include "forms/Quillet_Settings.h"
-#include "lib/RunCmd.h"
+#include "forms/RunCmd.h"
 #include "forms/Quillet_ObjectInfo.h"
 #include "lib/StringLib.h"
 #include "session/Kinds.h"

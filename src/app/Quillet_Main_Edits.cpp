@@ -9,7 +9,7 @@
 
 #include "forms/Prompts.h"
 #include "forms/Quillet_OpenEdits.h"
-#include "lib/RunCmd.h"
+#include "forms/RunCmd.h"
 #include "lib/WorkFiles.h"
 
 #include <QAction>

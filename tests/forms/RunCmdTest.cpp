@@ -1,7 +1,7 @@
 // Starting other programs: a real script records the arguments it was given.
 
 #include "lib/Errors.h"
-#include "lib/RunCmd.h"
+#include "forms/RunCmd.h"
 #include "support/TestPrompts.h"
 
 #include <QDir>

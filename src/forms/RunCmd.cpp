@@ -1,4 +1,4 @@
-#include "lib/RunCmd.h"
+#include "forms/RunCmd.h"
 
 #include "lib/Errors.h"
 
