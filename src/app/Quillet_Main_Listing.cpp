@@ -165,7 +165,7 @@ int32_t TMainForm::ListChildren(QTreeWidgetItem *node, bool expand) {
     if (listing.Result != xrOk) {
         // The ids and kinds stay; the status bar says why the rest is missing.
         if (shown && !listing.Why.empty())
-            SetPanelText(4, "The listing of " + path + " failed: " + listing.Why);
+            SetPanelText(4, Fill(tr("The listing of %1 failed: %2"), {path, ReasonText(listing.Why)}));
         return shown ? xrOk : listing.Result;
     }
     if (shown)
@@ -284,11 +284,11 @@ std::optional<TListing> TMainForm::ListAnew(QTreeWidgetItem *&node) {
     // An answer that broke off lists nothing: the folder keeps what it
     // showed, and the status bar says why.
     if (WasStopped(listing.Why)) {
-        SetPanelText(4, StoppedNote("the listing of " + RecordOf(node)->Path + " did not finish."));
+        SetPanelText(4, StoppedNote(Fill(tr("the listing of %1 did not finish."), {RecordOf(node)->Path})));
         return std::nullopt;
     }
     if (!listing.Why.empty()) {
-        SetPanelText(4, "The listing of " + RecordOf(node)->Path + " failed: " + listing.Why);
+        SetPanelText(4, Fill(tr("The listing of %1 failed: %2"), {RecordOf(node)->Path, ReasonText(listing.Why)}));
         return std::nullopt;
     }
     return listing;
