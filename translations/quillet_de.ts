@@ -2,10 +2,599 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>Reasons</name>
+    <message>
+        <source>the server could not be reached.</source>
+        <translation>der Server war nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>the server did not answer in time.</source>
+        <translation>der Server hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer was incomplete (the connection broke off).</source>
+        <translation>die Antwort des Servers war unvollständig (die Verbindung brach ab).</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer was too large.</source>
+        <translation>die Antwort des Servers war zu groß.</translation>
+    </message>
+    <message>
+        <source>the transfer failed.</source>
+        <translation>die Übertragung ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted (%1).</source>
+        <translation>dem Zertifikat des Servers wird nicht vertraut (%1).</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted.</source>
+        <translation>dem Zertifikat des Servers wird nicht vertraut.</translation>
+    </message>
+    <message>
+        <source>the request was stopped.</source>
+        <translation>die Anfrage wurde gestoppt.</translation>
+    </message>
+    <message>
+        <source>the answer&apos;s head broke off</source>
+        <translation>der Kopf der Antwort brach ab</translation>
+    </message>
+    <message>
+        <source>no TLS handshake within %1 s: does the port speak HTTPS?</source>
+        <translation>kein TLS-Handshake innerhalb von %1 s: spricht der Port HTTPS?</translation>
+    </message>
+    <message>
+        <source>stopped before it was sent</source>
+        <translation>gestoppt, bevor sie gesendet wurde</translation>
+    </message>
+    <message>
+        <source>the operation&apos;s time ran out</source>
+        <translation>die Zeit für den Vorgang ist abgelaufen</translation>
+    </message>
+    <message>
+        <source>%1 ...</source>
+        <translation>%1 ...</translation>
+    </message>
+    <message>
+        <source>%1 ... %2 of %3 sent</source>
+        <translation>%1 ... %2 von %3 gesendet</translation>
+    </message>
+    <message>
+        <source>%1 ... %2 of %3 received</source>
+        <translation>%1 ... %2 von %3 empfangen</translation>
+    </message>
+    <message>
+        <source>%1 ... %2 received</source>
+        <translation>%1 ... %2 empfangen</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>the server refused the login (401 Unauthorized).</source>
+        <translation>der Server hat die Anmeldung abgelehnt (401 Unauthorized).</translation>
+    </message>
+    <message>
+        <source>the server answered %1 without a body.</source>
+        <translation>der Server antwortete %1 ohne Inhalt.</translation>
+    </message>
+    <message>
+        <source>the server did not answer (no connection, or the login was refused).</source>
+        <translation>der Server hat nicht geantwortet (keine Verbindung, oder die Anmeldung wurde abgelehnt).</translation>
+    </message>
+    <message>
+        <source>the server answered with an error page (%1).</source>
+        <translation>der Server antwortete mit einer Fehlerseite (%1).</translation>
+    </message>
+    <message>
+        <source>the server answered with an error page.</source>
+        <translation>der Server antwortete mit einer Fehlerseite.</translation>
+    </message>
+    <message>
+        <source>the server reported a fault (%1).</source>
+        <translation>der Server meldete einen Fehler (%1).</translation>
+    </message>
+    <message>
+        <source>the server failed with an internal error (500 Internal Server Error).</source>
+        <translation>der Server scheiterte an einem internen Fehler (500 Internal Server Error).</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer is not XML-RPC (%1).</source>
+        <translation>die Antwort des Servers ist kein XML-RPC (%1).</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer was incomplete.</source>
+        <translation>die Antwort des Servers war unvollständig.</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer could not be read.</source>
+        <translation>die Antwort des Servers konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>the server did not take it but redirected it (%1 to %2).</source>
+        <translation>der Server hat es nicht angenommen, sondern umgeleitet (%1 nach %2).</translation>
+    </message>
+    <message>
+        <source>the server did not take it but redirected it (%1).</source>
+        <translation>der Server hat es nicht angenommen, sondern umgeleitet (%1).</translation>
+    </message>
+    <message>
+        <source>the server answered %1.</source>
+        <translation>der Server antwortete %1.</translation>
+    </message>
+    <message>
+        <source>the server answered %1 (%2).</source>
+        <translation>der Server antwortete %1 (%2).</translation>
+    </message>
+    <message>
+        <source>the server answered %1, which does not say it stored it.</source>
+        <translation>der Server antwortete %1, was nicht besagt, dass er es gespeichert hat.</translation>
+    </message>
+    <message>
+        <source>the server answered %1 without the source.</source>
+        <translation>der Server antwortete %1 ohne den Quelltext.</translation>
+    </message>
+    <message>
+        <source>the server did not answer.</source>
+        <translation>der Server hat nicht geantwortet.</translation>
+    </message>
+    <message>
+        <source>this user may not change it (401 Unauthorized).</source>
+        <translation>dieser Benutzer darf es nicht ändern (401 Unauthorized).</translation>
+    </message>
+    <message>
+        <source>this user may not read it (401 Unauthorized).</source>
+        <translation>dieser Benutzer darf es nicht lesen (401 Unauthorized).</translation>
+    </message>
+    <message>
+        <source>it is locked through WebDAV, perhaps by a colleague&apos;s external editor (423 Locked).</source>
+        <translation>es ist über WebDAV gesperrt, vielleicht vom externen Editor eines Kollegen (423 Locked).</translation>
+    </message>
+    <message>
+        <source>it is locked through WebDAV by &quot;%1&quot; (423 Locked).</source>
+        <translation>es ist über WebDAV gesperrt von „%1“ (423 Locked).</translation>
+    </message>
+    <message>
+        <source>it is larger than the server takes, over 1 MiB (400 data exceeds memory limit).</source>
+        <translation>es ist größer, als der Server annimmt, über 1 MiB (400 data exceeds memory limit).</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer ended before any of the source came.</source>
+        <translation>die Antwort des Servers endete, bevor etwas vom Quelltext kam.</translation>
+    </message>
+    <message>
+        <source>line %1, column %2 holds a NUL byte, which cannot be sent; nothing was sent.</source>
+        <translation>Zeile %1, Spalte %2 enthält ein NUL-Byte, das sich nicht senden lässt; es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>line %1, column %2 holds a byte that cannot be sent (a control character, NUL, or text that is not UTF-8); nothing was sent.</source>
+        <translation>Zeile %1, Spalte %2 enthält ein Byte, das sich nicht senden lässt (ein Steuerzeichen, NUL oder Text, der kein UTF-8 ist); es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>its title could not be read.</source>
+        <translation>sein Titel konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>its source could not be read back.</source>
+        <translation>sein Quelltext konnte nicht zurückgelesen werden.</translation>
+    </message>
+    <message>
+        <source>its working file %1 holds %2, more than the server takes for a %3 (%4 at most). The file stays as it is; a smaller version of it is stored as usual.</source>
+        <translation>seine Arbeitsdatei %1 enthält %2, mehr als der Server für ein %3 annimmt (höchstens %4). Die Datei bleibt, wie sie ist; eine kleinere Fassung davon wird wie üblich gespeichert.</translation>
+    </message>
+    <message>
+        <source>the object is no longer known.</source>
+        <translation>das Objekt ist nicht mehr bekannt.</translation>
+    </message>
+    <message>
+        <source>stopped.</source>
+        <translation>gestoppt.</translation>
+    </message>
+    <message>
+        <source>the listing ended inside an object&apos;s lines.</source>
+        <translation>die Auflistung endete mitten in den Zeilen eines Objekts.</translation>
+    </message>
+    <message>
+        <source>the source of %1 could not be read: %2</source>
+        <translation>der Quelltext von %1 konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer is no history Quillet can read.</source>
+        <translation>die Antwort des Servers ist kein Verlauf, den Quillet lesen kann.</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer is not the find&apos;s list of results.</source>
+        <translation>die Antwort des Servers ist nicht die Ergebnisliste der Suche.</translation>
+    </message>
+    <message>
+        <source>someone who gave no name</source>
+        <translation>jemandem, der keinen Namen angab</translation>
+    </message>
+    <message>
+        <source>the server holds no lock on it with that token (412 Precondition Failed): it ended or was released meanwhile.</source>
+        <translation>der Server hält darauf keine Sperre mit diesem Token (412 Precondition Failed): sie ist inzwischen abgelaufen oder wurde aufgehoben.</translation>
+    </message>
+    <message>
+        <source>the root folder has no folder to export it from.</source>
+        <translation>der Wurzelordner hat keinen Ordner, aus dem er exportiert werden könnte.</translation>
+    </message>
+    <message>
+        <source>the server refused the export: this login may not export objects (401 Unauthorized).</source>
+        <translation>der Server hat den Export abgelehnt: diese Anmeldung darf keine Objekte exportieren (401 Unauthorized).</translation>
+    </message>
+    <message>
+        <source>the server failed on it (500 Internal Server Error): Zope answers so when the object is not in its folder.</source>
+        <translation>der Server scheiterte daran (500 Internal Server Error): so antwortet Zope, wenn das Objekt nicht in seinem Ordner liegt.</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer is no Zope export. Nothing was written.</source>
+        <translation>die Antwort des Servers ist kein Zope-Export. Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>this login may not change the object&apos;s properties (401 Unauthorized).</source>
+        <translation>diese Anmeldung darf die Eigenschaften des Objekts nicht ändern (401 Unauthorized).</translation>
+    </message>
+    <message>
+        <source>the server could not take it (500 Internal Server Error), as when a value does not fit the property&apos;s type.</source>
+        <translation>der Server konnte es nicht annehmen (500 Internal Server Error), so wie wenn ein Wert nicht zum Typ der Eigenschaft passt.</translation>
+    </message>
+    <message>
+        <source>an %1 property takes a whole number, not &quot;%2&quot;.</source>
+        <translation>eine Eigenschaft vom Typ %1 nimmt eine ganze Zahl, nicht „%2“.</translation>
+    </message>
+    <message>
+        <source>a float property takes a number, not &quot;%1&quot;.</source>
+        <translation>eine Eigenschaft vom Typ float nimmt eine Zahl, nicht „%1“.</translation>
+    </message>
+    <message>
+        <source>The properties could not be read: manage_propertiesForm: %1; %2: %3</source>
+        <translation>Die Eigenschaften konnten nicht gelesen werden: manage_propertiesForm: %1; %2: %3</translation>
+    </message>
+    <message>
+        <source>The properties could not be read: %1: %2</source>
+        <translation>Die Eigenschaften konnten nicht gelesen werden: %1: %2</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer was not a list of properties.</source>
+        <translation>die Antwort des Servers war keine Liste von Eigenschaften.</translation>
+    </message>
+    <message>
+        <source>the answer lacks values of properties propertyMap names.</source>
+        <translation>der Antwort fehlen Werte von Eigenschaften, die propertyMap nennt.</translation>
+    </message>
+    <message>
+        <source>this login may not open the object&apos;s Properties form (%1 Unauthorized)</source>
+        <translation>diese Anmeldung darf das Properties-Formular des Objekts nicht öffnen (%1 Unauthorized)</translation>
+    </message>
+    <message>
+        <source>this login may not open the object&apos;s Properties form (%1 Forbidden)</source>
+        <translation>diese Anmeldung darf das Properties-Formular des Objekts nicht öffnen (%1 Forbidden)</translation>
+    </message>
+    <message>
+        <source>the server&apos;s answer was not the Properties form.</source>
+        <translation>die Antwort des Servers war nicht das Properties-Formular.</translation>
+    </message>
+    <message>
+        <source>the answer lacks values the Properties form does not show.</source>
+        <translation>der Antwort fehlen Werte, die das Properties-Formular nicht zeigt.</translation>
+    </message>
+    <message>
+        <source>A DTML Method has no properties of its own: asked for them, Zope answers with its folder&apos;s.</source>
+        <translation>Eine DTML Method hat keine eigenen Eigenschaften: danach gefragt, antwortet Zope mit denen ihres Ordners.</translation>
+    </message>
+    <message>
+        <source>A Script (Python) has no properties: asked for them, Zope runs the script.</source>
+        <translation>Ein Script (Python) hat keine Eigenschaften: danach gefragt, führt Zope das Skript aus.</translation>
+    </message>
+    <message>
+        <source>Quillet does not know whether a object of this kind has properties of its own, so it does not ask.</source>
+        <translation>Quillet weiß nicht, ob ein Objekt dieser Art eigene Eigenschaften hat, und fragt deshalb nicht danach.</translation>
+    </message>
+    <message>
+        <source>Quillet does not know whether a %1 has properties of its own, so it does not ask.</source>
+        <translation>Quillet weiß nicht, ob ein Objekt vom Typ %1 eigene Eigenschaften hat, und fragt deshalb nicht danach.</translation>
+    </message>
+    <message>
+        <source>a new property needs an id.</source>
+        <translation>eine neue Eigenschaft braucht eine ID.</translation>
+    </message>
+    <message>
+        <source>XML-RPC is off on the server (enable-xmlrpc)</source>
+        <translation>XML-RPC ist auf dem Server abgeschaltet (enable-xmlrpc)</translation>
+    </message>
+    <message>
+        <source>XML-RPC is off on the server (enable-xmlrpc): Quillet works over HTTP</source>
+        <translation>XML-RPC ist auf dem Server abgeschaltet (enable-xmlrpc): Quillet arbeitet über HTTP</translation>
+    </message>
+    <message>
+        <source>No answer from %1</source>
+        <translation>Keine Antwort von %1</translation>
+    </message>
+    <message>
+        <source>Cannot reach %1</source>
+        <translation>%1 ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Certificate of %1 not trusted</source>
+        <translation>Dem Zertifikat von %1 wird nicht vertraut</translation>
+    </message>
+    <message>
+        <source>Login refused</source>
+        <translation>Anmeldung abgelehnt</translation>
+    </message>
+    <message>
+        <source>The probe could not be installed</source>
+        <translation>Die Sonde konnte nicht installiert werden</translation>
+    </message>
+    <message>
+        <source>Calling %1</source>
+        <translation>%1 wird aufgerufen</translation>
+    </message>
+    <message>
+        <source>Reading %1</source>
+        <translation>%1 wird gelesen</translation>
+    </message>
+    <message>
+        <source>Storing %1</source>
+        <translation>%1 wird gespeichert</translation>
+    </message>
+    <message>
+        <source>Connecting to %1</source>
+        <translation>Verbindung mit %1 wird hergestellt</translation>
+    </message>
+    <message>
+        <source>Checking the login at %1</source>
+        <translation>Die Anmeldung wird an %1 geprüft</translation>
+    </message>
+    <message>
+        <source>Looking for the probe in %1</source>
+        <translation>Die Sonde wird in %1 gesucht</translation>
+    </message>
+    <message>
+        <source>Installing %1</source>
+        <translation>%1 wird installiert</translation>
+    </message>
+    <message>
+        <source>Listing %1</source>
+        <translation>%1 wird aufgelistet</translation>
+    </message>
+    <message>
+        <source>Adding %1</source>
+        <translation>%1 wird angelegt</translation>
+    </message>
+    <message>
+        <source>Deleting %1</source>
+        <translation>%1 wird gelöscht</translation>
+    </message>
+    <message>
+        <source>Cutting %1</source>
+        <translation>%1 wird ausgeschnitten</translation>
+    </message>
+    <message>
+        <source>Copying %1</source>
+        <translation>%1 wird kopiert</translation>
+    </message>
+    <message>
+        <source>Pasting into %1</source>
+        <translation>In %1 wird eingefügt</translation>
+    </message>
+    <message>
+        <source>Exporting %1</source>
+        <translation>%1 wird exportiert</translation>
+    </message>
+    <message>
+        <source>Renaming %1</source>
+        <translation>%1 wird umbenannt</translation>
+    </message>
+    <message>
+        <source>Finding in %1</source>
+        <translation>In %1 wird gesucht</translation>
+    </message>
+    <message>
+        <source>Fetching %1</source>
+        <translation>%1 wird geholt</translation>
+    </message>
+    <message>
+        <source>Restoring %1</source>
+        <translation>%1 wird wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>Locking %1</source>
+        <translation>%1 wird gesperrt</translation>
+    </message>
+    <message>
+        <source>Unlocking %1</source>
+        <translation>Die Sperre von %1 wird aufgehoben</translation>
+    </message>
+    <message>
+        <source>Asking who locked %1</source>
+        <translation>Es wird erfragt, wer %1 gesperrt hat</translation>
+    </message>
+    <message>
+        <source>Asking which objects in %1 are locked</source>
+        <translation>Es wird erfragt, welche Objekte in %1 gesperrt sind</translation>
+    </message>
+    <message>
+        <source>Checking %1 for changes</source>
+        <translation>%1 wird auf Änderungen geprüft</translation>
+    </message>
+    <message>
+        <source>Reading the history of %1</source>
+        <translation>Der Verlauf von %1 wird gelesen</translation>
+    </message>
+    <message>
+        <source>Reading the content type of %1</source>
+        <translation>Der Inhaltstyp von %1 wird gelesen</translation>
+    </message>
+    <message>
+        <source>Reading the title of %1</source>
+        <translation>Der Titel von %1 wird gelesen</translation>
+    </message>
+    <message>
+        <source>Reading the properties of %1</source>
+        <translation>Die Eigenschaften von %1 werden gelesen</translation>
+    </message>
+    <message>
+        <source>Changing the property %1 of %2</source>
+        <translation>Die Eigenschaft %1 von %2 wird geändert</translation>
+    </message>
+    <message>
+        <source>Adding the property %1 to %2</source>
+        <translation>Die Eigenschaft %1 wird zu %2 hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Deleting the property %1 of %2</source>
+        <translation>Die Eigenschaft %1 von %2 wird gelöscht</translation>
+    </message>
+    <message>
+        <source>Reading the working file %1</source>
+        <translation>Die Arbeitsdatei %1 wird gelesen</translation>
+    </message>
+    <message>
+        <source>Reading %1 working files</source>
+        <translation>%1 Arbeitsdateien werden gelesen</translation>
+    </message>
+    <message>
+        <source>func ParsRawToParams: error parsing 
+%1</source>
+        <translation>func ParsRawToParams: Fehler beim Lesen
+%1</translation>
+    </message>
+    <message>
+        <source>Cannot create file %1</source>
+        <translation>Die Datei %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Die Datei %1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Cannot create the working directory in %1 (%2)</source>
+        <translation>Das Arbeitsverzeichnis kann nicht in %1 angelegt werden (%2)</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link, and Quillet does not write through links</source>
+        <translation>sie ist ein symbolischer Link, und Quillet schreibt nicht durch Links hindurch</translation>
+    </message>
+    <message>
+        <source>it has other names (hard links), and writing it in place would change the file under those names too</source>
+        <translation>sie hat weitere Namen (harte Links), und sie an Ort und Stelle zu schreiben, würde die Datei auch unter diesen Namen ändern</translation>
+    </message>
+    <message>
+        <source>other users can read it and its permissions cannot be changed, so no password is written into it</source>
+        <translation>andere Benutzer können sie lesen, und ihre Rechte lassen sich nicht ändern; deshalb wird kein Passwort hineingeschrieben</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>In %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1: %2</source>
+        <translation>In %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could be read by other users. As it holds the saved password, it is now readable by you alone.</source>
+        <translation>Die Einstellungsdatei %1 war für andere Benutzer lesbar. Da sie das gespeicherte Passwort enthält, ist sie jetzt nur noch für Sie lesbar.</translation>
+    </message>
+    <message>
+        <source>Cannot run program &apos;%1&apos;: no program given</source>
+        <translation>Das Programm „%1“ kann nicht gestartet werden: kein Programm angegeben</translation>
+    </message>
+    <message>
+        <source>Cannot run program &apos;%1&apos;: %2</source>
+        <translation>Das Programm „%1“ kann nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>the program failed to start</source>
+        <translation>das Programm ließ sich nicht starten</translation>
+    </message>
+    <message>
+        <source>Range check error</source>
+        <translation>Bereichsfehler</translation>
+    </message>
+    <message>
+        <source>The cryptographic library could not be initialised</source>
+        <translation>Die Kryptografie-Bibliothek konnte nicht initialisiert werden</translation>
+    </message>
+    <message>
+        <source>The saved password was not read from the keyring: %1</source>
+        <translation>Das gespeicherte Passwort wurde nicht aus dem Schlüsselbund gelesen: %1</translation>
+    </message>
+    <message>
+        <source>the Secret Service did not answer within %1 seconds.</source>
+        <translation>der Secret Service hat nicht innerhalb von %1 Sekunden geantwortet.</translation>
+    </message>
+    <message>
+        <source>the keyring is locked.</source>
+        <translation>der Schlüsselbund ist gesperrt.</translation>
+    </message>
+    <message>
+        <source>no Secret Service on the session bus (%1).</source>
+        <translation>kein Secret Service auf dem Sitzungsbus (%1).</translation>
+    </message>
+    <message>
+        <source>the session bus has gone (%1).</source>
+        <translation>der Sitzungsbus ist weg (%1).</translation>
+    </message>
+    <message>
+        <source>the Secret Service refused (%1).</source>
+        <translation>der Secret Service hat abgelehnt (%1).</translation>
+    </message>
+    <message>
+        <source>no D-Bus session bus (%1).</source>
+        <translation>kein D-Bus-Sitzungsbus (%1).</translation>
+    </message>
+    <message>
+        <source>no password for %1 in the keyring.</source>
+        <translation>kein Passwort für %1 im Schlüsselbund.</translation>
+    </message>
+    <message>
+        <source>the Secret Service has no default keyring.</source>
+        <translation>der Secret Service hat keinen Standard-Schlüsselbund.</translation>
+    </message>
+    <message>
+        <source>the Secret Service did not store the password.</source>
+        <translation>der Secret Service hat das Passwort nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>the Secret Service did not give the password out.</source>
+        <translation>der Secret Service hat das Passwort nicht herausgegeben.</translation>
+    </message>
+    <message>
+        <source>the Secret Service did not delete the password.</source>
+        <translation>der Secret Service hat das Passwort nicht gelöscht.</translation>
+    </message>
+</context>
+<context>
+    <name>TBrowserView</name>
+    <message>
+        <source>[The text goes on: %1 bytes in all. Edit source shows all of it.]</source>
+        <translation>[Der Text geht weiter: %1 Bytes insgesamt. „Quelltext bearbeiten“ zeigt ihn ganz.]</translation>
+    </message>
+</context>
+<context>
     <name>TBusyWait</name>
     <message>
         <source>S&amp;top request</source>
         <translation>Anfrage s&amp;toppen</translation>
+    </message>
+</context>
+<context>
+    <name>TCertificateTrust</name>
+    <message>
+        <source>The certificate of %1 was not accepted: %2.</source>
+        <translation>Das Zertifikat von %1 wurde nicht angenommen: %2.</translation>
+    </message>
+    <message>
+        <source>SHA-256 fingerprint of its public key:
+%1
+
+Trust this certificate only when you know it is the server&apos;s own: Quillet will then accept this certificate, and no other, from %2.</source>
+        <translation>SHA-256-Fingerabdruck seines öffentlichen Schlüssels:
+%1
+
+Vertrauen Sie diesem Zertifikat nur, wenn Sie wissen, dass es das des Servers ist: Quillet nimmt dann von %2 dieses Zertifikat an und kein anderes.</translation>
     </message>
 </context>
 <context>
@@ -164,6 +753,54 @@
         <source>%1: %2 properties</source>
         <translation>%1: %2 Eigenschaften</translation>
     </message>
+    <message>
+        <source>Not locked through WebDAV.</source>
+        <translation>Nicht über WebDAV gesperrt.</translation>
+    </message>
+    <message>
+        <source>Locked through WebDAV by you: Quillet&apos;s editor holds the lock while the object is open, and gives it back when the window closes.</source>
+        <translation>Über WebDAV von Ihnen gesperrt: Quillets Editor hält die Sperre, solange das Objekt offen ist, und gibt sie zurück, wenn das Fenster schließt.</translation>
+    </message>
+    <message>
+        <source>Locked through WebDAV by you (this login), perhaps left behind by a program that ended without giving it back.</source>
+        <translation>Über WebDAV von Ihnen (dieser Anmeldung) gesperrt, vielleicht zurückgelassen von einem Programm, das endete, ohne sie zurückzugeben.</translation>
+    </message>
+    <message>
+        <source>Locked through WebDAV by someone else: the server does not say who took the lock, nor when.</source>
+        <translation>Über WebDAV von jemand anderem gesperrt: der Server sagt nicht, wer die Sperre gesetzt hat, noch wann.</translation>
+    </message>
+    <message>
+        <source>Owner, as its taker gave it: %1</source>
+        <translation>Eigentümer, wie ihn der Sperrende angab: %1</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keiner</translation>
+    </message>
+    <message>
+        <source>It ends %1 seconds after it was taken or last refreshed: taken at %2, so it ends at %3 unless it was refreshed since.</source>
+        <translation>Sie endet %1 Sekunden, nachdem sie gesetzt oder zuletzt erneuert wurde: gesetzt um %2, sie endet also um %3, sofern sie seither nicht erneuert wurde.</translation>
+    </message>
+    <message>
+        <source>It ends %1 seconds after it was taken or last refreshed.</source>
+        <translation>Sie endet %1 Sekunden, nachdem sie gesetzt oder zuletzt erneuert wurde.</translation>
+    </message>
+    <message>
+        <source>%1 not done: %2</source>
+        <translation>%1 nicht ausgeführt: %2</translation>
+    </message>
+    <message>
+        <source>Change of %1</source>
+        <translation>Ändern von %1</translation>
+    </message>
+    <message>
+        <source>Adding %1</source>
+        <translation>Hinzufügen von %1</translation>
+    </message>
+    <message>
+        <source>Deleting %1</source>
+        <translation>Löschen von %1</translation>
+    </message>
 </context>
 <context>
     <name>THistoryDialog</name>
@@ -218,6 +855,18 @@
     <message>
         <source>On the server now</source>
         <translation>Jetzt auf dem Server</translation>
+    </message>
+    <message>
+        <source>The revision of %1 could not be read: %2</source>
+        <translation>Die Version vom %1 konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The present source could not be read.</source>
+        <translation>Der jetzige Quelltext konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Restored: the revision of %1 is the source on the server now.</source>
+        <translation>Wiederhergestellt: die Version vom %1 ist jetzt der Quelltext auf dem Server.</translation>
     </message>
 </context>
 <context>
@@ -354,6 +1003,268 @@
         <source>Do &amp;not restore</source>
         <translation>&amp;Nicht wiederherstellen</translation>
     </message>
+    <message>
+        <source>waiting</source>
+        <translation>wartet</translation>
+    </message>
+    <message>
+        <source>not connected to %1.</source>
+        <translation>nicht mit %1 verbunden.</translation>
+    </message>
+    <message>
+        <source>Quillet is now connected to %1 as %2, not to the server and user these came from, so they are no longer sent there:</source>
+        <translation>Quillet ist jetzt mit %1 als %2 verbunden, nicht mit dem Server und Benutzer, von denen diese stammen; sie werden deshalb nicht mehr dorthin gesendet:</translation>
+    </message>
+    <message>
+        <source>the working file %1</source>
+        <translation>die Arbeitsdatei %1</translation>
+    </message>
+    <message>
+        <source>the editor window of %1</source>
+        <translation>das Editorfenster von %1</translation>
+    </message>
+    <message>
+        <source>The working files stay when Quillet ends.</source>
+        <translation>Die Arbeitsdateien bleiben, wenn Quillet endet.</translation>
+    </message>
+    <message>
+        <source>These working files hold changes that were not stored on the server. They stay in %1 after Quillet ends:</source>
+        <translation>Diese Arbeitsdateien enthalten Änderungen, die nicht auf dem Server gespeichert wurden. Sie bleiben in %1, nachdem Quillet endet:</translation>
+    </message>
+    <message>
+        <source>Not connected to %1: no password was given.</source>
+        <translation>Nicht mit %1 verbunden: es wurde kein Passwort angegeben.</translation>
+    </message>
+    <message>
+        <source>The source of %1 was saved in the file &apos;%2&apos; and opened in the editor once before. Quillet cannot see if it was closed again. Do you want to open it once more ?</source>
+        <translation>Der Quelltext von %1 wurde schon einmal in der Datei „%2“ gespeichert und im Editor geöffnet. Quillet kann nicht sehen, ob sie wieder geschlossen wurde. Wollen Sie ihn noch einmal öffnen?</translation>
+    </message>
+    <message>
+        <source>the source of %1 was not read.</source>
+        <translation>der Quelltext von %1 wurde nicht gelesen.</translation>
+    </message>
+    <message>
+        <source>%1 is a File of the type %2, not text: Quillet opens no source for it.</source>
+        <translation>%1 ist ein File vom Typ %2, kein Text: Quillet öffnet keinen Quelltext dafür.</translation>
+    </message>
+    <message>
+        <source>(unknown)</source>
+        <translation>(unbekannt)</translation>
+    </message>
+    <message>
+        <source>The source of %1 could not be read: %2</source>
+        <translation>Der Quelltext von %1 konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>no source available or error executing the editor</source>
+        <translation>kein Quelltext verfügbar oder Fehler beim Starten des Editors</translation>
+    </message>
+    <message>
+        <source>The source of %1 was changed on the server since Quillet last fetched or stored it. Storing now would overwrite that change.</source>
+        <translation>Der Quelltext von %1 wurde auf dem Server geändert, seit Quillet ihn zuletzt geholt oder gespeichert hat. Jetzt zu speichern würde diese Änderung überschreiben.</translation>
+    </message>
+    <message>
+        <source>&amp;Overwrite theirs</source>
+        <translation>Deren Fassung &amp;überschreiben</translation>
+    </message>
+    <message>
+        <source>&amp;Keep mine, do not send</source>
+        <translation>Meine &amp;behalten, nicht senden</translation>
+    </message>
+    <message>
+        <source>&amp;Show theirs</source>
+        <translation>Deren Fassung &amp;zeigen</translation>
+    </message>
+    <message>
+        <source>Saved %1 at %2</source>
+        <translation>%1 um %2 gespeichert</translation>
+    </message>
+    <message>
+        <source>own editor</source>
+        <translation>eigener Editor</translation>
+    </message>
+    <message>
+        <source>TheEditor %1</source>
+        <translation>TheEditor %1</translation>
+    </message>
+    <message>
+        <source>Nothing to store: %1 holds what was last stored.</source>
+        <translation>Nichts zu speichern: %1 enthält, was zuletzt gespeichert wurde.</translation>
+    </message>
+    <message>
+        <source>The working file %1 could not be read.</source>
+        <translation>Die Arbeitsdatei %1 konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The server holds the same text for %1.</source>
+        <translation>Der Server hat für %1 denselben Text.</translation>
+    </message>
+    <message>
+        <source>Forget the open edit of %1? Quillet stops watching its working file %2.</source>
+        <translation>Die offene Bearbeitung von %1 vergessen? Quillet beobachtet seine Arbeitsdatei %2 dann nicht mehr.</translation>
+    </message>
+    <message>
+        <source>Forget the open edit of %1? Its TheEditor window closes.</source>
+        <translation>Die offene Bearbeitung von %1 vergessen? Sein TheEditor-Fenster schließt sich.</translation>
+    </message>
+    <message>
+        <source>The working file %1 holds changes that were not stored. It stays where it is.</source>
+        <translation>Die Arbeitsdatei %1 enthält Änderungen, die nicht gespeichert wurden. Sie bleibt, wo sie ist.</translation>
+    </message>
+    <message>
+        <source>Forgot %1; its working file was removed.</source>
+        <translation>%1 vergessen; seine Arbeitsdatei wurde entfernt.</translation>
+    </message>
+    <message>
+        <source>Renamed %1 to %2</source>
+        <translation>%1 in %2 umbenannt</translation>
+    </message>
+    <message>
+        <source>Finding ...</source>
+        <translation>Suche läuft ...</translation>
+    </message>
+    <message>
+        <source>%1 line found</source>
+        <translation>%1 Zeile gefunden</translation>
+    </message>
+    <message>
+        <source>%1 lines found</source>
+        <translation>%1 Zeilen gefunden</translation>
+    </message>
+    <message>
+        <source>Stopped: %1 so far.</source>
+        <translation>Gestoppt: bis dahin %1.</translation>
+    </message>
+    <message>
+        <source>%1 is not in the tree (any more).</source>
+        <translation>%1 ist (nicht mehr) im Baum.</translation>
+    </message>
+    <message>
+        <source>the text of %1 was not read.</source>
+        <translation>der Text von %1 wurde nicht gelesen.</translation>
+    </message>
+    <message>
+        <source>The text of %1 was not read: %2</source>
+        <translation>Der Text von %1 wurde nicht gelesen: %2</translation>
+    </message>
+    <message>
+        <source>Quillet shows the history of DTML Methods and Documents, Page Templates, Scripts (Python) and Files; %1 is none of them.</source>
+        <translation>Quillet zeigt den Verlauf von DTML Methods und Documents, Page Templates, Scripts (Python) und Files; %1 ist nichts davon.</translation>
+    </message>
+    <message>
+        <source>Quillet shows the history of DTML Methods and Documents, Page Templates, Scripts (Python) and Files; %1 is a %2.</source>
+        <translation>Quillet zeigt den Verlauf von DTML Methods und Documents, Page Templates, Scripts (Python) und Files; %1 ist ein Objekt vom Typ %2.</translation>
+    </message>
+    <message>
+        <source>Restore the revision of %1 of %2? It becomes the object&apos;s source on the server (with the title it had then); the later revisions stay in the history.</source>
+        <translation>Die Version von %1 vom %2 wiederherstellen? Sie wird zum Quelltext des Objekts auf dem Server (mit dem Titel, den es damals hatte); die späteren Versionen bleiben im Verlauf.</translation>
+    </message>
+    <message>
+        <source>The changes not saved in its editor window are replaced by it.</source>
+        <translation>Die nicht gespeicherten Änderungen in seinem Editorfenster werden durch sie ersetzt.</translation>
+    </message>
+    <message>
+        <source>The revision of %1 was not restored: %2</source>
+        <translation>Die Version von %1 wurde nicht wiederhergestellt: %2</translation>
+    </message>
+    <message>
+        <source>Restored %1 to its revision of %2</source>
+        <translation>%1 auf seine Version vom %2 zurückgesetzt</translation>
+    </message>
+    <message>
+        <source>The revision of %1 was restored, but its source could not be read back: its editor window still shows the text it had.</source>
+        <translation>Die Version von %1 wurde wiederhergestellt, aber ihr Quelltext konnte nicht zurückgelesen werden: sein Editorfenster zeigt noch den Text, den es hatte.</translation>
+    </message>
+    <message>
+        <source>The listing of %1 failed: %2</source>
+        <translation>Die Auflistung von %1 ist fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>the listing of %1 did not finish.</source>
+        <translation>die Auflistung von %1 wurde nicht beendet.</translation>
+    </message>
+    <message>
+        <source>another request is running; try again once it ended.</source>
+        <translation>eine andere Anfrage läuft; versuchen Sie es noch einmal, wenn sie beendet ist.</translation>
+    </message>
+    <message>
+        <source>No lock was taken on %1 for editing: %2</source>
+        <translation>Für die Bearbeitung wurde keine Sperre auf %1 gesetzt: %2</translation>
+    </message>
+    <message>
+        <source>%1 is locked through WebDAV by %2, so it opens read-only. The object window&apos;s Lock page shows what the server tells of the lock.</source>
+        <translation>%1 ist über WebDAV gesperrt von %2 und öffnet sich deshalb schreibgeschützt. Die Seite „Sperre“ des Objektfensters zeigt, was der Server über die Sperre mitteilt.</translation>
+    </message>
+    <message>
+        <source>The lock on %1 was not released: %2</source>
+        <translation>Die Sperre auf %1 wurde nicht aufgehoben: %2</translation>
+    </message>
+    <message>
+        <source>The root folder cannot be exported: Zope exports an object from the folder that holds it.</source>
+        <translation>Der Wurzelordner kann nicht exportiert werden: Zope exportiert ein Objekt aus dem Ordner, der es enthält.</translation>
+    </message>
+    <message>
+        <source>Export %1</source>
+        <translation>%1 exportieren</translation>
+    </message>
+    <message>
+        <source>Zope exports (*.zexp);;All files (*)</source>
+        <translation>Zope-Exporte (*.zexp);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The export of %1 was not saved: %2</source>
+        <translation>Der Export von %1 wurde nicht gespeichert: %2</translation>
+    </message>
+    <message>
+        <source>Exported %1 to %2</source>
+        <translation>%1 nach %2 exportiert</translation>
+    </message>
+    <message>
+        <source>Give ID and optional TITLE for new Method</source>
+        <translation>ID und optional TITEL für die neue Method angeben</translation>
+    </message>
+    <message>
+        <source>Give ID and optional TITLE for new Document</source>
+        <translation>ID und optional TITEL für das neue Document angeben</translation>
+    </message>
+    <message>
+        <source>Give ID and optional TITLE for new %1</source>
+        <translation>ID und optional TITEL für das neue Objekt vom Typ %1 angeben</translation>
+    </message>
+    <message>
+        <source>Quillet does not make objects of the kind &apos;%1&apos;.</source>
+        <translation>Quillet legt keine Objekte der Art „%1“ an.</translation>
+    </message>
+    <message>
+        <source>File not found: &apos;%1&apos;</source>
+        <translation>Datei nicht gefunden: „%1“</translation>
+    </message>
+    <message>
+        <source>The %1 %2 was made, but its text was not stored: %3</source>
+        <translation>Das Objekt %2 (%1) wurde angelegt, aber sein Text wurde nicht gespeichert: %3</translation>
+    </message>
+    <message>
+        <source>The %1 %2 was not made: %3</source>
+        <translation>Das Objekt %2 (%1) wurde nicht angelegt: %3</translation>
+    </message>
+    <message>
+        <source>the %1 %2 was made, but its text was not stored.</source>
+        <translation>das Objekt %2 (%1) wurde angelegt, aber sein Text wurde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>the %1 %2 was not made.</source>
+        <translation>das Objekt %2 (%1) wurde nicht angelegt.</translation>
+    </message>
+    <message>
+        <source>You are about to delete object &apos;%1&apos;
+Are you sure ?</source>
+        <translation>Sie sind dabei, das Objekt „%1“ zu löschen.
+Sind Sie sicher?</translation>
+    </message>
+    <message>
+        <source>The object %1 was not deleted: %2</source>
+        <translation>Das Objekt %1 wurde nicht gelöscht: %2</translation>
+    </message>
 </context>
 <context>
     <name>TMoveCopyDialog</name>
@@ -420,6 +1331,41 @@
         <source>Browse</source>
         <translation>Durchsuchen</translation>
     </message>
+    <message>
+        <source>Must have id !</source>
+        <translation>Eine ID ist nötig!</translation>
+    </message>
+</context>
+<context>
+    <name>TOpenEdits</name>
+    <message>
+        <source>unchanged</source>
+        <translation>unverändert</translation>
+    </message>
+    <message>
+        <source>modified</source>
+        <translation>geändert</translation>
+    </message>
+    <message>
+        <source>stored %1</source>
+        <translation>gespeichert %1</translation>
+    </message>
+    <message>
+        <source>refused: %1</source>
+        <translation>abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>held back</source>
+        <translation>zurückgehalten</translation>
+    </message>
+    <message>
+        <source>held back: %1</source>
+        <translation>zurückgehalten: %1</translation>
+    </message>
+    <message>
+        <source>changed on the server</source>
+        <translation>auf dem Server geändert</translation>
+    </message>
 </context>
 <context>
     <name>TOpenEditsPanel</name>
@@ -481,6 +1427,13 @@
     <message>
         <source>Password</source>
         <translation>Passwort</translation>
+    </message>
+</context>
+<context>
+    <name>TQuilletApplication</name>
+    <message>
+        <source>Unknown error.</source>
+        <translation>Unbekannter Fehler.</translation>
     </message>
 </context>
 <context>
@@ -665,6 +1618,14 @@
         <source>Background colour</source>
         <translation>Hintergrundfarbe</translation>
     </message>
+    <message>
+        <source>New server</source>
+        <translation>Neuer Server</translation>
+    </message>
+    <message>
+        <source>New server %1</source>
+        <translation>Neuer Server %1</translation>
+    </message>
 </context>
 <context>
     <name>TTheEditor</name>
@@ -840,6 +1801,10 @@
         <source>Read-only: %1 is locked through WebDAV by %2.</source>
         <translation>Nur lesbar: %1 ist über WebDAV von %2 gesperrt.</translation>
     </message>
+    <message>
+        <source>Text has changed and is not yet saved. Do you want to save it before closing ?</source>
+        <translation>Der Text wurde geändert und ist noch nicht gespeichert. Wollen Sie ihn vor dem Schließen speichern?</translation>
+    </message>
 </context>
 <context>
     <name>TTheirsDialog</name>
@@ -878,6 +1843,53 @@
     <message>
         <source>&amp;Close</source>
         <translation>Schl&amp;ießen</translation>
+    </message>
+</context>
+<context>
+    <name>TWorkbench</name>
+    <message>
+        <source>Stopped at %1</source>
+        <translation>Gestoppt um %1</translation>
+    </message>
+    <message>
+        <source>Stopped at %1: %2</source>
+        <translation>Gestoppt um %1: %2</translation>
+    </message>
+    <message>
+        <source>The lock Quillet took on %1 for the store was not released: %2 It ends by itself within ten minutes.</source>
+        <translation>Die Sperre, die Quillet für das Speichern auf %1 gesetzt hat, wurde nicht aufgehoben: %2 Sie endet von selbst innerhalb von zehn Minuten.</translation>
+    </message>
+    <message>
+        <source>The source of %1 was not stored: this window shows it read-only.</source>
+        <translation>Der Quelltext von %1 wurde nicht gespeichert: dieses Fenster zeigt ihn schreibgeschützt.</translation>
+    </message>
+    <message>
+        <source>The source of %1 was not stored: the object is no longer known (it was deleted, or Quillet connected to another server).</source>
+        <translation>Der Quelltext von %1 wurde nicht gespeichert: das Objekt ist nicht mehr bekannt (es wurde gelöscht, oder Quillet hat sich mit einem anderen Server verbunden).</translation>
+    </message>
+    <message>
+        <source>the source of %1 was not stored.</source>
+        <translation>der Quelltext von %1 wurde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The source of %1 was not stored: %2</source>
+        <translation>Der Quelltext von %1 wurde nicht gespeichert: %2</translation>
+    </message>
+    <message>
+        <source>The object %1 was not moved: %2</source>
+        <translation>Das Objekt %1 wurde nicht verschoben: %2</translation>
+    </message>
+    <message>
+        <source>The object %1 was not copied: %2</source>
+        <translation>Das Objekt %1 wurde nicht kopiert: %2</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted into %1: %2</source>
+        <translation>In %1 wurde nichts eingefügt: %2</translation>
+    </message>
+    <message>
+        <source>The object %1 was not renamed to %2: %3</source>
+        <translation>Das Objekt %1 wurde nicht in %2 umbenannt: %3</translation>
     </message>
 </context>
 </TS>
