@@ -565,6 +565,10 @@
         <source>the Secret Service did not delete the password.</source>
         <translation>der Secret Service hat das Passwort nicht gelöscht.</translation>
     </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
 </context>
 <context>
     <name>TBrowserView</name>
@@ -800,6 +804,30 @@ Vertrauen Sie diesem Zertifikat nur, wenn Sie wissen, dass es das des Servers is
     <message>
         <source>Deleting %1</source>
         <translation>Löschen von %1</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>meta type</source>
+        <translation>Metatyp</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>last edit</source>
+        <translation>letzte Änderung</translation>
+    </message>
+    <message>
+        <source>filename</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>content type</source>
+        <translation>Inhaltstyp</translation>
     </message>
 </context>
 <context>

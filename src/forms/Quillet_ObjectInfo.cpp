@@ -102,10 +102,11 @@ TFormObject::TFormObject(QWidget *parent)
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { PageChange(index); });
 
-    InfoLabels = {"", "id", "title", "meta type", "size", "last edit", "filename", "content type"};
+    InfoLabels = {"",          QT_TR_NOOP("id"),        QT_TR_NOOP("title"),    QT_TR_NOOP("meta type"),
+                  QT_TR_NOOP("size"), QT_TR_NOOP("last edit"), QT_TR_NOOP("filename"), QT_TR_NOOP("content type")};
     InfoValues.assign(kRows, std::string());
     for (int row = 0; row < kRows; ++row) {
-        Info->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(InfoLabels[row])));
+        Info->setItem(row, 0, new QTableWidgetItem(InfoLabels[row].empty() ? QString() : tr(InfoLabels[row].c_str())));
         Info->setItem(row, 1, new QTableWidgetItem(QString()));
     }
     // The first row holds nothing: it is not shown.  The labels' column is

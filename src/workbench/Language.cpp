@@ -113,6 +113,7 @@ const TReason kReasons[] = {
     {QT_TRANSLATE_NOOP("Reasons", "Cannot reach %1")},
     {QT_TRANSLATE_NOOP("Reasons", "Certificate of %1 not trusted")},
     {QT_TRANSLATE_NOOP("Reasons", "Login refused")},
+    {QT_TRANSLATE_NOOP("Reasons", "Cancelled")},
     {QT_TRANSLATE_NOOP("Reasons", "The probe could not be installed")},
     // What a request is doing (the progress label).
     {QT_TRANSLATE_NOOP("Reasons", "Calling %1")},

@@ -7,6 +7,7 @@
 #include "Session.h"
 
 #include "forms/Quillet_FindInFolder.h"
+#include "workbench/Language.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -166,6 +167,30 @@ TEST_F(LanguageTest, GermanLocaleTranslatesWhatTheWindowsSay_DoubleOnly) {
 
 TEST_F(LanguageTest, EnglishLocaleKeepsWhatTheWindowsSay_DoubleOnly) {
     ExpectSayings(QLocale(QLocale::English, QLocale::UnitedStates), false);
+}
+
+// The reasons the layers beneath give, as the windows show them: a pattern's
+// fixed words translated, a reason inside a reason too, and the names and
+// the server's words in them as they came (a % or a pattern's words among
+// them included); a text of no pattern as it is.  Without a catalogue each
+// comes out as it went in.
+TEST_F(LanguageTest, ReasonsAreToldInTheWindowsLanguageAndTheServersWordsStay) {
+    const std::vector<std::pair<std::string, std::string>> reasons = {
+        {"the server answered 404.", "der Server antwortete 404."},
+        {"the server answered 400 (Bad %1 request).", "der Server antwortete 400 (Bad %1 request)."},
+        {"the server reported a fault (Login refused).", "der Server meldete einen Fehler (Login refused)."},
+        {"The properties could not be read: propertyMap: the server did not answer.",
+         "Die Eigenschaften konnten nicht gelesen werden: propertyMap: der Server hat nicht geantwortet."},
+        {"Listing /a/b ... 12 KB of 40 KB received", "/a/b wird aufgelistet ... 12 KB von 40 KB empfangen"},
+        {"Reading /a [x] (y) ... 812 bytes received", "/a [x] (y) wird gelesen ... 812 Bytes empfangen"},
+        {"Zope said something of its own.", "Zope said something of its own."},
+    };
+    ASSERT_TRUE(Restart(QLocale(QLocale::German, QLocale::Germany)));
+    for (const auto &[english, german] : reasons)
+        EXPECT_EQ(ReasonText(english), german);
+    RemoveTranslations();
+    for (const auto &[english, german] : reasons)
+        EXPECT_EQ(ReasonText(english), english);
 }
 
 // The catalogue as lupdate left it at build time: every text of the
