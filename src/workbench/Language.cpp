@@ -205,7 +205,7 @@ const std::vector<TPattern> &Patterns() {
             for (auto m = place.globalMatch(text); m.hasNext();) {
                 const auto found = m.next();
                 expression += QRegularExpression::escape(text.mid(at, found.capturedStart() - at)) +
-                              QStringLiteral("(.+?)");
+                              QStringLiteral("(.*?)");
                 p.Fixed += int(found.capturedStart() - at);
                 p.Numbers.push_back(found.captured(1).toInt());
                 at = found.capturedEnd();
