@@ -831,6 +831,181 @@ Vertrauen Sie diesem Zertifikat nur, wenn Sie wissen, dass es das des Servers is
     </message>
 </context>
 <context>
+    <name>THelpPage</name>
+    <message>
+        <source>version is 0.5B</source>
+        <translation>Version 0.5B</translation>
+    </message>
+    <message>
+        <source>Quillet makes working on the visual part of a Zope site easier.</source>
+        <translation>Quillet erleichtert die Arbeit am sichtbaren Teil einer Zope-Site.</translation>
+    </message>
+    <message>
+        <source>edit DTML Methods and DTML Documents with the editor you like best</source>
+        <translation>DTML Methods und DTML Documents mit dem Editor bearbeiten, den Sie am liebsten haben</translation>
+    </message>
+    <message>
+        <source>see at once how the server renders a page, in the built-in browser</source>
+        <translation>im eingebauten Browser sofort sehen, wie der Server eine Seite darstellt</translation>
+    </message>
+    <message>
+        <source>copy and move objects by dragging them in the tree</source>
+        <translation>Objekte kopieren und verschieben, indem Sie sie im Baum ziehen</translation>
+    </message>
+    <message>
+        <source>What you need</source>
+        <translation>Was Sie brauchen</translation>
+    </message>
+    <message>
+        <source>Linux with Qt 6 and Qt WebEngine</source>
+        <translation>Linux mit Qt 6 und Qt WebEngine</translation>
+    </message>
+    <message>
+        <source>a Zope server, 5.13 or 6.2, with XML-RPC on or off: where the server has it off (Zope 6.2 and later do unless their configuration says &lt;code&gt;enable-xmlrpc on&lt;/code&gt;), Quillet works over plain HTTP as the ZMI does, and says so in the status bar</source>
+        <translation>einen Zope-Server, 5.13 oder 6.2, mit XML-RPC ein- oder ausgeschaltet: wo der Server es abgeschaltet hat (Zope 6.2 und neuer tun das, sofern ihre Konfiguration nicht &lt;code&gt;enable-xmlrpc on&lt;/code&gt; sagt), arbeitet Quillet wie das ZMI über einfaches HTTP und sagt das in der Statusleiste</translation>
+    </message>
+    <message>
+        <source>an editor program of your choice, named in the settings, unless you use the built-in TheEditor</source>
+        <translation>ein Editorprogramm Ihrer Wahl, in den Einstellungen angegeben, sofern Sie nicht den eingebauten TheEditor verwenden</translation>
+    </message>
+    <message>
+        <source>The settings are kept in &lt;code&gt;settings.ini&lt;/code&gt; beside the program, or in &lt;code&gt;~/.config/Quillet/settings.ini&lt;/code&gt;, or in the file given with &lt;code&gt;--settings FILE&lt;/code&gt;. Working files go to a directory of their own under &lt;code&gt;$TEMP&lt;/code&gt;, &lt;code&gt;$TMPDIR&lt;/code&gt; or &lt;code&gt;/tmp&lt;/code&gt;, which is removed again when Quillet ends.</source>
+        <translation>Die Einstellungen stehen in &lt;code&gt;settings.ini&lt;/code&gt; neben dem Programm, in &lt;code&gt;~/.config/Quillet/settings.ini&lt;/code&gt; oder in der mit &lt;code&gt;--settings DATEI&lt;/code&gt; angegebenen Datei. Arbeitsdateien kommen in ein eigenes Verzeichnis unter &lt;code&gt;$TEMP&lt;/code&gt;, &lt;code&gt;$TMPDIR&lt;/code&gt; oder &lt;code&gt;/tmp&lt;/code&gt;, das wieder entfernt wird, wenn Quillet endet.</translation>
+    </message>
+    <message>
+        <source>Getting started</source>
+        <translation>Erste Schritte</translation>
+    </message>
+    <message>
+        <source>Start the program: the settings window comes first. Enter the server&apos;s host, port, user name and password and the folder to start from. Save keeps the settings, Connect talks to the server.</source>
+        <translation>Starten Sie das Programm: zuerst kommt das Einstellungsfenster. Geben Sie Host, Port, Benutzername und Passwort des Servers und den Ordner an, mit dem begonnen wird. „Speichern“ bewahrt die Einstellungen auf, „Verbinden“ spricht mit dem Server.</translation>
+    </message>
+    <message>
+        <source>When it connects, Quillet looks for the DTML Document &lt;code&gt;QuilletProbe&lt;/code&gt; in the starting folder and installs it if it is not there. The probe collects the data of all objects of a folder on the server and hands it over in one answer, where plain XML-RPC would need several calls for every object.</source>
+        <translation>Beim Verbinden sucht Quillet im Startordner das DTML Document &lt;code&gt;QuilletProbe&lt;/code&gt; und installiert es, wenn es fehlt. Die Sonde sammelt auf dem Server die Daten aller Objekte eines Ordners und übergibt sie in einer Antwort, wo einfaches XML-RPC für jedes Objekt mehrere Aufrufe bräuchte.</translation>
+    </message>
+    <message>
+        <source>Editors</source>
+        <translation>Editoren</translation>
+    </message>
+    <message>
+        <source>Choose the kind of editor in the settings. Every source you open gets its own temporary file and its own editor, so you can work on several at once.</source>
+        <translation>Wählen Sie die Art des Editors in den Einstellungen. Jeder Quelltext, den Sie öffnen, bekommt eine eigene temporäre Datei und einen eigenen Editor; so können Sie an mehreren zugleich arbeiten.</translation>
+    </message>
+    <message>
+        <source>With an outside editor Quillet looks at the times of its temporary files every few seconds and sends a file that changed back to the object it came from.</source>
+        <translation>Mit einem externen Editor sieht Quillet alle paar Sekunden nach den Zeiten seiner temporären Dateien und schickt eine geänderte Datei an das Objekt zurück, von dem sie stammt.</translation>
+    </message>
+    <message>
+        <source>The built-in editor TheEditor is fully integrated: Quillet knows which window holds which source, and the text goes to the server straight from memory when you choose Save (Ctrl+S). It colours DTML, Page Templates, HTML, Python, CSS and JavaScript, in colours that suit the background you chose. Ctrl+F opens a find bar: Return or F3 goes to the next match, Shift+Return or Shift+F3 to the previous one, and Esc closes it.</source>
+        <translation>Der eingebaute Editor TheEditor ist ganz eingebunden: Quillet weiß, welches Fenster welchen Quelltext enthält, und der Text geht direkt aus dem Speicher an den Server, wenn Sie „Speichern“ (Strg+S) wählen. Er färbt DTML, Page Templates, HTML, Python, CSS und JavaScript ein, in Farben, die zum gewählten Hintergrund passen. Strg+F öffnet eine Suchleiste: Eingabe oder F3 geht zur nächsten Fundstelle, Umschalt+Eingabe oder Umschalt+F3 zur vorigen, und Esc schließt sie.</translation>
+    </message>
+    <message>
+        <source>With the option &quot;show page in browser after save&quot; the browser shows the page anew after every store.</source>
+        <translation>Mit der Option „Seite nach dem Speichern im Browser zeigen“ zeigt der Browser die Seite nach jedem Speichern neu.</translation>
+    </message>
+    <message>
+        <source>The status bar</source>
+        <translation>Die Statusleiste</translation>
+    </message>
+    <message>
+        <source>From left to right: the server you are connected to; the number of objects found so far (it grows as you open folders); the total size of those objects (not implemented yet); and the time the last XML-RPC or HTTP call took, in seconds:milliseconds, which tells you how fast the connection is.</source>
+        <translation>Von links nach rechts: der Server, mit dem Sie verbunden sind; die Zahl der bisher gefundenen Objekte (sie wächst, wenn Sie Ordner öffnen); die Gesamtgröße dieser Objekte (noch nicht umgesetzt); und die Dauer des letzten XML-RPC- oder HTTP-Aufrufs in Sekunden:Millisekunden, die zeigt, wie schnell die Verbindung ist.</translation>
+    </message>
+    <message>
+        <source>Using it</source>
+        <translation>Bedienung</translation>
+    </message>
+    <message>
+        <source>a click on an object shows it in the browser</source>
+        <translation>ein Klick auf ein Objekt zeigt es im Browser</translation>
+    </message>
+    <message>
+        <source>a double click opens it: a folder shows its contents, a method or document opens in the editor</source>
+        <translation>ein Doppelklick öffnet es: ein Ordner zeigt seinen Inhalt, eine Method oder ein Document öffnet sich im Editor</translation>
+    </message>
+    <message>
+        <source>the right mouse button on the tree gives the object&apos;s commands</source>
+        <translation>die rechte Maustaste im Baum bietet die Befehle des Objekts</translation>
+    </message>
+    <message>
+        <source>the right mouse button in the browser gives the browser&apos;s own menu</source>
+        <translation>die rechte Maustaste im Browser bietet das eigene Menü des Browsers</translation>
+    </message>
+    <message>
+        <source>Keys in the tree</source>
+        <translation>Tasten im Baum</translation>
+    </message>
+    <message>
+        <source>the arrow keys move through the tree</source>
+        <translation>die Pfeiltasten bewegen sich durch den Baum</translation>
+    </message>
+    <message>
+        <source>Del deletes an object</source>
+        <translation>Entf löscht ein Objekt</translation>
+    </message>
+    <message>
+        <source>Return opens the object, as a double click does</source>
+        <translation>Eingabe öffnet das Objekt wie ein Doppelklick</translation>
+    </message>
+    <message>
+        <source>Insert adds a new object</source>
+        <translation>Einfg fügt ein neues Objekt hinzu</translation>
+    </message>
+    <message>
+        <source>Alt+O opens the Options menu</source>
+        <translation>Alt+O öffnet das Menü „Optionen“</translation>
+    </message>
+    <message>
+        <source>How it works</source>
+        <translation>Wie es arbeitet</translation>
+    </message>
+    <message>
+        <source>Sources are read and stored, and objects created and deleted, with XML-RPC calls; the probe is requested with plain HTTP. The icons are drawn by Quillet itself, and a meta type without an icon of its own gets the question mark. The browser is Qt WebEngine in a pane of the main window.</source>
+        <translation>Quelltexte werden mit XML-RPC-Aufrufen gelesen und gespeichert, Objekte angelegt und gelöscht; die Sonde wird mit einfachem HTTP abgefragt. Die Symbole zeichnet Quillet selbst, und ein Metatyp ohne eigenes Symbol bekommt das Fragezeichen. Der Browser ist Qt WebEngine in einem Bereich des Hauptfensters.</translation>
+    </message>
+    <message>
+        <source>The tree holds only the levels you have opened so far: each double click fetches the objects inside. For every object Quillet keeps the data it was given, together with its editing state and last edit.</source>
+        <translation>Der Baum enthält nur die Ebenen, die Sie bisher geöffnet haben: jeder Doppelklick holt die Objekte darin. Zu jedem Objekt bewahrt Quillet die Daten auf, die es bekam, zusammen mit seinem Bearbeitungszustand und seiner letzten Änderung.</translation>
+    </message>
+    <message>
+        <source>Working files and TheEditor windows keep hold of the object they were opened for, also when folders above it are listed again or objects are added or deleted.</source>
+        <translation>Arbeitsdateien und TheEditor-Fenster bleiben bei dem Objekt, für das sie geöffnet wurden, auch wenn Ordner darüber neu aufgelistet oder Objekte hinzugefügt oder gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>Current issues</source>
+        <translation>Bekannte Einschränkungen</translation>
+    </message>
+    <message>
+        <source>the probe&apos;s line for the modification time holds a placeholder, because the server&apos;s modification-time expression failed on one server; the &quot;last edit&quot; row shows that placeholder</source>
+        <translation>die Zeile der Sonde für die Änderungszeit enthält einen Platzhalter, weil der Ausdruck des Servers für die Änderungszeit auf einem Server scheiterte; die Zeile „letzte Änderung“ zeigt diesen Platzhalter</translation>
+    </message>
+    <message>
+        <source>the modification time is kept as text, just as the probe delivers it</source>
+        <translation>die Änderungszeit wird als Text aufbewahrt, so wie die Sonde sie liefert</translation>
+    </message>
+    <message>
+        <source>an editor program that cannot be started is reported in an error box; TheEditor needs no outside program at all</source>
+        <translation>ein Editorprogramm, das sich nicht starten lässt, wird in einem Fehlerfenster gemeldet; TheEditor braucht gar kein externes Programm</translation>
+    </message>
+    <message>
+        <source>Quillet does not see whether an outside editor is still open on a file</source>
+        <translation>Quillet sieht nicht, ob ein externer Editor eine Datei noch offen hat</translation>
+    </message>
+    <message>
+        <source>the object window is not updated when an object&apos;s data changes; click the object again</source>
+        <translation>das Objektfenster wird nicht aktualisiert, wenn sich die Daten eines Objekts ändern; klicken Sie das Objekt erneut an</translation>
+    </message>
+    <message>
+        <source>Future</source>
+        <translation>Zukunft</translation>
+    </message>
+    <message>
+        <source>On the wish list: object properties, security and roles, more kinds of objects, icons fetched from the server, dragging files from and to the desktop, cancelling a pending call, file transfer to the server, and selecting in the tree the object of the page shown in the browser.</source>
+        <translation>Auf der Wunschliste: Objekteigenschaften, Sicherheit und Rollen, weitere Objektarten, vom Server geholte Symbole, Dateien vom und zum Desktop ziehen, einen laufenden Aufruf abbrechen, Dateiübertragung zum Server und im Baum das Objekt der im Browser gezeigten Seite auswählen.</translation>
+    </message>
+</context>
+<context>
     <name>THistoryDialog</name>
     <message>
         <source>History of %1</source>

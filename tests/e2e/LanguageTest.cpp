@@ -7,6 +7,7 @@
 #include "Session.h"
 
 #include "forms/Quillet_FindInFolder.h"
+#include "forms/Quillet_TextFiles.h"
 #include "workbench/Language.h"
 
 #include <QAction>
@@ -50,6 +51,13 @@ std::vector<TCaption> WindowCaptions() {
         {"exit button", [] { return Settings->Exit->text(); }, "E&xit", "&Beenden"},
         {"HTTPS box", [] { return Settings->UseHttps->text(); }, "Use HTTPS", "HTTPS verwenden"},
         {"editor page", [] { return Settings->PageControl->tabText(2); }, "TheEditor", "TheEditor"},
+        {"help page's first heading",
+         [] {
+             const QString page = QString::fromStdString(HelpPageText());
+             const qsizetype at = page.indexOf(QStringLiteral("<h3>")) + 4;
+             return page.mid(at, page.indexOf(QStringLiteral("</h3>"), at) - at);
+         },
+         "What you need", "Was Sie brauchen"},
         // Qt's own, for its dialogs' standard buttons.
         {"Qt's cancel", [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); }, "Cancel",
          "Abbrechen"},
