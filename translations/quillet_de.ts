@@ -569,6 +569,10 @@
         <source>Cancelled</source>
         <translation>Abgebrochen</translation>
     </message>
+    <message>
+        <source>%1 byte</source>
+        <translation>%1 Byte</translation>
+    </message>
 </context>
 <context>
     <name>TBrowserView</name>
@@ -828,6 +832,10 @@ Vertrauen Sie diesem Zertifikat nur, wenn Sie wissen, dass es das des Servers is
     <message>
         <source>content type</source>
         <translation>Inhaltstyp</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
     </message>
 </context>
 <context>

@@ -199,7 +199,7 @@ void TMainForm::FillInChildren(QTreeWidgetItem *node, const std::vector<TProbeEn
         }
     }
     SetPanelText(1, S(tr("Total objects: %1").arg(Q(IntToText(Nodes)))));
-    SetPanelText(2, S(tr("Total size: %1").arg(Q(SizeText(totalSize)))));
+    SetPanelText(2, S(tr("Total size: %1").arg(Q(ReasonText(SizeText(totalSize))))));
     // The object shown beside the tree may be one of them.
     if (FormObject && ShownSerial != 0)
         if (QTreeWidgetItem *shownNode = NodeOf(ShownSerial); shownNode && shownNode->parent() == node)
@@ -221,7 +221,7 @@ void TMainForm::FillChildren(QTreeWidgetItem *node, const std::vector<TProbeEntr
         node->addChildren(batch);
         batch.clear();
         SetPanelText(1, S(tr("Total objects: %1").arg(Q(IntToText(Nodes)))));
-        SetPanelText(2, S(tr("Total size: %1").arg(Q(SizeText(totalSize)))));
+        SetPanelText(2, S(tr("Total size: %1").arg(Q(ReasonText(SizeText(totalSize))))));
     };
     QElapsedTimer slice;
     slice.start();
@@ -348,6 +348,6 @@ void TMainForm::MergeEntries(QTreeWidgetItem *node, const std::vector<TProbeEntr
         totalSize += ShowEntry(child, e);
     }
     SetPanelText(1, S(tr("Total objects: %1").arg(Q(IntToText(Nodes)))));
-    SetPanelText(2, S(tr("Total size: %1").arg(Q(SizeText(totalSize)))));
+    SetPanelText(2, S(tr("Total size: %1").arg(Q(ReasonText(SizeText(totalSize))))));
     ShowFolderLocks(node);
 }

@@ -437,7 +437,7 @@ void TFormObject::ShowObject(const TItem &item) {
                   item.Id,
                   item.Title,
                   item.MetaType,
-                  IntToText(item.Size) + " bytes",
+                  S(tr("%1 bytes").arg(Q(IntToText(item.Size)))),
                   item.DateTime,
                   item.EditFile,
                   item.ContentType};

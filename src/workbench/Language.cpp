@@ -37,6 +37,7 @@ const TReason kReasons[] = {
     {QT_TRANSLATE_NOOP("Reasons", "%1 ... %2 of %3 received"), "123"},
     {QT_TRANSLATE_NOOP("Reasons", "%1 ... %2 received"), "12"},
     {QT_TRANSLATE_NOOP("Reasons", "%1 bytes")},
+    {QT_TRANSLATE_NOOP("Reasons", "%1 byte")},
     // Answers that are no success (net/Reasons).
     {QT_TRANSLATE_NOOP("Reasons", "the server refused the login (401 Unauthorized).")},
     {QT_TRANSLATE_NOOP("Reasons", "the server answered %1 without a body.")},
