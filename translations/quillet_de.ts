@@ -573,6 +573,10 @@
         <source>%1 byte</source>
         <translation>%1 Byte</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>„%1“ ist keine gültige ganze Zahl</translation>
+    </message>
 </context>
 <context>
     <name>TBrowserView</name>

@@ -168,6 +168,7 @@ const TReason kReasons[] = {
     {QT_TRANSLATE_NOOP("Reasons", "Cannot run program '%1': %2"), "2"},
     {QT_TRANSLATE_NOOP("Reasons", "the program failed to start")},
     {QT_TRANSLATE_NOOP("Reasons", "Range check error")},
+    {QT_TRANSLATE_NOOP("Reasons", "'%1' is not a valid integer value")},
     {QT_TRANSLATE_NOOP("Reasons", "The cryptographic library could not be initialised")},
     {QT_TRANSLATE_NOOP("Reasons", "The saved password was not read from the keyring: %1"), "1"},
     {QT_TRANSLATE_NOOP("Reasons", "the Secret Service did not answer within %1 seconds.")},
