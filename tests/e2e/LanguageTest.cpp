@@ -7,6 +7,7 @@
 #include "Session.h"
 
 #include "forms/Quillet_FindInFolder.h"
+#include "forms/Quillet_OpenEdits.h"
 #include "forms/Quillet_TextFiles.h"
 #include "workbench/Language.h"
 
@@ -21,7 +22,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTreeWidget>
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -134,6 +137,29 @@ protected:
                  return MainForm->PanelText(4);
              },
              "Login refused", "Anmeldung abgelehnt"},
+            // The workbench's warning, and the open edits' state with the
+            // reason in it.
+            {"a store refused",
+             [=](LanguageTest &t) {
+                 MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
+                 t.SelectPath("/a/m");
+                 MainForm->TreeViewDblClick();
+                 if (MainForm->Editors.empty())
+                     return std::string("(no editor window)");
+                 TTheEditor *w = MainForm->Editors.front();
+                 t.Zope().LockAs("/a/m");
+                 w->Memo->selectAll();
+                 w->Memo->insertPlainText(QStringLiteral("<p>n</p>\n"));
+                 w->SaveClick();
+                 QTreeWidget *edits = MainForm->OpenEdits->EditsList;
+                 return lastMessage(t) + "\n" +
+                        (edits->topLevelItemCount() ? edits->topLevelItem(0)->text(3).toStdString() : "(no row)");
+             },
+             "The source of /a/m was not stored: the server answered with an error page (This DTML Method is "
+             "locked.).\nrefused: the server answered with an error page (This DTML Method is locked.)",
+             "Der Quelltext von /a/m wurde nicht gespeichert: der Server antwortete mit einer Fehlerseite (This DTML "
+             "Method is locked.).\nabgelehnt: der Server antwortete mit einer Fehlerseite (This DTML Method is "
+             "locked.)"},
             {"the find window's count",
              [](LanguageTest &t) {
                  t.SelectPath("/a");
