@@ -12,6 +12,7 @@
 #include "lib/inifilelib.h"
 #include "lib/StringLib.h"
 #include "net/httplib.h"
+#include "workbench/Language.h"
 
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -146,12 +147,12 @@ bool TQuilletApplication::notify(QObject *receiver, QEvent *event) {
     } catch (const std::exception &e) {
         ShowException(e);
     } catch (...) {
-        ShowErrorBox("Unknown error.");
+        ShowErrorBox(QCoreApplication::translate("TQuilletApplication", "Unknown error.").toStdString());
     }
     return false;
 }
 
-void TQuilletApplication::ShowException(const std::exception &e) { ShowErrorBox(ErrorBoxText(e.what())); }
+void TQuilletApplication::ShowException(const std::exception &e) { ShowErrorBox(ErrorBoxText(ReasonText(e.what()))); }
 
 void CreateWindows(const std::string &settingsPath) {
     SettingsFile = new TSettingsFile(settingsPath);

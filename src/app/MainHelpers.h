@@ -2,6 +2,7 @@
 // Small helpers shared by the main window's units.
 
 #include "forms/QtText.h"
+#include "workbench/Language.h"
 #include "lib/StringLib.h"
 #include "net/xmlrpclib.h"
 

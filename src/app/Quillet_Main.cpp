@@ -184,7 +184,7 @@ void TMainForm::FormCreate() {
     Bench.SetHost(this);
     Session.Hooks.Starting = [this](TCallKind) {
         setCursor(Qt::WaitCursor);
-        SetPanelText(3, "waiting");
+        SetPanelText(3, S(tr("waiting")));
         Panels[3]->setToolTip(tr("A request to the server is running"));
     };
     // Requests run on a worker thread; the window goes on painting and can
@@ -201,7 +201,7 @@ void TMainForm::FormCreate() {
                                   .arg(client.Elapsed < 0 ? 0.0 : client.Elapsed, 0, 'f', 3));
         unsetCursor();
     };
-    Session.Hooks.ReaderMessage = [](const std::string &text) { ShowMessage(text); };
+    Session.Hooks.ReaderMessage = [](const std::string &text) { ShowMessage(ReasonText(text)); };
 
     WatchTimer = new QTimer(this);
     WatchTimer->setObjectName(QStringLiteral("WatchTimer"));
@@ -271,7 +271,7 @@ void TMainForm::FormActivate() {
         return;
     WatchTimer->start();
     if (Settings && !Settings->PasswordNote.empty())
-        SetPanelText(4, Settings->PasswordNote);
+        SetPanelText(4, ReasonText(Settings->PasswordNote));
     if (ConnectAtStart)
         ConnectToServer();
     else if (Settings && EditSettings() == mrConnect)

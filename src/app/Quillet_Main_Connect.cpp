@@ -58,7 +58,7 @@ void TMainForm::CallXmlRpc(const std::string &path, const std::string &request, 
 void TMainForm::CallHttp(const std::string &path, std::string &answer) { answer = Session.Get(path); }
 
 int32_t TMainForm::ParsRawToParams() {
-    return ::ParsRawToParams(Response, Params, [](const std::string &text) { ShowMessage(text); });
+    return ::ParsRawToParams(Response, Params, [](const std::string &text) { ShowMessage(ReasonText(text)); });
 }
 
 // ---------------------------------------------------------------------------
@@ -96,7 +96,7 @@ bool TMainForm::ConnectOnce() {
         if ((root = NodeOf(rootSerial)))
             DeleteNode(root);
         TreeView->setEnabled(false);
-        SetPanelText(4, StoppedNote("not connected to " + address + "."));
+        SetPanelText(4, StoppedNote(Fill(tr("not connected to %1."), {address})));
         Panels[4]->setToolTip(QString());
         return false;
     }
@@ -104,7 +104,7 @@ bool TMainForm::ConnectOnce() {
         return false;
     if (outcome.Listing.Result == xrOk)
         FillChildren(root, outcome.Listing.Entries);
-    const std::string said = outcome.Problem.empty() ? outcome.Note : outcome.Problem;
+    const std::string said = ReasonText(outcome.Problem.empty() ? outcome.Note : outcome.Problem);
     SetPanelText(4, said.empty() ? " " : said);
     Panels[4]->setToolTip(PlainToolTip(said));
 
@@ -163,13 +163,14 @@ std::string TMainForm::ConnectionKey(const TServer &server) { return server.Host
 
 void TMainForm::TellOrphaned(const TServer &server, const std::vector<std::string> &files,
                              const std::vector<std::string> &windows) {
-    std::string text = "Quillet is now connected to " + server.HostPort() + " as " + server.UserName +
-                       ", not to the server and user these came from, so they are no longer sent there:";
+    std::string text = Fill(tr("Quillet is now connected to %1 as %2, not to the server and user these came from, so "
+                               "they are no longer sent there:"),
+                            {server.HostPort(), server.UserName});
     for (const std::string &f : files)
-        text += "\n  the working file " + WorkDir + "/" + f;
+        text += "\n  " + Fill(tr("the working file %1"), {WorkDir + "/" + f});
     for (const std::string &w : windows)
-        text += "\n  the editor window of " + w;
-    text += "\nThe working files stay when Quillet ends.";
+        text += "\n  " + Fill(tr("the editor window of %1"), {w});
+    text += "\n" + S(tr("The working files stay when Quillet ends."));
     Prompts().Message(this, TMessageRequest{text, TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
 }
 
@@ -177,8 +178,9 @@ void TMainForm::TellKeptWorkFiles() {
     const std::vector<std::string> kept = Session.WorkFilesToKeep();
     if (kept.empty())
         return;
-    std::string text = "These working files hold changes that were not stored on the server. They stay in " +
-                       WorkDir + " after Quillet ends:";
+    std::string text = Fill(tr("These working files hold changes that were not stored on the server. They stay in %1 "
+                               "after Quillet ends:"),
+                            {WorkDir});
     for (const std::string &f : kept)
         text += "\n  " + f;
     Prompts().Message(this, TMessageRequest{text, TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
@@ -224,7 +226,7 @@ void TMainForm::ConnectToProfile(const std::string &name) {
     if (settings.Password.empty()) {
         const std::optional<TLoginAnswer> login = Prompts().Login(this, TLoginRequest{settings.Server().HostPort(), name});
         if (!login) {
-            SetPanelText(4, "Not connected to " + name + ": no password was given.");
+            SetPanelText(4, Fill(tr("Not connected to %1: no password was given."), {name}));
             return;
         }
         if (!login->UserName.empty())

@@ -55,9 +55,9 @@ int32_t TMainForm::EditSourceSaying(QTreeWidgetItem *node, bool *explained) {
         return xrOk;
     if (record->LastOpened > 0) {
         TMessageRequest question;
-        question.Text = "The source of " + record->Id + " was saved in the file '" + record->EditFile +
-                        "' and opened in the editor once before. Quillet cannot see if it was closed "
-                        "again. Do you want to open it once more ?";
+        question.Text = Fill(tr("The source of %1 was saved in the file '%2' and opened in the editor once before. "
+                                "Quillet cannot see if it was closed again. Do you want to open it once more ?"),
+                             {record->Id, record->EditFile});
         question.Buttons = {mrYes, mrNo};
         question.DefaultButton = mrYes;
         question.EscapeButton = mrCancel;  // only No stops
@@ -99,7 +99,7 @@ bool TMainForm::EditableNode(QTreeWidgetItem *node, bool tell) {
         const std::string type = Session.FileContentType(path);
         // Stopped by the user: no type was read, so none is kept or told.
         if (Session.Stopped()) {
-            SetPanelText(4, StoppedNote("the source of " + path + " was not read."));
+            SetPanelText(4, StoppedNote(Fill(tr("the source of %1 was not read."), {path})));
             return false;
         }
         if (!(record = Session.Records.Find(serial)))
@@ -111,9 +111,10 @@ bool TMainForm::EditableNode(QTreeWidgetItem *node, bool tell) {
     if (IsTextContentType(record->ContentType))
         return true;
     if (tell)
-        Prompts().Message(this, TMessageRequest{path + " is a File of the type " +
-                                                    (record->ContentType.empty() ? "(unknown)" : record->ContentType) +
-                                                    ", not text: Quillet opens no source for it.",
+        Prompts().Message(this, TMessageRequest{Fill(tr("%1 is a File of the type %2, not text: Quillet opens no "
+                                                        "source for it."),
+                                                     {path, record->ContentType.empty() ? S(tr("(unknown)"))
+                                                                                        : record->ContentType}),
                                                 TMsgIcon::Information, {mrOk}, mrOk, mrOk});
     return false;
 }
@@ -134,11 +135,12 @@ TSource TMainForm::FetchSourceTelling(QTreeWidgetItem *node, bool *explained) {
     // An answer that broke off is no source: nothing opens, and the user
     // learns why.  A fetch the user stopped is only noted.
     if (source.Result != xrOk && WasStopped(source.Why)) {
-        SetPanelText(4, StoppedNote("the source of " + path + " was not read."));
+        SetPanelText(4, StoppedNote(Fill(tr("the source of %1 was not read."), {path})));
         if (explained)
             *explained = true;
     } else if (source.Result != xrOk && !source.Why.empty()) {
-        Prompts().Message(this, TMessageRequest{"The source of " + path + " could not be read: " + source.Why,
+        Prompts().Message(this, TMessageRequest{Fill(tr("The source of %1 could not be read: %2"),
+                                                     {path, ReasonText(source.Why)}),
                                                 TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
         if (explained)
             *explained = true;
@@ -157,7 +159,7 @@ void TMainForm::EditExecute() {
         return;
     bool explained = false;
     if (EditSourceSaying(node, &explained) != 0 && !explained)
-        ShowMessage("no source available or error executing the editor");
+        ShowMessage(S(tr("no source available or error executing the editor")));
 }
 
 void TMainForm::WatchTimerTick() { Bench.WatchRound(); }
@@ -299,12 +301,12 @@ bool TMainForm::EditorSave(TTheEditor *window) {
 
 TConflictAnswer TMainForm::AskOverwrite(const std::string &path) {
     TMessageRequest question;
-    question.Text = "The source of " + path +
-                    " was changed on the server since Quillet last fetched or stored it. Storing now "
-                    "would overwrite that change.";
+    question.Text = Fill(tr("The source of %1 was changed on the server since Quillet last fetched or stored it. "
+                            "Storing now would overwrite that change."),
+                         {path});
     question.Icon = TMsgIcon::Warning;
     question.Buttons = {mrOverwriteTheirs, mrKeepMine, mrShowTheirs};
-    question.Captions = {"&Overwrite theirs", "&Keep mine, do not send", "&Show theirs"};
+    question.Captions = {S(tr("&Overwrite theirs")), S(tr("&Keep mine, do not send")), S(tr("&Show theirs"))};
     question.DefaultButton = mrKeepMine;
     question.EscapeButton = mrKeepMine;
     switch (Prompts().Message(this, question)) {
@@ -322,7 +324,7 @@ void TMainForm::WorkFileStored(uint64_t serial, const std::string &path, const s
     // Said where the user looks: the store went, and when (Zope's
     // complaint, when it has one, says more).
     if (diagnostic.empty())
-        SetPanelText(4, "Saved " + path + " at " + TimeOfDayText());
+        SetPanelText(4, Fill(tr("Saved %1 at %2"), {path, TimeOfDayText()}));
     ShowDiagnostic(path, diagnostic, nullptr);
     DisplayAfterStore(serial, true);
 }

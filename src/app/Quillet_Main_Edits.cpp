@@ -56,7 +56,7 @@ void TMainForm::ShowOpenEdits() {
         row.Key = edit.Key;
         row.Path = edit.Path;
         row.Kind = edit.MetaType;
-        row.Editor = edit.Outside ? "own editor" : "TheEditor " + IntToText(edit.Window);
+        row.Editor = edit.Outside ? S(tr("own editor")) : Fill(tr("TheEditor %1"), {IntToText(edit.Window)});
         row.State = EditStateText(edit);
         row.WorkFile = edit.Outside ? WorkDir + "/" + edit.WorkFile : std::string();
         row.Attention = NeedsAttention(edit.State);
@@ -80,7 +80,7 @@ void TMainForm::OpenEditsStoreNow(int key) {
     // Nothing went: the file holds what the server was last given.
     if (const TOpenEdit *after = Bench.Edits.OfWorkFile(name); after && EditStateText(*after) == before &&
                                                              after->State != TEditState::Modified)
-        SetPanelText(4, "Nothing to store: " + WorkDir + "/" + name + " holds what was last stored.");
+        SetPanelText(4, Fill(tr("Nothing to store: %1 holds what was last stored."), {WorkDir + "/" + name}));
 }
 
 void TMainForm::OpenEditsDiff(int key) {
@@ -91,7 +91,7 @@ void TMainForm::OpenEditsDiff(int key) {
     if (edit->Outside) {
         TFileStamp stamp;
         if (!ReadOwnFile(WorkDir + "/" + edit->WorkFile, mine, stamp)) {
-            ReportRefusal("The working file " + WorkDir + "/" + edit->WorkFile + " could not be read.");
+            ReportRefusal(Fill(tr("The working file %1 could not be read."), {WorkDir + "/" + edit->WorkFile}));
             return;
         }
     } else if (TTheEditor *window = EditorByNumber(edit->Window)) {
@@ -101,7 +101,7 @@ void TMainForm::OpenEditsDiff(int key) {
     const TSource theirs = Session.FetchSource(path, edit->MetaType);
     if (theirs.Result != 0) {
         if (!theirs.Why.empty())
-            ReportRefusal("The source of " + path + " could not be read: " + theirs.Why);
+            ReportRefusal(Fill(tr("The source of %1 could not be read: %2"), {path, ReasonText(theirs.Why)}));
         return;
     }
     CompareWithServer(path, theirs.Text, mine);
@@ -109,7 +109,7 @@ void TMainForm::OpenEditsDiff(int key) {
 
 void TMainForm::CompareWithServer(const std::string &path, const std::string &theirs, const std::string &mine) {
     if (theirs == mine) {
-        SetPanelText(4, "The server holds the same text for " + path + ".");
+        SetPanelText(4, Fill(tr("The server holds the same text for %1."), {path}));
         return;
     }
     ShowTheirs(path, theirs, mine);
@@ -141,9 +141,10 @@ void TMainForm::OpenEditsForget(int key) {
     if (!edit)
         return;
     const std::string path = edit->Path;
-    const std::string text = edit->Outside ? "Forget the open edit of " + path + "? Quillet stops watching its working file " +
-                                                 WorkDir + "/" + edit->WorkFile + "."
-                                           : "Forget the open edit of " + path + "? Its TheEditor window closes.";
+    const std::string text =
+        edit->Outside ? Fill(tr("Forget the open edit of %1? Quillet stops watching its working file %2."),
+                             {path, WorkDir + "/" + edit->WorkFile})
+                      : Fill(tr("Forget the open edit of %1? Its TheEditor window closes."), {path});
     if (AskYesNo(text, mrNo) != mrYes)
         return;
     // The question let other handlers run.
@@ -157,9 +158,10 @@ void TMainForm::OpenEditsForget(int key) {
     }
     const std::string file = WorkDir + "/" + edit->WorkFile;
     if (Bench.ForgetWorkFile(edit->WorkFile))
-        Prompts().Message(this, TMessageRequest{"The working file " + file +
-                                                    " holds changes that were not stored. It stays where it is.",
+        Prompts().Message(this, TMessageRequest{Fill(tr("The working file %1 holds changes that were not stored. It "
+                                                        "stays where it is."),
+                                                     {file}),
                                                 TMsgIcon::Information, {mrOk}, mrOk, mrOk});
     else
-        SetPanelText(4, "Forgot " + path + "; its working file was removed.");
+        SetPanelText(4, Fill(tr("Forgot %1; its working file was removed."), {path}));
 }

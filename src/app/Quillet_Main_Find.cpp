@@ -128,7 +128,7 @@ void TMainForm::RenameEdited(uint64_t serial, const std::string &newId) {
         if (FormObject)
             FormObject->ShowObject(*RecordOf(node));
     }
-    SetPanelText(4, "Renamed " + from + " to " + to);
+    SetPanelText(4, Fill(tr("Renamed %1 to %2"), {from, to}));
 }
 
 // ---------------------------------------------------------------------------
@@ -164,7 +164,7 @@ void TMainForm::RunFind() {
     const TFindChoice choice{S(window->FindText->text()), window->MatchCase->isChecked(),
                              window->WholeWord->isChecked()};
     window->SetRunning(true);
-    window->SetStatus("Finding ...");
+    window->SetStatus(S(tr("Finding ...")));
     int lines = 0;
     const std::string why = Bench.FindInFolder(window->Folder(), choice, [&](const TFindHit &hit) {
         if (!window)
@@ -175,11 +175,11 @@ void TMainForm::RunFind() {
     if (!window)
         return;
     window->SetRunning(false);
-    std::string said = IntToText(lines) + (lines == 1 ? " line" : " lines") + " found";
+    std::string said = Fill(lines == 1 ? tr("%1 line found") : tr("%1 lines found"), {IntToText(lines)});
     if (Session.Stopped())
-        said = "Stopped: " + said + " so far.";
+        said = Fill(tr("Stopped: %1 so far."), {said});
     else if (!why.empty())
-        said += "; " + why;
+        said += "; " + ReasonText(why);
     else
         said += ".";
     window->SetStatus(said);
@@ -199,7 +199,7 @@ TTheEditor *TMainForm::OpenAtLine(const std::string &path, int line) {
             ids.push_back(id);
     QTreeWidgetItem *node = ListedDownTo(ids);
     if (!node) {
-        SetPanelText(4, path + " is not in the tree (any more).");
+        SetPanelText(4, Fill(tr("%1 is not in the tree (any more)."), {path}));
         return nullptr;
     }
     for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())

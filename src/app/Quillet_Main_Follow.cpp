@@ -83,8 +83,9 @@ void TMainForm::ShowFileText(const QUrl &url) {
     const std::string path = RecordOf(node)->Path;
     const TTextRead read = ReadText(Session, path);
     if (!read.Read) {
-        SetPanelText(4, WasStopped(read.Why) ? StoppedNote("the text of " + path + " was not read.")
-                                             : "The text of " + path + " was not read: " + read.Why);
+        SetPanelText(4, WasStopped(read.Why)
+                            ? StoppedNote(Fill(tr("the text of %1 was not read."), {path}))
+                            : Fill(tr("The text of %1 was not read: %2"), {path, ReasonText(read.Why)}));
         return;
     }
     Browser->ShowText(read.Text, url);

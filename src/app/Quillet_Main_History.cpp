@@ -32,9 +32,12 @@ void TMainForm::HistoryExecute() {
     // Zope keeps the revisions of the objects that are Historical (DTML,
     // Page Templates, Scripts, Files): the kinds with a source.
     if (SourceKindOf(metaType) == TSourceKind::None) {
-        ShowMessage("Quillet shows the history of DTML Methods and Documents, Page Templates, Scripts (Python) "
-                    "and Files; " + path + " is " + (metaType.empty() ? std::string("none of them") : "a " + metaType) +
-                    ".");
+        ShowMessage(metaType.empty() ? Fill(tr("Quillet shows the history of DTML Methods and Documents, Page "
+                                               "Templates, Scripts (Python) and Files; %1 is none of them."),
+                                            {path})
+                                     : Fill(tr("Quillet shows the history of DTML Methods and Documents, Page "
+                                               "Templates, Scripts (Python) and Files; %1 is a %2."),
+                                            {path, metaType}));
         return;
     }
     auto *w = new THistoryDialog(this, path);
@@ -63,11 +66,11 @@ bool TMainForm::RestoreRevision(QWidget *over, uint64_t serial, const std::strin
     const TItem *record = Session.Records.Find(serial);
     const TTheEditor *open = record ? EditorOf(*record) : nullptr;
     TMessageRequest question;
-    question.Text = "Restore the revision of " + path + " of " + entry.Time +
-                    "? It becomes the object's source on the server (with the title it had then); the later "
-                    "revisions stay in the history.";
+    question.Text = Fill(tr("Restore the revision of %1 of %2? It becomes the object's source on the server (with "
+                            "the title it had then); the later revisions stay in the history."),
+                         {path, entry.Time});
     if (open && open->Modified)
-        question.Text += " The changes not saved in its editor window are replaced by it.";
+        question.Text += " " + S(tr("The changes not saved in its editor window are replaced by it."));
     question.Icon = TMsgIcon::Question;
     question.Buttons = {mrYes, mrNo};
     question.Captions = {S(tr("&Restore")), S(tr("Do &not restore"))};
@@ -78,14 +81,15 @@ bool TMainForm::RestoreRevision(QWidget *over, uint64_t serial, const std::strin
         return false;
     const TStoreOutcome restored = Session.RestoreRevision(path, metaType, entry.Key);
     if (!restored.Stored()) {
-        const std::string text = "The revision of " + path + " was not restored: " + restored.Why;
+        const std::string text =
+            Fill(tr("The revision of %1 was not restored: %2"), {path, ReasonText(restored.Why)});
         if (Session.Stopped())
             Note(text);
         else
             Warn(text);
         return false;
     }
-    SetPanelText(4, "Restored " + path + " to its revision of " + entry.Time);
+    SetPanelText(4, Fill(tr("Restored %1 to its revision of %2"), {path, entry.Time}));
     // The revision brings back the title it had then: the object window
     // shows it at once, not only after the folder's next listing.
     std::string title;
@@ -101,8 +105,9 @@ bool TMainForm::RestoreRevision(QWidget *over, uint64_t serial, const std::strin
             if (restored.ReadBack)
                 editor->ShowStoredText(restored.StoredText);
             else
-                Warn("The revision of " + path + " was restored, but its source could not be read back: its "
-                     "editor window still shows the text it had.");
+                Warn(Fill(tr("The revision of %1 was restored, but its source could not be read back: its editor "
+                             "window still shows the text it had."),
+                          {path}));
         }
     return true;
 }

@@ -151,7 +151,7 @@ int32_t TMainForm::ListChildren(QTreeWidgetItem *node, bool expand) {
     if (listing.Result != xrOk) {
         // The ids and kinds stay; the status bar says why the rest is missing.
         if (shown && !listing.Why.empty())
-            SetPanelText(4, "The listing of " + path + " failed: " + listing.Why);
+            SetPanelText(4, Fill(tr("The listing of %1 failed: %2"), {path, ReasonText(listing.Why)}));
         return shown ? xrOk : listing.Result;
     }
     if (shown)
@@ -185,7 +185,7 @@ void TMainForm::FillInChildren(QTreeWidgetItem *node, const std::vector<TProbeEn
         }
     }
     SetPanelText(1, S(tr("Total objects: %1").arg(Q(IntToText(Nodes)))));
-    SetPanelText(2, S(tr("Total size: %1").arg(Q(SizeText(totalSize)))));
+    SetPanelText(2, S(tr("Total size: %1").arg(Q(ReasonText(SizeText(totalSize))))));
     // The object shown beside the tree may be one of them.
     if (FormObject && ShownSerial != 0)
         if (QTreeWidgetItem *shownNode = NodeOf(ShownSerial); shownNode && shownNode->parent() == node)
@@ -207,7 +207,7 @@ void TMainForm::FillChildren(QTreeWidgetItem *node, const std::vector<TProbeEntr
         node->addChildren(batch);
         batch.clear();
         SetPanelText(1, S(tr("Total objects: %1").arg(Q(IntToText(Nodes)))));
-        SetPanelText(2, S(tr("Total size: %1").arg(Q(SizeText(totalSize)))));
+        SetPanelText(2, S(tr("Total size: %1").arg(Q(ReasonText(SizeText(totalSize))))));
     };
     QElapsedTimer slice;
     slice.start();
@@ -267,11 +267,11 @@ std::optional<TListing> TMainForm::ListAnew(QTreeWidgetItem *&node) {
     // An answer that broke off lists nothing: the folder keeps what it
     // showed, and the status bar says why.
     if (WasStopped(listing.Why)) {
-        SetPanelText(4, StoppedNote("the listing of " + RecordOf(node)->Path + " did not finish."));
+        SetPanelText(4, StoppedNote(Fill(tr("the listing of %1 did not finish."), {RecordOf(node)->Path})));
         return std::nullopt;
     }
     if (!listing.Why.empty()) {
-        SetPanelText(4, "The listing of " + RecordOf(node)->Path + " failed: " + listing.Why);
+        SetPanelText(4, Fill(tr("The listing of %1 failed: %2"), {RecordOf(node)->Path, ReasonText(listing.Why)}));
         return std::nullopt;
     }
     return listing;
@@ -331,6 +331,6 @@ void TMainForm::MergeEntries(QTreeWidgetItem *node, const std::vector<TProbeEntr
         totalSize += ShowEntry(child, e);
     }
     SetPanelText(1, S(tr("Total objects: %1").arg(Q(IntToText(Nodes)))));
-    SetPanelText(2, S(tr("Total size: %1").arg(Q(SizeText(totalSize)))));
+    SetPanelText(2, S(tr("Total size: %1").arg(Q(ReasonText(SizeText(totalSize))))));
     ShowFolderLocks(node);
 }

@@ -12,6 +12,7 @@
 #include "lib/StringLib.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTimer>
 
@@ -41,7 +42,7 @@ public:
 
     std::string ReleaseLockOf(const TItem &item, const TLockInfo &lock) override {
         if (Main.Session.CallRunning() || Main.Listing())
-            return "another request is running; try again once it ended.";
+            return S(QCoreApplication::translate("TMainForm", "another request is running; try again once it ended."));
         const std::string path = item.Path;
         const TChangeOutcome released = Main.Session.ReleaseLock(path, lock.Token);
         Main.ShowLockMark(path);
@@ -110,7 +111,7 @@ std::string TMainForm::LockBeforeEditing(const std::string &path) {
         const TEditLock lock = Session.LockForEditing(where);
         lockedBy = lock.LockedBy;
         if (lockedBy.empty() && !lock.Why.empty())
-            SetPanelText(4, "No lock was taken on " + where + " for editing: " + lock.Why);
+            SetPanelText(4, Fill(tr("No lock was taken on %1 for editing: %2"), {where, ReasonText(lock.Why)}));
     } else {
         // As its folder's listing found it: no request of its own.  A lock
         // taken since still refuses the store, naming its owner.
@@ -120,9 +121,10 @@ std::string TMainForm::LockBeforeEditing(const std::string &path) {
     }
     ShowLockMark(where);
     if (!lockedBy.empty())
-        Prompts().Message(this, TMessageRequest{where + " is locked through WebDAV by " + lockedBy +
-                                                    ", so it opens read-only. The object window's Lock page "
-                                                    "shows what the server tells of the lock.",
+        Prompts().Message(this, TMessageRequest{Fill(tr("%1 is locked through WebDAV by %2, so it opens read-only. "
+                                                        "The object window's Lock page shows what the server tells "
+                                                        "of the lock."),
+                                                     {where, ReasonText(lockedBy)}),
                                                 TMsgIcon::Information, {mrOk}, mrOk, mrOk});
     return lockedBy;
 }
@@ -144,7 +146,7 @@ void TMainForm::ReleaseEditLock(const std::string &path) {
     }
     const TChangeOutcome released = Session.ReleaseEditLock(path);
     if (!released.Done())
-        SetPanelText(4, "The lock on " + path + " was not released: " + released.Why);
+        SetPanelText(4, Fill(tr("The lock on %1 was not released: %2"), {path, ReasonText(released.Why)}));
     ShowLockMark(path);
 }
 
@@ -163,24 +165,24 @@ void TMainForm::ExportExecute() {
         return;
     const TItem record = *RecordOf(node);
     if (!node->parent()) {
-        ReportRefusal("The root folder cannot be exported: Zope exports an object from the folder that holds it.");
+        ReportRefusal(S(tr("The root folder cannot be exported: Zope exports an object from the folder that holds it.")));
         return;
     }
-    const auto file = Prompts().SaveFileName(this, "Export " + record.Path, record.Id + ".zexp",
-                                             "Zope exports (*.zexp);;All files (*)");
+    const auto file = Prompts().SaveFileName(this, Fill(tr("Export %1"), {record.Path}), record.Id + ".zexp",
+                                             S(tr("Zope exports (*.zexp);;All files (*)")));
     if (!file || file->empty())
         return;
     const TChangeOutcome exported = Session.ExportObject(record.Path, *file);
     if (!exported.Done() && Session.Stopped()) {
         // Stopped by the user: said where the user looks, no box.
-        SetPanelText(4, "The export of " + record.Path + " was not saved: " + exported.Why);
+        SetPanelText(4, Fill(tr("The export of %1 was not saved: %2"), {record.Path, ReasonText(exported.Why)}));
         return;
     }
     if (!exported.Done()) {
-        ReportRefusal("The export of " + record.Path + " was not saved: " + exported.Why);
+        ReportRefusal(Fill(tr("The export of %1 was not saved: %2"), {record.Path, ReasonText(exported.Why)}));
         return;
     }
-    SetPanelText(4, "Exported " + record.Path + " to " + *file);
+    SetPanelText(4, Fill(tr("Exported %1 to %2"), {record.Path, *file}));
 }
 
 void TMainForm::BuildExport() {

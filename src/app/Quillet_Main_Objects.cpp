@@ -13,6 +13,7 @@
 #include "lib/WorkFiles.h"
 #include "session/Kinds.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -46,10 +47,10 @@ bool KnownKind(const std::string &kind) {
 // was, every other kind by its own name.
 std::string NewObjectCaption(const std::string &kind) {
     if (kind == "DTML Method")
-        return "Give ID and optional TITLE for new Method";
+        return S(QCoreApplication::translate("TMainForm", "Give ID and optional TITLE for new Method"));
     if (kind == "DTML Document")
-        return "Give ID and optional TITLE for new Document";
-    return "Give ID and optional TITLE for new " + kind;
+        return S(QCoreApplication::translate("TMainForm", "Give ID and optional TITLE for new Document"));
+    return Fill(QCoreApplication::translate("TMainForm", "Give ID and optional TITLE for new %1"), {kind});
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ std::optional<TNewObjectInput> TMainForm::AskNewObject() {
         return std::nullopt;
     input.Kind = S(NewObject->NewObject->currentText());
     if (!KnownKind(input.Kind)) {
-        ShowMessage("Quillet does not make objects of the kind '" + input.Kind + "'.");
+        ShowMessage(Fill(tr("Quillet does not make objects of the kind '%1'."), {input.Kind}));
         return std::nullopt;
     }
     input.Id = S(NewObject->Id->text());
@@ -124,7 +125,7 @@ void TMainForm::AddObject(const TNewObjectInput &chosen, const std::string &addM
         return;
     if (withFile && !input->File.empty()) {
         if (!NameExists(input->File))
-            ShowMessage("File not found: '" + input->File + "'");
+            ShowMessage(Fill(tr("File not found: '%1'"), {input->File}));
         else
             // A file that cannot be read ends the command here, in the error
             // box; the folder is not listed anew.
@@ -164,7 +165,7 @@ void TMainForm::AddTextKind(const TNewObjectInput &chosen) {
     std::string text;
     if (!input->File.empty()) {
         if (!NameExists(input->File)) {
-            ShowMessage("File not found: '" + input->File + "'");
+            ShowMessage(Fill(tr("File not found: '%1'"), {input->File}));
             return;
         }
         text = ReadFileBytes(input->File);
@@ -177,13 +178,16 @@ void TMainForm::AddTextKind(const TNewObjectInput &chosen) {
     else
         made = CreateFile(Session, input->FolderPath, input->Id, input->Title, text, input->File);
     if (!made.Stored()) {
-        const std::string said = "The " + kind + " " + ChildPath(input->FolderPath, input->Id) +
-                                 (made.Created ? " was made, but its text was not stored: " : " was not made: ") +
-                                 made.Why;
+        const std::string where = ChildPath(input->FolderPath, input->Id);
+        const std::string said =
+            made.Created ? Fill(tr("The %1 %2 was made, but its text was not stored: %3"),
+                                {kind, where, ReasonText(made.Why)})
+                         : Fill(tr("The %1 %2 was not made: %3"), {kind, where, ReasonText(made.Why)});
         // Stopped by the user, who knows: the status bar keeps the note.
         if (Session.Stopped()) {
-            SetPanelText(4, StoppedNote("the " + kind + " " + ChildPath(input->FolderPath, input->Id) +
-                                        (made.Created ? " was made, but its text was not stored." : " was not made.")));
+            SetPanelText(4, StoppedNote(made.Created
+                                            ? Fill(tr("the %1 %2 was made, but its text was not stored."), {kind, where})
+                                            : Fill(tr("the %1 %2 was not made."), {kind, where})));
             return;
         }
         Prompts().Message(this, TMessageRequest{said, TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
@@ -204,7 +208,7 @@ void TMainForm::DeleteObject(QTreeWidgetItem *node) {
         return;
     const TItem record = *RecordOf(node);
     const uint64_t parentSerial = RecordOf(node->parent())->Serial;
-    if (AskYesNo("You are about to delete object '" + record.Id + "'\nAre you sure ?", mrYes) != mrYes)
+    if (AskYesNo(Fill(tr("You are about to delete object '%1'\nAre you sure ?"), {record.Id}), mrYes) != mrYes)
         return;
     QTreeWidgetItem *parent = NodeOf(parentSerial);
     if (!parent)
@@ -214,7 +218,7 @@ void TMainForm::DeleteObject(QTreeWidgetItem *node) {
         return;
     // A refusal changes nothing: the tree stays as it is.
     if (!deleted.Done()) {
-        ReportRefusal("The object " + record.Path + " was not deleted: " + deleted.Why);
+        ReportRefusal(Fill(tr("The object %1 was not deleted: %2"), {record.Path, ReasonText(deleted.Why)}));
         return;
     }
     if (!(parent = NodeOf(parentSerial)))

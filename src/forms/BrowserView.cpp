@@ -59,8 +59,8 @@ void TBrowserView::ShowText(const std::string &text, const QUrl &url) {
     std::string shown = text;
     if (shown.size() > kMost) {
         shown.resize(kMost);
-        shown += "\n\n[The text goes on: " + std::to_string(text.size()) +
-                 " bytes in all. Edit source shows all of it.]\n";
+        shown += "\n\n" +
+                 S(tr("[The text goes on: %1 bytes in all. Edit source shows all of it.]").arg(text.size())) + "\n";
     }
     setContent(QByteArray::fromStdString(shown), QStringLiteral("text/plain;charset=utf-8"), url);
 }

@@ -1,6 +1,7 @@
 #include "forms/BusyWait.h"
 
 #include "forms/QtText.h"
+#include "workbench/Language.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,7 +134,7 @@ void TBusyWait::EndWait() {
 void TBusyWait::ShowProgress() {
     if (!Job)
         return;
-    ProgressLabel->setText(Q(TransferProgressText(Job->What(), Job->Progress())));
+    ProgressLabel->setText(Q(ReasonText(TransferProgressText(Job->What(), Job->Progress()))));
     if (!Shown) {
         Shown = true;
         ProgressLabel->show();

@@ -4,6 +4,9 @@
 #include "lib/inifilelib.h"
 #include "net/Tls.h"
 #include "session/Profiles.h"
+#include "workbench/Language.h"
+
+#include <QCoreApplication>
 
 const char *const kTrustedCertificateKey = "TrustedCertificate";
 
@@ -16,15 +19,18 @@ std::string TrustedFingerprint(const TSettingsFile *file, const TServer &server)
 
 bool TrustOnAsking(QWidget *parent, TSettingsFile *file, const TServer &server, const std::string &reason,
                    const std::string &fingerprint) {
-    std::string text = "The certificate of " + server.HostPort() + " was not accepted: " + reason + ".";
+    std::string text = Fill(QCoreApplication::translate("TCertificateTrust", "The certificate of %1 was not accepted: %2."),
+                            {server.HostPort(), ReasonText(reason)});
     if (!IsFingerprint(fingerprint) || !file) {
         Prompts().Message(parent, TMessageRequest{text, TMsgIcon::Warning, {mrOk}, mrOk, mrOk});
         return false;
     }
-    text += "\n\nSHA-256 fingerprint of its public key:\n" + ShowFingerprint(fingerprint) +
-            "\n\nTrust this certificate only when you know it is the server's own: Quillet will then accept "
-            "this certificate, and no other, from " +
-            server.HostPort() + ".";
+    text += "\n\n" +
+            Fill(QCoreApplication::translate("TCertificateTrust",
+                                             "SHA-256 fingerprint of its public key:\n%1\n\nTrust this certificate "
+                                             "only when you know it is the server's own: Quillet will then accept "
+                                             "this certificate, and no other, from %2."),
+                 {ShowFingerprint(fingerprint), server.HostPort()});
     // Cancel is the default: Enter or Esc never trusts.
     const int answer = Prompts().Message(
         parent, TMessageRequest{text, TMsgIcon::Warning, {mrTrust, mrCancel}, mrCancel, mrCancel});
@@ -32,6 +38,6 @@ bool TrustOnAsking(QWidget *parent, TSettingsFile *file, const TServer &server, 
         return false;
     file->WriteString(kSettingsSection, kTrustedCertificateKey, TrustEntry(server, fingerprint));
     if (const std::string notice = file->TakeNotice(); !notice.empty())
-        Prompts().Message(parent, TMessageRequest{notice, TMsgIcon::Information, {mrOk}, mrOk, mrOk});
+        Prompts().Message(parent, TMessageRequest{ReasonText(notice), TMsgIcon::Information, {mrOk}, mrOk, mrOk});
     return true;
 }

@@ -1,6 +1,7 @@
 #include "forms/Quillet_History.h"
 
 #include "forms/QtText.h"
+#include "workbench/Language.h"
 #include "lib/StringLib.h"
 
 #include <QDialogButtonBox>
@@ -76,7 +77,7 @@ bool THistoryDialog::Reload() {
     Diff->Clear({});
     const THistory history = ReadHistory ? ReadHistory() : THistory{};
     if (!history.Read) {
-        Heading->setText(tr("The history of %1 could not be read: %2").arg(Q(Path), Q(history.Why)));
+        Heading->setText(tr("The history of %1 could not be read: %2").arg(Q(Path), Q(ReasonText(history.Why))));
         return false;
     }
     if (history.Entries.empty()) {
@@ -95,7 +96,7 @@ bool THistoryDialog::Reload() {
                         "server now.")
                          .arg(Q(IntToText(int32_t(Listed.size()))), Q(Path)));
     if (!HavePresent)
-        Heading->setText(tr("The present source of %1 could not be read: %2").arg(Q(Path), Q(present.Why)));
+        Heading->setText(tr("The present source of %1 could not be read: %2").arg(Q(Path), Q(ReasonText(present.Why))));
     return true;
 }
 
@@ -116,11 +117,11 @@ void THistoryDialog::ShowRow(int row) {
     const THistoryEntry entry = Listed[size_t(row)];
     const TSource revision = ReadRevision ? ReadRevision(entry.Key) : TSource{};
     if (revision.Result != xrOk) {
-        Diff->Clear("The revision of " + ShownTime(entry.Time) + " could not be read: " + revision.Why);
+        Diff->Clear(Fill(tr("The revision of %1 could not be read: %2"), {ShownTime(entry.Time), ReasonText(revision.Why)}));
         return;
     }
     if (!HavePresent) {
-        Diff->Clear("The present source could not be read.");
+        Diff->Clear(S(tr("The present source could not be read.")));
         return;
     }
     ShownRow = row;
@@ -136,7 +137,7 @@ void THistoryDialog::RestoreClick() {
         return;
     const THistoryEntry chosen = *entry;
     if (Restore(chosen) && Reload())
-        Diff->Clear("Restored: the revision of " + ShownTime(chosen.Time) + " is the source on the server now.");
+        Diff->Clear(Fill(tr("Restored: the revision of %1 is the source on the server now."), {ShownTime(chosen.Time)}));
 }
 
 // ---------------------------------------------------------------------------

@@ -110,7 +110,7 @@ void TNewObject::FormShow() {
 
 void TNewObject::OkClick() {
     if (Id->text().isEmpty()) {
-        ShowMessage("Must have id !");
+        ShowMessage(S(tr("Must have id !")));
         return;
     }
     done(mrOk);

@@ -2,10 +2,12 @@
 
 #include "forms/QtText.h"
 #include "lib/StringLib.h"
+#include "workbench/Language.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QGridLayout>
@@ -100,10 +102,11 @@ TFormObject::TFormObject(QWidget *parent)
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { PageChange(index); });
 
-    InfoLabels = {"", "id", "title", "meta type", "size", "last edit", "filename", "content type"};
+    InfoLabels = {"",          QT_TR_NOOP("id"),        QT_TR_NOOP("title"),    QT_TR_NOOP("meta type"),
+                  QT_TR_NOOP("size"), QT_TR_NOOP("last edit"), QT_TR_NOOP("filename"), QT_TR_NOOP("content type")};
     InfoValues.assign(kRows, std::string());
     for (int row = 0; row < kRows; ++row) {
-        Info->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(InfoLabels[row])));
+        Info->setItem(row, 0, new QTableWidgetItem(InfoLabels[row].empty() ? QString() : tr(InfoLabels[row].c_str())));
         Info->setItem(row, 1, new QTableWidgetItem(QString()));
     }
     // The first row holds nothing: it is not shown.  The labels' column is
@@ -251,31 +254,43 @@ void TFormObject::ReleaseLockClick() {
     Calling = false;
     LoadLock(true);
     if (!why.empty())
-        LockLabel->setText(tr("The lock was not released: %1").arg(Q(why)) + QStringLiteral("\n\n") + LockLabel->text());
+        LockLabel->setText(tr("The lock was not released: %1").arg(Q(ReasonText(why))) + QStringLiteral("\n\n") + LockLabel->text());
 }
 
 std::string LockDescription(const TLockInfo &lock, bool heldHere) {
     if (!lock.Locked)
-        return "Not locked through WebDAV.";
+        return S(QCoreApplication::translate("TFormObject", "Not locked through WebDAV."));
     std::string text;
     if (lock.Own())
-        text = heldHere ? "Locked through WebDAV by you: Quillet's editor holds the lock while the object is open, "
-                          "and gives it back when the window closes."
-                        : "Locked through WebDAV by you (this login), perhaps left behind by a program that ended "
-                          "without giving it back.";
+        text = heldHere ? S(QCoreApplication::translate("TFormObject",
+                                                        "Locked through WebDAV by you: Quillet's editor holds the "
+                                                        "lock while the object is open, and gives it back when the "
+                                                        "window closes."))
+                        : S(QCoreApplication::translate("TFormObject",
+                                                        "Locked through WebDAV by you (this login), perhaps left "
+                                                        "behind by a program that ended without giving it back."));
     else
-        text = "Locked through WebDAV by someone else: the server does not say who took the lock, nor when.";
-    text += "\nOwner, as its taker gave it: " + (lock.Owner.empty() ? std::string("none") : "\"" + lock.Owner + "\"");
+        text = S(QCoreApplication::translate("TFormObject", "Locked through WebDAV by someone else: the server does "
+                                                            "not say who took the lock, nor when."));
+    text += "\n" + Fill(QCoreApplication::translate("TFormObject", "Owner, as its taker gave it: %1"),
+                        {lock.Owner.empty() ? S(QCoreApplication::translate("TFormObject", "none"))
+                                            : "\"" + lock.Owner + "\""});
     if (lock.TimeoutSeconds >= 0) {
-        text += "\nIt ends " + IntToText(int32_t(std::min<long long>(lock.TimeoutSeconds, 2147483647))) +
-                " seconds after it was taken or last refreshed";
+        const std::string seconds = IntToText(int32_t(std::min<long long>(lock.TimeoutSeconds, 2147483647)));
         if (lock.Own() && lock.TakenAt > 0) {
             const QDateTime until = QDateTime::fromSecsSinceEpoch(qint64(lock.TakenAt + double(lock.TimeoutSeconds)));
             const QDateTime taken = QDateTime::fromSecsSinceEpoch(qint64(lock.TakenAt));
-            text += ": taken at " + S(taken.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) + ", so it ends at " +
-                    S(until.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) + " unless it was refreshed since";
+            text += "\n" + Fill(QCoreApplication::translate("TFormObject",
+                                                            "It ends %1 seconds after it was taken or last refreshed: "
+                                                            "taken at %2, so it ends at %3 unless it was refreshed "
+                                                            "since."),
+                                {seconds, S(taken.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+                                 S(until.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))});
+        } else {
+            text += "\n" + Fill(QCoreApplication::translate("TFormObject",
+                                                            "It ends %1 seconds after it was taken or last refreshed."),
+                                {seconds});
         }
-        text += ".";
     }
     return text;
 }
@@ -331,7 +346,7 @@ void TFormObject::LoadProperties() {
             PropertiesLabel->setText((Sheet.Properties.size() == 1 ? tr("%1: %2 property") : tr("%1: %2 properties"))
                                          .arg(Q(Shown.Path), Q(IntToText(int32_t(Sheet.Properties.size())))));
         else
-            PropertiesLabel->setText(Q(Sheet.Why));
+            PropertiesLabel->setText(Q(ReasonText(Sheet.Why)));
     }
     if (Sheet.State == TSheetState::Shown) {
         PropertiesGrid->setRowCount(int(Sheet.Properties.size()));
@@ -371,7 +386,7 @@ void TFormObject::PropertiesGridSelect() {
 }
 
 void TFormObject::AfterChange(const std::string &what, const std::string &why) {
-    const QString told = why.empty() ? QString() : Q(what + " not done: " + why);
+    const QString told = why.empty() ? QString() : tr("%1 not done: %2").arg(Q(what), Q(ReasonText(why)));
     LoadProperties();
     if (!told.isEmpty())
         PropertiesLabel->setText(told);
@@ -386,7 +401,7 @@ void TFormObject::ChangePropertyClick() {
     const std::string why = Host->ChangePropertyOf(Shown, property, S(PropertyValue->toPlainText()));
     Calling = false;
     const int row = PropertiesGrid->currentRow();
-    AfterChange("Change of " + property.Id, why);
+    AfterChange(S(tr("Change of %1").arg(Q(property.Id))), why);
     if (row < PropertiesGrid->rowCount())
         PropertiesGrid->selectRow(row);
 }
@@ -399,7 +414,7 @@ void TFormObject::AddPropertyClick() {
     const std::string why =
         Host->AddPropertyTo(Shown, id, S(NewPropertyType->currentText()), S(NewPropertyValue->text()));
     Calling = false;
-    AfterChange("Adding " + id, why);
+    AfterChange(S(tr("Adding %1").arg(Q(id))), why);
     if (why.empty()) {
         NewPropertyId->clear();
         NewPropertyValue->clear();
@@ -414,7 +429,7 @@ void TFormObject::DeletePropertyClick() {
     Calling = true;
     const std::string why = Host->DeletePropertyOf(Shown, property);
     Calling = false;
-    AfterChange("Deleting " + property.Id, why);
+    AfterChange(S(tr("Deleting %1").arg(Q(property.Id))), why);
 }
 
 void TFormObject::ShowObject(const TItem &item) {
@@ -422,7 +437,7 @@ void TFormObject::ShowObject(const TItem &item) {
                   item.Id,
                   item.Title,
                   item.MetaType,
-                  IntToText(item.Size) + " bytes",
+                  S(tr("%1 bytes").arg(Q(IntToText(item.Size)))),
                   item.DateTime,
                   item.EditFile,
                   item.ContentType};

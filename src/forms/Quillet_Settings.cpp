@@ -3,6 +3,7 @@
 #include "forms/Colors.h"
 #include "forms/Prompts.h"
 #include "forms/QtText.h"
+#include "workbench/Language.h"
 #include "lib/StringLib.h"
 #include "lib/inifilelib.h"
 #include "net/Server.h"
@@ -402,11 +403,11 @@ void TSettings::ProfileNewClick() {
         value.ProfileName = ProfileTitle(value);
     value.Profiles.insert(value.Profiles.begin(), CurrentProfile(value, ShownTrust()));
     // A name no kept server has.
-    std::string name = "New server";
+    std::string name = S(tr("New server"));
     for (int n = 2; std::any_of(value.Profiles.begin(), value.Profiles.end(),
                                 [&](const TServerProfile &p) { return p.Name == name; });
          ++n)
-        name = "New server " + IntToText(n);
+        name = S(tr("New server %1").arg(Q(IntToText(n))));
     value.ProfileName = name;
     ShowValue(value);
     ProfileName->setFocus();
@@ -467,7 +468,7 @@ void TSettings::SaveClick() {
     // told once, also when a later key stops the save.
     const auto tell = [this] {
         if (const std::string notice = SettingsFile->TakeNotice(); !notice.empty())
-            Prompts().Message(this, TMessageRequest{notice, TMsgIcon::Information, {mrOk}, mrOk, mrOk});
+            Prompts().Message(this, TMessageRequest{ReasonText(notice), TMsgIcon::Information, {mrOk}, mrOk, mrOk});
     };
     SavedNote->clear();
     try {

@@ -227,8 +227,7 @@ bool TTheEditor::CloseQuery() {
     if (!Modified)
         return true;
     TMessageRequest question;
-    question.Text =
-        "Text has changed and is not yet saved. Do you want to save it before closing ?";
+    question.Text = tr("Text has changed and is not yet saved. Do you want to save it before closing ?").toStdString();
     question.Icon = TMsgIcon::Question;
     question.Buttons = {mrYes, mrNo, mrCancel};
     question.DefaultButton = mrYes;

@@ -1,7 +1,9 @@
 #include "workbench/OpenEdits.h"
 
 #include "session/RecordTable.h"
+#include "workbench/Language.h"
 
+#include <QCoreApplication>
 #include <QTime>
 
 #include <algorithm>
@@ -10,16 +12,30 @@ namespace {
 
 std::string TimeNow() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).toStdString(); }
 
+// A reason as the end of a sentence without its full stop, as the state
+// holds it, in the windows' language.
+std::string ReasonWithoutStop(const std::string &why) {
+    std::string out = ReasonText(why + ".");
+    if (!out.empty() && out.back() == '.')
+        out.pop_back();
+    return out;
+}
+
 }  // namespace
 
 std::string EditStateText(const TOpenEdit &edit) {
     switch (edit.State) {
-    case TEditState::Opened: return "unchanged";
-    case TEditState::Modified: return "modified";
-    case TEditState::Stored: return "stored " + edit.At;
-    case TEditState::Refused: return "refused: " + edit.Why;
-    case TEditState::HeldBack: return edit.Why.empty() ? "held back" : "held back: " + edit.Why;
-    case TEditState::ChangedOnServer: return "changed on the server";
+    case TEditState::Opened: return Fill(QCoreApplication::translate("TOpenEdits", "unchanged"), {});
+    case TEditState::Modified: return Fill(QCoreApplication::translate("TOpenEdits", "modified"), {});
+    case TEditState::Stored: return Fill(QCoreApplication::translate("TOpenEdits", "stored %1"), {edit.At});
+    case TEditState::Refused:
+        return Fill(QCoreApplication::translate("TOpenEdits", "refused: %1"), {ReasonWithoutStop(edit.Why)});
+    case TEditState::HeldBack:
+        return edit.Why.empty()
+                   ? Fill(QCoreApplication::translate("TOpenEdits", "held back"), {})
+                   : Fill(QCoreApplication::translate("TOpenEdits", "held back: %1"), {ReasonWithoutStop(edit.Why)});
+    case TEditState::ChangedOnServer:
+        return Fill(QCoreApplication::translate("TOpenEdits", "changed on the server"), {});
     }
     return {};
 }

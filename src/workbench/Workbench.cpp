@@ -1,7 +1,9 @@
 #include "workbench/Workbench.h"
 
 #include "lib/StringLib.h"
+#include "workbench/Language.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -18,7 +20,9 @@ struct TFlagGuard {
 bool WasStopped(const std::string &why) { return why == TransferFaultText(TTransferFault::Cancelled); }
 
 std::string StoppedNote(const std::string &sentence) {
-    return "Stopped at " + TimeOfDayText() + (sentence.empty() ? std::string() : ": " + sentence);
+    return sentence.empty() ? Fill(QCoreApplication::translate("TWorkbench", "Stopped at %1"), {TimeOfDayText()})
+                            : Fill(QCoreApplication::translate("TWorkbench", "Stopped at %1: %2"),
+                                   {TimeOfDayText(), sentence});
 }
 
 // ---------------------------------------------------------------------------
@@ -40,8 +44,9 @@ TStoreVerdict TWorkbench::StoreChecked(const std::string &path, const std::strin
     const TStoreVerdict verdict = StoreCheckedUnder(lock, where, type, text, content, stored);
     const TChangeOutcome unlocked = Session.UnlockAfterStore(where, lock);
     if (!unlocked.Done())
-        Host->Note("The lock Quillet took on " + where + " for the store was not released: " + unlocked.Why +
-                   " It ends by itself within ten minutes.");
+        Host->Note(Fill(tr("The lock Quillet took on %1 for the store was not released: %2 It ends by itself "
+                           "within ten minutes."),
+                        {where, ReasonText(unlocked.Why)}));
     return verdict;
 }
 
@@ -82,7 +87,7 @@ TDocumentSave TWorkbench::SaveDocument(const TDocumentRef &document, const std::
     save.Serial = document.Serial;
     if (document.ReadOnly) {
         // Nothing was tried: what the window's entry says still holds.
-        Host->Warn("The source of " + document.Path + " was not stored: this window shows it read-only.");
+        Host->Warn(Fill(tr("The source of %1 was not stored: this window shows it read-only."), {document.Path}));
         return save;
     }
     // A window of another server's connection has nothing to store into;
@@ -93,9 +98,9 @@ TDocumentSave TWorkbench::SaveDocument(const TDocumentRef &document, const std::
             save.Serial = found->Serial;
     const TItem *record = Session.Records.Find(save.Serial);
     if (document.Orphaned || (!record && save.Serial != 0)) {
-        Host->Warn("The source of " + document.Path +
-                   " was not stored: the object is no longer known (it was deleted, or Quillet connected to "
-                   "another server).");
+        Host->Warn(Fill(tr("The source of %1 was not stored: the object is no longer known (it was deleted, or "
+                           "Quillet connected to another server)."),
+                        {document.Path}));
         if (const TOpenEdit *edit = Edits.OfWindow(document.Window))
             Edits.Report(edit->Key, TEditState::Refused, "the object is no longer known");
         return save;
@@ -123,9 +128,9 @@ TDocumentSave TWorkbench::SaveDocument(const TDocumentRef &document, const std::
 void TWorkbench::ReportStoreFailure(const std::string &path, const TStoreOutcome &outcome) {
     // The user stopped it and knows; the status bar keeps the note.
     if (WasStopped(outcome.Why))
-        Host->Note(StoppedNote("the source of " + path + " was not stored."));
+        Host->Note(StoppedNote(Fill(tr("the source of %1 was not stored."), {path})));
     else
-        Host->Warn("The source of " + path + " was not stored: " + outcome.Why);
+        Host->Warn(Fill(tr("The source of %1 was not stored: %2"), {path, ReasonText(outcome.Why)}));
 }
 
 // ---------------------------------------------------------------------------
@@ -137,8 +142,8 @@ bool TWorkbench::Take(const TTakeRequest &request) {
                                               : Session.CopyObject(request.FolderPath, request.Id);
     if (!taken.Done()) {
         if (!Session.Stopped())
-            Host->Warn("The object " + request.Path + (request.Move ? " was not moved: " : " was not copied: ") +
-                       taken.Why);
+            Host->Warn(Fill(request.Move ? tr("The object %1 was not moved: %2") : tr("The object %1 was not copied: %2"),
+                            {request.Path, ReasonText(taken.Why)}));
         return false;
     }
     if (request.Move)
@@ -164,8 +169,8 @@ void TWorkbench::Paste(uint64_t targetSerial) {
         plan.From.clear(), plan.To.clear();
     // A refused paste moved and copied nothing: the tree stays as it is.
     if (!plan.Done()) {
-        Host->Warn("Nothing was pasted into " + (targetPath.empty() ? std::string("/") : targetPath) + ": " +
-                   plan.Why);
+        Host->Warn(Fill(tr("Nothing was pasted into %1: %2"),
+                        {targetPath.empty() ? std::string("/") : targetPath, ReasonText(plan.Why)}));
         return;
     }
     // The records move before the target is listed, so that its new node
@@ -216,7 +221,8 @@ bool TWorkbench::Rename(const TRenameRequest &request) {
         return false;
     // A refused rename changed nothing: the node keeps its id.
     if (!plan.Done()) {
-        Host->Warn("The object " + request.Path + " was not renamed to " + request.NewId + ": " + plan.Why);
+        Host->Warn(Fill(tr("The object %1 was not renamed to %2: %3"),
+                        {request.Path, request.NewId, ReasonText(plan.Why)}));
         return false;
     }
     // The server answered that the object lives under its new id: its old

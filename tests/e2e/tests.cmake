@@ -23,3 +23,5 @@ target_link_libraries(e2e_AccessibilityTest PRIVATE quillet_e2e_session)
 # The windows in German under a German locale, unchanged otherwise.
 quillet_add_test(e2e_LanguageTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/LanguageTest.cpp GUI)
 target_link_libraries(e2e_LanguageTest PRIVATE quillet_e2e_session)
+target_compile_definitions(e2e_LanguageTest PRIVATE
+  QUILLET_GERMAN_TS="${PROJECT_SOURCE_DIR}/translations/quillet_de.ts")

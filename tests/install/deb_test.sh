@@ -71,6 +71,9 @@ depends=$(field Depends)
 for lib in libqt6core6 libqt6widgets6 libqt6webenginewidgets6 libcurl; do
     echo "$depends" | tr ',' '\n' | grep -q "^ *$lib" || fail "Depends names no $lib package: '$depends'"
 done
+# Qt's catalogues, for its own dialogs in the user's language.
+echo "$(field Recommends)" | tr ',' '\n' | grep -q "^ *qt6-translations-l10n" ||
+    fail "Recommends names no qt6-translations-l10n: '$(field Recommends)'"
 # The long description is README's paragraph, one line of the synopsis above.
 [ "$(field Description | wc -l)" -gt 2 ] || fail "the Description has no long part: '$(field Description)'"
 
