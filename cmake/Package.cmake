@@ -45,6 +45,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own dialogs and buttons (the file and font dialogs, Cancel) speak the
 # user's language with Qt's catalogues, which Debian ships apart.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# The keyring loads libsecret when it is first used (src/lib/Keyring.cpp)
+# rather than linking it, so dpkg-shlibdeps does not see it: named here, as
+# the library's symbols file would have it for the calls made (all there
+# since 0.7).  CPack adds what dpkg-shlibdeps finds after it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsecret-1-0 (>= 0.7)")
 # The control files get the modes Debian policy asks for (0644).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -11,7 +11,6 @@
 #include "forms/Quillet_Settings.h"
 #include "lib/inifilelib.h"
 #include "lib/StringLib.h"
-#include "net/httplib.h"
 #include "workbench/Language.h"
 
 #include <QFileInfo>
@@ -97,7 +96,6 @@ void PrepareProcess() {
     // in QT_LOGGING_RULES still take precedence over it.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    HttpGlobalInit();
 }
 
 std::string ErrorBoxText(const std::string &message) {

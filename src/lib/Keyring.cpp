@@ -1,6 +1,13 @@
 #include "lib/Keyring.h"
 
+// Only libsecret's declarations come from its headers: the library itself
+// (with GIO and the libraries beneath it) is loaded when the keyring is
+// first used, not at every start of the program, most of which never ask
+// the keyring anything.  The package depends on it by name
+// (cmake/Package.cmake), since dpkg-shlibdeps no longer sees it.
 #include <libsecret/secret.h>
+
+#include <dlfcn.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +25,49 @@ std::string KeyringLabel(const TKeyringEntry &entry) {
 
 namespace {
 
+// Every call of libsecret, GIO, GObject and GLib this file makes, each
+// found in libsecret's library or the ones it loads.
+#define QUILLET_SECRET_CALLS(X)                                                                                     \
+    X(g_object_unref) X(g_error_free) X(g_list_free_full) X(g_hash_table_unref) X(g_cancellable_new)               \
+    X(g_cancellable_cancel) X(g_cancellable_is_cancelled) X(g_bus_get_sync) X(g_dbus_connection_set_exit_on_close) \
+    X(g_dbus_error_is_remote_error) X(g_dbus_error_strip_remote_error) X(g_dbus_error_quark) X(g_io_error_quark)   \
+    X(secret_error_get_quark) X(secret_service_get_sync) X(secret_attributes_build) X(secret_service_search_sync)   \
+    X(secret_collection_for_alias_sync) X(secret_collection_get_locked) X(secret_value_new) X(secret_value_unref)   \
+    X(secret_value_get) X(secret_item_create_sync) X(secret_item_get_locked) X(secret_item_get_modified)           \
+    X(secret_item_get_secret) X(secret_item_delete_sync)
+
+struct TSecretLibrary {
+#define QUILLET_SECRET_POINTER(name) decltype(&::name) name = nullptr;
+    QUILLET_SECRET_CALLS(QUILLET_SECRET_POINTER)
+#undef QUILLET_SECRET_POINTER
+    // Why the library could not be used; empty once every call was found.
+    std::string Why;
+};
+
+TSecretLibrary LoadSecretLibrary() {
+    TSecretLibrary library;
+    // Never unloaded: GLib's types, once registered, stay for the process.
+    void *handle = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char *why = dlerror();
+        library.Why = std::string("libsecret could not be loaded (") + (why ? why : "libsecret-1.so.0") + ").";
+        return library;
+    }
+#define QUILLET_SECRET_FIND(name)                                                    \
+    library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));       \
+    if (!library.name && library.Why.empty())                                       \
+        library.Why = "libsecret could not be loaded (it has no " #name ").";
+    QUILLET_SECRET_CALLS(QUILLET_SECRET_FIND)
+#undef QUILLET_SECRET_FIND
+    return library;
+}
+
+// Loaded once, by the first call that needs it (on any thread).
+const TSecretLibrary &Secret() {
+    static const TSecretLibrary library = LoadSecretLibrary();
+    return library;
+}
+
 // The schema's name is stored with each entry (password managers show it)
 // but not matched, so that an entry made by hand with secret-tool and the
 // same attributes is found as well.
@@ -32,28 +82,28 @@ const SecretSchema kSchema = {
     0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 struct TUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { Secret().g_object_unref(object); }
 };
 template <class T>
 using TRef = std::unique_ptr<T, TUnref>;
 
 struct TFreeError {
-    void operator()(GError *error) const { g_error_free(error); }
+    void operator()(GError *error) const { Secret().g_error_free(error); }
 };
 using TError = std::unique_ptr<GError, TFreeError>;
 
 struct TFreeItems {
-    void operator()(GList *items) const { g_list_free_full(items, g_object_unref); }
+    void operator()(GList *items) const { Secret().g_list_free_full(items, Secret().g_object_unref); }
 };
 using TItems = std::unique_ptr<GList, TFreeItems>;
 
 struct TFreeTable {
-    void operator()(GHashTable *table) const { g_hash_table_unref(table); }
+    void operator()(GHashTable *table) const { Secret().g_hash_table_unref(table); }
 };
 using TAttributes = std::unique_ptr<GHashTable, TFreeTable>;
 
 struct TFreeValue {
-    void operator()(SecretValue *value) const { secret_value_unref(value); }
+    void operator()(SecretValue *value) const { Secret().secret_value_unref(value); }
 };
 using TValue = std::unique_ptr<SecretValue, TFreeValue>;
 
@@ -62,7 +112,7 @@ using TValue = std::unique_ptr<SecretValue, TFreeValue>;
 // 25 seconds on a service that hangs.
 class TDeadline {
 public:
-    TDeadline() : Cancellable(g_cancellable_new()), Watch([this] { Run(); }) {}
+    TDeadline() : Cancellable(Secret().g_cancellable_new()), Watch([this] { Run(); }) {}
     ~TDeadline() {
         {
             std::lock_guard<std::mutex> lock(Mutex);
@@ -70,19 +120,19 @@ public:
         }
         Wake.notify_one();
         Watch.join();
-        g_object_unref(Cancellable);
+        Secret().g_object_unref(Cancellable);
     }
     TDeadline(const TDeadline &) = delete;
     TDeadline &operator=(const TDeadline &) = delete;
 
     GCancellable *Token() const { return Cancellable; }
-    bool Expired() const { return g_cancellable_is_cancelled(Cancellable); }
+    bool Expired() const { return Secret().g_cancellable_is_cancelled(Cancellable); }
 
 private:
     void Run() {
         std::unique_lock<std::mutex> lock(Mutex);
         if (!Wake.wait_for(lock, std::chrono::seconds(kKeyringTimeoutSeconds), [this] { return Finished; }))
-            g_cancellable_cancel(Cancellable);
+            Secret().g_cancellable_cancel(Cancellable);
     }
 
     GCancellable *Cancellable;
@@ -100,8 +150,8 @@ TKeyringAnswer Answer(TKeyringStatus status, const std::string &reason) {
 }
 
 std::string MessageOf(GError *error) {
-    if (g_dbus_error_is_remote_error(error))
-        g_dbus_error_strip_remote_error(error);
+    if (Secret().g_dbus_error_is_remote_error(error))
+        Secret().g_dbus_error_strip_remote_error(error);
     return error->message ? error->message : "";
 }
 
@@ -110,10 +160,10 @@ TKeyringAnswer Failure(const TDeadline &deadline, GError *error) {
     if (deadline.Expired())
         return Answer(TKeyringStatus::NoService, "the Secret Service did not answer within " +
                                                      std::to_string(kKeyringTimeoutSeconds) + " seconds.");
-    if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED)
+    if (error->domain == Secret().secret_error_get_quark() && error->code == SECRET_ERROR_IS_LOCKED)
         return Answer(TKeyringStatus::Locked, "the keyring is locked.");
     const std::string message = MessageOf(error);
-    if (error->domain == G_DBUS_ERROR) {
+    if (error->domain == Secret().g_dbus_error_quark()) {
         switch (error->code) {
         case G_DBUS_ERROR_SERVICE_UNKNOWN:
         case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
@@ -133,7 +183,7 @@ TKeyringAnswer Failure(const TDeadline &deadline, GError *error) {
             break;
         }
     }
-    if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CLOSED)
+    if (error->domain == Secret().g_io_error_quark() && error->code == G_IO_ERROR_CLOSED)
         return Answer(TKeyringStatus::NoService, "the session bus has gone (" + message + ").");
     return Answer(TKeyringStatus::Refused, "the Secret Service refused (" + message + ").");
 }
@@ -143,7 +193,7 @@ TKeyringAnswer Failure(const TDeadline &deadline, GError *error) {
 // would end the program then).
 TRef<SecretService> ServiceFor(const TDeadline &deadline, TKeyringAnswer &failed) {
     GError *raw = nullptr;
-    TRef<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, deadline.Token(), &raw));
+    TRef<GDBusConnection> bus(Secret().g_bus_get_sync(G_BUS_TYPE_SESSION, deadline.Token(), &raw));
     TError error(raw);
     if (!bus) {
         failed = deadline.Expired() ? Failure(deadline, error.get())
@@ -151,8 +201,8 @@ TRef<SecretService> ServiceFor(const TDeadline &deadline, TKeyringAnswer &failed
                                              "no D-Bus session bus (" + MessageOf(error.get()) + ").");
         return nullptr;
     }
-    g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
-    TRef<SecretService> service(secret_service_get_sync(SECRET_SERVICE_NONE, deadline.Token(), &raw));
+    Secret().g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
+    TRef<SecretService> service(Secret().secret_service_get_sync(SECRET_SERVICE_NONE, deadline.Token(), &raw));
     error.reset(raw);
     if (!service)
         failed = Failure(deadline, error.get());
@@ -160,7 +210,7 @@ TRef<SecretService> ServiceFor(const TDeadline &deadline, TKeyringAnswer &failed
 }
 
 TAttributes AttributesOf(const TKeyringEntry &entry) {
-    return TAttributes(secret_attributes_build(&kSchema, "program", "Quillet", "host", entry.Host.c_str(),
+    return TAttributes(Secret().secret_attributes_build(&kSchema, "program", "Quillet", "host", entry.Host.c_str(),
                                                "port", entry.Port.c_str(), "user", entry.UserName.c_str(),
                                                nullptr));
 }
@@ -176,7 +226,7 @@ bool Search(SecretService *service, const TDeadline &deadline, const TKeyringEnt
             TItems &items, TKeyringAnswer &failed) {
     const int flags = SECRET_SEARCH_ALL | (withSecrets ? SECRET_SEARCH_LOAD_SECRETS : 0);
     GError *raw = nullptr;
-    items.reset(secret_service_search_sync(service, &kSchema, AttributesOf(entry).get(),
+    items.reset(Secret().secret_service_search_sync(service, &kSchema, AttributesOf(entry).get(),
                                            SecretSearchFlags(flags), deadline.Token(), &raw));
     TError error(raw);
     if (error) {
@@ -186,17 +236,27 @@ bool Search(SecretService *service, const TDeadline &deadline, const TKeyringEnt
     return true;
 }
 
+// NoService, saying why, when libsecret cannot be used here.
+bool Unavailable(TKeyringAnswer &answer) {
+    if (Secret().Why.empty())
+        return false;
+    answer = Answer(TKeyringStatus::NoService, Secret().Why);
+    return true;
+}
+
 }  // namespace
 
 TKeyringAnswer KeyringStore(const TKeyringEntry &entry, const std::string &password) {
-    TDeadline deadline;
     TKeyringAnswer answer;
+    if (Unavailable(answer))
+        return answer;
+    TDeadline deadline;
     TRef<SecretService> service = ServiceFor(deadline, answer);
     if (!service)
         return answer;
 
     GError *raw = nullptr;
-    TRef<SecretCollection> keyring(secret_collection_for_alias_sync(
+    TRef<SecretCollection> keyring(Secret().secret_collection_for_alias_sync(
         service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, deadline.Token(), &raw));
     TError error(raw);
     if (error)
@@ -205,11 +265,11 @@ TKeyringAnswer KeyringStore(const TKeyringEntry &entry, const std::string &passw
     // answer a store into a locked keyring with a prompt to unlock it.
     if (!keyring)
         return Answer(TKeyringStatus::Refused, "the Secret Service has no default keyring.");
-    if (secret_collection_get_locked(keyring.get()))
+    if (Secret().secret_collection_get_locked(keyring.get()))
         return Answer(TKeyringStatus::Locked, "the keyring is locked.");
 
-    TValue value(secret_value_new(password.data(), gssize(password.size()), "text/plain"));
-    TRef<SecretItem> item(secret_item_create_sync(keyring.get(), &kSchema, AttributesOf(entry).get(),
+    TValue value(Secret().secret_value_new(password.data(), gssize(password.size()), "text/plain"));
+    TRef<SecretItem> item(Secret().secret_item_create_sync(keyring.get(), &kSchema, AttributesOf(entry).get(),
                                                   KeyringLabel(entry).c_str(), value.get(),
                                                   SECRET_ITEM_CREATE_REPLACE, deadline.Token(), &raw));
     error.reset(raw);
@@ -221,8 +281,10 @@ TKeyringAnswer KeyringStore(const TKeyringEntry &entry, const std::string &passw
 }
 
 TKeyringAnswer KeyringLookup(const TKeyringEntry &entry) {
-    TDeadline deadline;
     TKeyringAnswer answer;
+    if (Unavailable(answer))
+        return answer;
+    TDeadline deadline;
     TRef<SecretService> service = ServiceFor(deadline, answer);
     if (!service)
         return answer;
@@ -235,17 +297,17 @@ TKeyringAnswer KeyringLookup(const TKeyringEntry &entry) {
     bool sawLocked = false;
     for (GList *node = items.get(); node; node = node->next) {
         auto *item = static_cast<SecretItem *>(node->data);
-        if (secret_item_get_locked(item))
+        if (Secret().secret_item_get_locked(item))
             sawLocked = true;
-        else if (!newest || secret_item_get_modified(item) > secret_item_get_modified(newest))
+        else if (!newest || Secret().secret_item_get_modified(item) > Secret().secret_item_get_modified(newest))
             newest = item;
     }
     if (newest) {
-        TValue value(secret_item_get_secret(newest));
+        TValue value(Secret().secret_item_get_secret(newest));
         if (!value)
             return Answer(TKeyringStatus::Refused, "the Secret Service did not give the password out.");
         gsize length = 0;
-        const gchar *bytes = secret_value_get(value.get(), &length);
+        const gchar *bytes = Secret().secret_value_get(value.get(), &length);
         answer.Status = TKeyringStatus::Ok;
         answer.Password.assign(bytes, length);
         return answer;
@@ -254,8 +316,10 @@ TKeyringAnswer KeyringLookup(const TKeyringEntry &entry) {
 }
 
 TKeyringAnswer KeyringDelete(const TKeyringEntry &entry) {
-    TDeadline deadline;
     TKeyringAnswer answer;
+    if (Unavailable(answer))
+        return answer;
+    TDeadline deadline;
     TRef<SecretService> service = ServiceFor(deadline, answer);
     if (!service)
         return answer;
@@ -267,12 +331,12 @@ TKeyringAnswer KeyringDelete(const TKeyringEntry &entry) {
     bool sawLocked = false;
     for (GList *node = items.get(); node; node = node->next) {
         auto *item = static_cast<SecretItem *>(node->data);
-        if (secret_item_get_locked(item)) {
+        if (Secret().secret_item_get_locked(item)) {
             sawLocked = true;
             continue;
         }
         GError *raw = nullptr;
-        const bool ok = secret_item_delete_sync(item, deadline.Token(), &raw);
+        const bool ok = Secret().secret_item_delete_sync(item, deadline.Token(), &raw);
         TError error(raw);
         if (!ok)
             return error ? Failure(deadline, error.get())

@@ -35,6 +35,9 @@ void UnlockShare(CURL *, curl_lock_data data, void *user) {
 
 std::once_flag gInitOnce;
 
+// Before the first request or cookie call, on whichever thread makes it:
+// not at the program's start, which sends nothing (libcurl's set-up is
+// safe on any thread since 7.84).
 void InitOnce() {
     std::call_once(gInitOnce, [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -472,8 +475,6 @@ TOutcome Perform(const THttpRequest &request, long authMethods, std::string &ans
 }
 
 }  // namespace
-
-void HttpGlobalInit() { InitOnce(); }
 
 void HttpClearCookies() {
     InitOnce();

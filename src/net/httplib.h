@@ -27,8 +27,6 @@
 #include <string_view>
 #include <vector>
 
-// Once per process, before any request (main does it).
-void HttpGlobalInit();
 // Forgets every cookie: a new connection starts without the old one's.
 void HttpClearCookies();
 

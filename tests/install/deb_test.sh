@@ -68,7 +68,8 @@ for name in Maintainer Section Homepage Description; do
 done
 depends=$(field Depends)
 [ -n "$depends" ] || fail "Depends is empty"
-for lib in libqt6core6 libqt6widgets6 libqt6webenginewidgets6 libcurl; do
+# libsecret is loaded when the keyring is first used, and named by hand.
+for lib in libqt6core6 libqt6widgets6 libqt6webenginewidgets6 libcurl libsecret-1-0; do
     echo "$depends" | tr ',' '\n' | grep -q "^ *$lib" || fail "Depends names no $lib package: '$depends'"
 done
 # Qt's catalogues, for its own dialogs in the user's language.

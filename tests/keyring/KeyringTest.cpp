@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -34,7 +35,28 @@ const char *StatusName(TKeyringStatus status) {
 
 const TKeyringEntry kAdmin{"zope.example", "8080", "admin"};
 
+// Whether a library whose file name begins with name is mapped into this
+// process.
+bool Mapped(const std::string &name) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("/" + name) != std::string::npos)
+            return true;
+    return false;
+}
+
 }  // namespace
+
+// A program that never asks the keyring does not load libsecret (nor GIO
+// with it): the first call does.  First in this file, so that it is also
+// the first case when the whole program runs at once.
+TEST(Keyring, itsLibraryIsLoadedByTheFirstCall) {
+    ASSERT_TRUE(InKeyringSession());
+    ASSERT_FALSE(Mapped("libsecret-1.so"));
+    EXPECT_EQ(KeyringLookup(kAdmin).Status, TKeyringStatus::NotFound);
+    EXPECT_TRUE(Mapped("libsecret-1.so"));
+}
 
 TEST(Keyring, entriesAreKeptApartByHostPortAndUser_replacedInPlace_andDeletedOneByOne) {
     ASSERT_TRUE(InKeyringSession());
