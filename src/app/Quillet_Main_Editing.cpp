@@ -13,7 +13,7 @@
 #include "forms/RunCmd.h"
 #include "forms/Quillet_ObjectInfo.h"
 #include "lib/StringLib.h"
-#include "session/Kinds.h"
+#include "session/KindRules.h"
 #include "net/xmlrpclib.h"
 
 #include <QCheckBox>

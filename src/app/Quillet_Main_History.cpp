@@ -9,7 +9,7 @@
 #include "forms/QtText.h"
 #include "forms/Quillet_History.h"
 #include "forms/Quillet_ObjectInfo.h"
-#include "session/Kinds.h"
+#include "session/KindRules.h"
 
 #include <QAction>
 #include <QMenu>

@@ -4,7 +4,7 @@
 #include "forms/Highlighters.h"
 #include "forms/Prompts.h"
 #include "lib/StringLib.h"
-#include "session/Kinds.h"
+#include "session/KindRules.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "forms/Quillet_TheEditor.h"
 
-#include "session/Kinds.h"
+#include "session/KindRules.h"
 
 #include <QAction>
 #include <QCheckBox>
