@@ -84,6 +84,10 @@ struct TTextRead {
     std::string Why;
 };
 TTextRead ReadText(TZopeSession &session, const std::string &path);
+// The sources of several objects, read as ReadText reads one, in one call
+// (TZopeSession::GetSeveral), in the paths' order.
+std::vector<TTextRead> ReadTexts(TZopeSession &session, const std::vector<std::string> &paths,
+                                 const std::string &what);
 
 // The transaction keys of a manage_change_history answer as Zope
 // publishes it by GET (the list's repr: [{'time': DateTime('...'), ...,
