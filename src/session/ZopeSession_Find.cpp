@@ -1,6 +1,6 @@
 // The session's part in renaming an object and in finding objects by
 // their sources: one request each, over plain HTTP whichever protocol the
-// connection speaks, and the reads of several sources at once.
+// connection speaks, and the reads of several sources in one call.
 
 #include "session/ZopeSession.h"
 
@@ -123,9 +123,9 @@ std::vector<THTTP> TZopeSession::GetSeveral(const std::vector<std::string> &path
     std::vector<THTTP> answers(paths.size());
     if (paths.empty())
         return answers;
-    // One after another on one worker: against one Zope, two or four at
-    // once took longer (its threads take turns on Python's interpreter
-    // lock); what a call costs here besides the request itself (the
+    // One after another on one worker: against one Zope, two, four or
+    // eight at once took longer (its threads take turns on Python's
+    // interpreter lock).  What a call costs here besides its request (the
     // worker, the window's wait) comes once for them all.
     RunRequest(TCallKind::Http, Http, what, [&] {
         const auto start = std::chrono::steady_clock::now();
