@@ -44,10 +44,11 @@ TKindOutcome AfterCreation(TKindOutcome second) {
 // ---------------------------------------------------------------------------
 // Reading and storing
 
-TTextRead ReadText(TZopeSession &session, const std::string &path) {
+namespace {
+
+// What a GET of manage_DAVget answered, as the client holds it.
+TTextRead TextReadOf(const THttpClient &http, std::string body) {
     TTextRead out;
-    std::string body = session.Get(path + "/manage_DAVget");
-    const THttpClient &http = session.Http;
     // An empty source comes as 204 without a body, or as a 200 that says
     // its length is 0.  A 200 whose body was to end with the connection
     // and ended before its first byte is no source at all: storing it back
@@ -66,6 +67,27 @@ TTextRead ReadText(TZopeSession &session, const std::string &path) {
     out.Refusal = reading.Refusal == TRefusal::None ? TRefusal::Other : reading.Refusal;
     out.Why = reading.Why.empty() ? "the server answered " + IntToText(http.Status) + " without the source."
                                   : reading.Why;
+    return out;
+}
+
+}  // namespace
+
+TTextRead ReadText(TZopeSession &session, const std::string &path) {
+    std::string body = session.Get(path + "/manage_DAVget");
+    return TextReadOf(session.Http, std::move(body));
+}
+
+std::vector<TTextRead> ReadTexts(TZopeSession &session, const std::vector<std::string> &paths,
+                                 const std::string &what) {
+    std::vector<std::string> gets;
+    gets.reserve(paths.size());
+    for (const std::string &path : paths)
+        gets.push_back(path + "/manage_DAVget");
+    std::vector<THTTP> answers = session.GetSeveral(gets, what);
+    std::vector<TTextRead> out;
+    out.reserve(answers.size());
+    for (THTTP &a : answers)
+        out.push_back(TextReadOf(a, std::move(a.Response)));
     return out;
 }
 

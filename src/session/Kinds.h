@@ -27,6 +27,10 @@ struct TTextRead {
     std::string Why;
 };
 TTextRead ReadText(TZopeSession &session, const std::string &path);
+// The sources of several objects, read as ReadText reads one, in one call
+// (TZopeSession::GetSeveral), in the paths' order.
+std::vector<TTextRead> ReadTexts(TZopeSession &session, const std::vector<std::string> &paths,
+                                 const std::string &what);
 
 // A call that changes the server: stored (or created) unless Why says why
 // not.

@@ -1,12 +1,15 @@
 // The session's part in renaming an object and in finding objects by
 // their sources: one request each, over plain HTTP whichever protocol the
-// connection speaks.
+// connection speaks, and the reads of several sources in one call.
 
 #include "session/ZopeSession.h"
 
 #include "lib/StringLib.h"
 #include "net/Reasons.h"
 #include "session/PageAddress.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -113,4 +116,65 @@ TFindOutcome TZopeSession::FindObjects(const std::string &folderPath, const std:
         out.Objects.push_back({ChildPath(folderPath, relative), UnescapeMarkup(TextBetween(page, "<i title=\"", "\"", at))});
     }
     return out;
+}
+
+std::vector<THTTP> TZopeSession::GetSeveral(const std::vector<std::string> &paths, const std::string &what) {
+    std::vector<THTTP> answers(paths.size());
+    if (paths.empty())
+        return answers;
+    // One after another on one worker: against one Zope, two, four or
+    // eight at once took longer (its threads take turns on Python's
+    // interpreter lock).  What a call costs here besides its request (the
+    // worker, the window's wait) comes once for them all.
+    RunRequest(TCallKind::Http, Http, what, [&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < paths.size(); ++i) {
+            THTTP &a = answers[i];
+            if (TransferStopped(Http.Progress)) {
+                a.Fault = TTransferFault::Cancelled;
+                a.FaultReason = "stopped before it was sent";
+                continue;
+            }
+            a.Server = Http.Server;
+            a.Agent = Http.Agent;
+            a.CaFile = Http.CaFile;
+            a.ConnectTimeoutMs = Http.ConnectTimeoutMs;
+            a.HandshakeTimeoutMs = Http.HandshakeTimeoutMs;
+            a.StallTimeoutMs = Http.StallTimeoutMs;
+            a.MaxAnswerBytes = Http.MaxAnswerBytes;
+            // What is left of the call's time, as RunRequest set it.
+            const long spent = long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
+            a.DeadlineMs = std::max(1L, Http.DeadlineMs - spent);
+            // The call's progress: its Stop ends the read that runs.
+            a.Progress = Http.Progress;
+            a.Get(paths[i]);
+            a.Progress = nullptr;
+        }
+        // Http tells of the call: a stop first, else the first answer that
+        // failed, else the last one.
+        size_t told = answers.size() - 1;
+        for (size_t i = answers.size(); i-- > 0;)
+            if (answers[i].Fault != TTransferFault::None || answers[i].Status < 200 || answers[i].Status > 299)
+                told = i;
+        for (size_t i = 0; i < answers.size(); ++i)
+            if (answers[i].Fault == TTransferFault::Cancelled) {
+                told = i;
+                break;
+            }
+        const THTTP &a = answers[told];
+        Http.Path = a.Path;
+        Http.Response = a.Response;
+        Http.Status = a.Status;
+        Http.Fault = a.Fault;
+        Http.FaultReason = a.FaultReason;
+        Http.Fingerprint = a.Fingerprint;
+        Http.Announced = a.Announced;
+        Http.Location = a.Location;
+        Http.LockToken.clear();
+        Http.Total = Http.Elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    return answers;
 }

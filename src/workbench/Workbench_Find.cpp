@@ -20,6 +20,11 @@ const char *const kTextFileExpression =
     "content_type[:5] == 'text/' or content_type.split(';')[0].strip() in "
     "('application/javascript', 'application/json', 'application/xml', 'image/svg+xml')";
 
+// The candidates' sources are read at most kReadBatch in a call (measured
+// on Zope 5.13 and 6.2, README "Finding in a folder against the ZMI's
+// Find").
+const size_t kReadBatch = 16;
+
 }  // namespace
 
 std::string TWorkbench::FindInFolder(const std::string &folderPath, const TFindChoice &choice,
@@ -45,20 +50,35 @@ std::string TWorkbench::FindInFolder(const std::string &folderPath, const TFindC
     // In the order of their paths, as the list shows them.
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const TFoundObject &a, const TFoundObject &b) { return a.Path < b.Path; });
+    // Read a batch in a call (TZopeSession::GetSeveral), a batch after
+    // another: each batch's lines are listed, in the order of the paths,
+    // before the next batch goes out, and a Stop ends the batch that runs
+    // and keeps what the earlier ones found.  The first batch is one
+    // source, each next one twice as many up to kReadBatch: the first
+    // lines are listed as soon as one source is in.
     std::string unread;
-    for (const TFoundObject &object : candidates) {
-        // Read as it is, without becoming the text a later store is
+    for (size_t first = 0, batch = 1; first < candidates.size(); batch = std::min(kReadBatch, 2 * batch)) {
+        const size_t end = std::min(candidates.size(), first + batch);
+        std::vector<std::string> paths;
+        for (size_t i = first; i < end; ++i)
+            paths.push_back(candidates[i].Path);
+        // Read as they are, without becoming the text a later store is
         // checked against: an editor window's check stays its own.
-        TTextRead read = ReadText(Session, object.Path);
+        std::vector<TTextRead> reads = ReadTexts(Session, paths, "Finding in " + folderPath);
         if (Session.Stopped())
             return {};
-        if (!read.Read) {
-            if (unread.empty())
-                unread = "the source of " + object.Path + " could not be read: " + read.Why;
-            continue;
+        for (size_t i = first; i < end; ++i) {
+            const TFoundObject &object = candidates[i];
+            TTextRead &read = reads[i - first];
+            if (!read.Read) {
+                if (unread.empty())
+                    unread = "the source of " + object.Path + " could not be read: " + read.Why;
+                continue;
+            }
+            for (TLineMatch &match : FindInText(read.Text, choice))
+                found(TFindHit{object.Path, object.MetaType, std::move(match)});
         }
-        for (TLineMatch &match : FindInText(read.Text, choice))
-            found(TFindHit{object.Path, object.MetaType, std::move(match)});
+        first = end;
     }
     return unread;
 }

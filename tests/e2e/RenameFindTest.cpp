@@ -383,3 +383,71 @@ TEST_F(RenameFindTest, StopEndsTheSearchAndKeepsWhatWasFound_DoubleOnly) {
         w->close();
     }
 }
+
+TEST_F(RenameFindTest, SourcesReadSeveralInACallAreListedInOrderAndAStopAmongThemKeepsTheLinesBefore_DoubleOnly) {
+    // More candidates than one call reads: 40 methods, "needle" on one of
+    // the three lines of each.
+    QJsonArray methods;
+    std::vector<std::string> all, reads;
+    for (int i = 0; i < 40; ++i) {
+        const std::string id = (i < 10 ? "m0" : "m") + std::to_string(i);
+        std::string text;
+        for (int line = 0; line < 3; ++line)
+            text += (line == i % 3 ? "a needle " + std::to_string(i) : std::string("hay")) + "\n";
+        methods.append(Method(id, text));
+        all.push_back("/many/" + id + ": a needle " + std::to_string(i));
+        reads.push_back("GET /many/" + id + "/manage_DAVget");
+    }
+    struct Case {
+        const char *name;
+        const char *hangs;   // the source whose reading hangs until the Stop, or none
+    };
+    const std::vector<Case> cases = {{"read to the end", nullptr}, {"stopped on a source among others", "m09"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(Served({Folder("many", methods)}));
+        TFindInFolder *w = OpenFind("/many");
+        ASSERT_NE(w, nullptr);
+        size_t shownAtStop = 0;
+        if (c.hangs) {
+            Zope().Craft(std::string("/many/") + c.hangs + "/manage_DAVget", "", ZopeDouble::TCraft::Hang);
+            QTimer::singleShot(800, w, [&] {
+                EXPECT_TRUE(w->Running());
+                shownAtStop = Rows(w).size();
+                QTest::keyClick(w->FindText, Qt::Key_Escape);
+            });
+        }
+        FindByKeys(w, "needle", true, false);
+        EXPECT_FALSE(w->Running());
+        const std::vector<std::string> rows = Rows(w), sent = QuilletRequests(Zope());
+        std::vector<std::string> sourcesRead;
+        for (const std::string &line : sent)
+            if (line.find("/manage_DAVget") != std::string::npos)
+                sourcesRead.push_back(line);
+        if (!c.hangs) {
+            EXPECT_EQ(rows, all);
+            EXPECT_EQ(sourcesRead, reads) << "each source once, in the order of the paths";
+            EXPECT_EQ(w->Status->text().toStdString(), "40 lines found.");
+        } else {
+            // What was listed before the Stop stays, in order, and holds
+            // only sources read before the one that hung; that one was
+            // the last request.
+            const size_t hung = 9;
+            EXPECT_GT(shownAtStop, 0u);
+            EXPECT_EQ(rows.size(), shownAtStop);
+            EXPECT_LE(rows.size(), hung);
+            EXPECT_EQ(rows, std::vector<std::string>(all.begin(), all.begin() + long(rows.size())));
+            EXPECT_EQ(sourcesRead, std::vector<std::string>(reads.begin(), reads.begin() + long(hung) + 1));
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.back(), reads[hung]);
+            EXPECT_EQ(w->Status->text().toStdString(),
+                      "Stopped: " + std::to_string(rows.size()) + " lines found so far.");
+            // No request is left running: the next find reads everything
+            // (the hang was crafted for one request).
+            FindByKeys(w, "needle", true, false);
+            EXPECT_EQ(Rows(w), all);
+        }
+        EXPECT_TRUE(Answers->Messages.empty()) << Answers->Messages.front().Text;
+        w->close();
+    }
+}
