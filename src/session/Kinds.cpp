@@ -39,13 +39,6 @@ TKindOutcome AfterCreation(TKindOutcome second) {
     return second;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// Reading and storing
-
-namespace {
-
 // What a GET of manage_DAVget answered, as the client holds it.
 TTextRead TextReadOf(const THttpClient &http, std::string body) {
     TTextRead out;
@@ -71,6 +64,9 @@ TTextRead TextReadOf(const THttpClient &http, std::string body) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Reading and storing
 
 TTextRead ReadText(TZopeSession &session, const std::string &path) {
     std::string body = session.Get(path + "/manage_DAVget");
