@@ -2,6 +2,59 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>option --settings needs a file</source>
+        <translation>Die Option --settings braucht eine Datei</translation>
+    </message>
+    <message>
+        <source>option %1 needs a value</source>
+        <translation>Die Option %1 braucht einen Wert</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unbekannte Option %1</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [options]
+Quillet, a desktop client for the Zope application server.
+
+Options:
+  -h, --help         Displays help on commandline options.
+  -v, --version      Displays version information.
+  --settings &lt;file&gt;  Keeps the settings in &lt;file&gt; instead of settings.ini
+                     beside the program or in ~/.config/Quillet.
+  --connect          Connects to the server the settings name at start,
+                     without showing the settings window first.
+  --no-sandbox       Runs the web view without Chromium&apos;s sandbox (as
+                     root it always does).
+
+Qt&apos;s own options are accepted too:</source>
+        <translation>Aufruf: %1 [Optionen]
+Quillet, ein Desktop-Programm für den Zope-Anwendungsserver.
+
+Optionen:
+  -h, --help         Zeigt die Hilfe zu den Optionen.
+  -v, --version      Zeigt die Version.
+  --settings &lt;Datei&gt; Hält die Einstellungen in &lt;Datei&gt; statt in settings.ini
+                     neben dem Programm oder in ~/.config/Quillet.
+  --connect          Verbindet beim Start mit dem Server der Einstellungen,
+                     ohne zuerst das Einstellungsfenster zu zeigen.
+  --no-sandbox       Zeigt die Webansicht ohne Chromiums Sandbox (als root
+                     immer).
+
+Auch Qts eigene Optionen werden angenommen:</translation>
+    </message>
+    <message>
+        <source>See QGuiApplication and QApplication in Qt&apos;s documentation for them.
+Arguments after --webEngineArgs go to the web engine (Chromium).
+</source>
+        <translation>Sie beschreibt Qts Dokumentation bei QGuiApplication und QApplication.
+Argumente nach --webEngineArgs gehen an die Web-Engine (Chromium).
+</translation>
+    </message>
+</context>
+<context>
     <name>Reasons</name>
     <message>
         <source>the server could not be reached.</source>

@@ -19,6 +19,7 @@
 #include <QTranslator>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
@@ -179,8 +180,17 @@ void DestroyWindows() {
 int RunQuillet(int argc, char **argv) {
     // The command line is read before the QApplication exists: help, the
     // version and usage errors need neither a display nor the web engine.
-    const TCommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    TCommandLine command = ParseCommandLine(args);
     const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
+    // What goes to the terminal speaks the desktop's language too: a core
+    // application (no display) holds the catalogues while it is written.
+    std::optional<QCoreApplication> terminal;
+    if (command.Action != TCommandLine::Run) {
+        terminal.emplace(argc, argv);
+        if (GetEnvVar("QUILLET_TEST") != "1" && InstallTranslations(QLocale::system()))
+            command = ParseCommandLine(args);
+    }
     switch (command.Action) {
     case TCommandLine::Help:
         std::fputs(HelpText(program).c_str(), stdout);

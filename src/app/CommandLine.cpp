@@ -1,5 +1,9 @@
 #include "app/CommandLine.h"
 
+#include "workbench/Language.h"
+
+#include <QCoreApplication>
+
 #include <climits>
 #include <ctime>
 #include <sys/stat.h>
@@ -85,14 +89,16 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
         }
         if (arg == "--settings") {
             if (i + 1 >= args.size() || args[i + 1].empty())
-                return Mistake("option --settings needs a file");
+                return Mistake(
+                    QCoreApplication::translate("CommandLine", "option --settings needs a file").toStdString());
             c.SettingsFile = args[++i];
             continue;
         }
         if (StartsWith(arg, "--settings=")) {
             c.SettingsFile = arg.substr(11);
             if (c.SettingsFile.empty())
-                return Mistake("option --settings needs a file");
+                return Mistake(
+                    QCoreApplication::translate("CommandLine", "option --settings needs a file").toStdString());
             continue;
         }
         if (arg == "--no-sandbox") {
@@ -107,18 +113,18 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
         if (const TQtOption *o = QtOptionOf(arg, attached)) {
             if (o->Value && !attached) {
                 if (i + 1 >= args.size())
-                    return Mistake("option " + arg + " needs a value");
+                    return Mistake(Fill(QCoreApplication::translate("CommandLine", "option %1 needs a value"), {arg}));
                 ++i;
             }
             continue;
         }
-        return Mistake("unknown option " + arg);
+        return Mistake(Fill(QCoreApplication::translate("CommandLine", "unknown option %1"), {arg}));
     }
     return c;
 }
 
 std::string HelpText(const std::string &program) {
-    std::string text = "Usage: " + program + " [options]\n"
+    std::string text = Fill(QCoreApplication::translate("CommandLine", "Usage: %1 [options]\n"
         "Quillet, a desktop client for the Zope application server.\n"
         "\n"
         "Options:\n"
@@ -131,7 +137,7 @@ std::string HelpText(const std::string &program) {
         "  --no-sandbox       Runs the web view without Chromium's sandbox (as\n"
         "                     root it always does).\n"
         "\n"
-        "Qt's own options are accepted too:";
+        "Qt's own options are accepted too:"), {program});
     size_t column = 80;
     for (const std::string &o : QtGuiOptions()) {
         if (column + 1 + o.size() + 1 > 78) {
@@ -142,9 +148,10 @@ std::string HelpText(const std::string &program) {
         column += 1 + o.size() + 1;
     }
     text.back() = '.';
-    text += "\n"
-        "See QGuiApplication and QApplication in Qt's documentation for them.\n"
-        "Arguments after --webEngineArgs go to the web engine (Chromium).\n";
+    text += "\n" + QCoreApplication::translate("CommandLine",
+                                               "See QGuiApplication and QApplication in Qt's documentation for them.\n"
+                                               "Arguments after --webEngineArgs go to the web engine (Chromium).\n")
+                        .toStdString();
     return text;
 }
 

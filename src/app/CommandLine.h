@@ -1,7 +1,9 @@
 #pragma once
-// Quillet's command line, read before any Qt object exists, so that --help,
+// Quillet's command line, read before the GUI exists, so that --help,
 // --version and a mistyped option answer without a display and without
-// starting the GUI platform or the web engine.
+// starting the GUI platform or the web engine.  Its texts are translated
+// once a core application holds the catalogues (the program's start sees
+// to it); before, they are the English ones.
 
 #include <string>
 #include <vector>

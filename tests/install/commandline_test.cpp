@@ -1,7 +1,12 @@
 // The command line: Quillet's options, Qt's options let through, the rest
 // refused; the help and version texts.
 
+#include "app/Application.h"
 #include "app/CommandLine.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +28,18 @@ std::string Describe(const TCommandLine &c) {
     return std::string(names[c.Action]) + " settings=" + c.SettingsFile + (c.NoSandbox ? " no-sandbox" : "") +
            (c.Connect ? " connect" : "") +
            (c.Error.empty() ? "" : " error=" + c.Error);
+}
+
+// Each line of the text (which ends with a line break) at most 79
+// characters wide.
+void ExpectLinesFitATerminal(const std::string &text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the text ends with a newline";
+        EXPECT_LE(QString::fromStdString(text.substr(start, end - start)).size(), 79) << text.substr(start, end - start);
+        start = end + 1;
+    }
 }
 
 }  // namespace
@@ -112,14 +129,26 @@ TEST(CommandLine, helpNamesEveryOptionOnLinesThatFitATerminal) {
         EXPECT_NE(help.find(o), std::string::npos) << o;
     for (const std::string &o : QtGuiOptions())
         EXPECT_NE(help.find(o), std::string::npos) << o;
-    size_t start = 0;
-    while (start < help.size()) {
-        const size_t end = help.find('\n', start);
-        ASSERT_NE(end, std::string::npos) << "the text ends with a newline";
-        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
-        start = end + 1;
-    }
+    ExpectLinesFitATerminal(help);
     EXPECT_EQ(HelpText("qlt").rfind("Usage: qlt [options]\n", 0), 0u);
+}
+
+TEST(CommandLine, helpAndMistakesSpeakTheLanguageOfTheCataloguesInstalled) {
+    int argc = 1;
+    char name[] = "quillet";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    ASSERT_TRUE(InstallTranslations(QLocale(QLocale::German, QLocale::Germany)));
+    const std::string help = HelpText("qlt");
+    EXPECT_EQ(help.rfind("Aufruf: qlt [Optionen]\n", 0), 0u) << help;
+    for (const std::string &o : QtGuiOptions())
+        EXPECT_NE(help.find(o), std::string::npos) << o;
+    ExpectLinesFitATerminal(help);
+    EXPECT_EQ(ParseCommandLine({"--frobnicate"}).Error, "unbekannte Option --frobnicate");
+    EXPECT_EQ(ParseCommandLine({"--settings"}).Error, "Die Option --settings braucht eine Datei");
+    RemoveTranslations();
+    EXPECT_EQ(HelpText("qlt").rfind("Usage: qlt [options]\n", 0), 0u);
+    EXPECT_EQ(ParseCommandLine({"--frobnicate"}).Error, "unknown option --frobnicate");
 }
 
 TEST(CommandLine, versionGivesTheExecutablesModificationDate) {
