@@ -110,11 +110,11 @@ void TMainForm::ShowTheirs(const std::string &path, const std::string &theirs, c
             TheirsWindow = nullptr;
     });
     w->OnTakeTheirs = [this, editor, path, theirs] {
-        Session.SeenTheirs(path, theirs);
+        Bench.TheirsSeen(path, theirs, true);
         if (editor)
             editor->LoadSource(theirs);
     };
-    w->OnMerge = [this, path, theirs] { Session.SeenTheirs(path, theirs); };
+    w->OnMerge = [this, path, theirs] { Bench.TheirsSeen(path, theirs, false); };
     w->show();
     w->raise();
 }
