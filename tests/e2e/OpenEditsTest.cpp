@@ -212,6 +212,44 @@ TEST_F(EditTest, AColleaguesChangeTurnsTheRowToChangedOnTheServerWithoutAStore) 
     pt->Save->trigger();
     EXPECT_TRUE(StartsWith(StateOf("/pt"), "stored ")) << StateOf("/pt");
     EXPECT_EQ(StoredSource(Zope(), "/pt"), "<p>mine</p>");
+    // A working file takes theirs too, after the question (No keeps the
+    // file and the dialog); the watcher then has nothing to send.
+    const std::string file = MainForm->WorkDir + "/" + MainForm->Bench.Edits.All()[2].WorkFile;
+    SaveFile(file, "mine outside\n");
+    ClickOnRow("/n", MainForm->OpenEdits->DiffButton);
+    ASSERT_NE(MainForm->TheirsWindow, nullptr);
+    TTheirsDialog *theirs = MainForm->TheirsWindow;
+    ASSERT_TRUE(theirs->TakeTheirsButton->isVisibleTo(theirs));
+    Answers->Answers = {mrNo};
+    theirs->TakeTheirsButton->click();
+    EXPECT_EQ(FileText(file), "mine outside\n");
+    ASSERT_EQ(MainForm->TheirsWindow, theirs);
+    Answers->Answers = {mrYes};
+    theirs->TakeTheirsButton->click();
+    EXPECT_EQ(FileText(file), "theirs outside\n");
+    EXPECT_EQ(StateOf("/n"), "unchanged");
+    Zope().ResetLog();
+    MainForm->WatchTimerTick();
+    EXPECT_TRUE(Writes(Zope()).empty());
+    // Or merges by hand: the file keeps the user's text, and its next store
+    // asks nothing more about that change.
+    ColleaguePuts("/n", "theirs again\n", "text/plain");
+    round();
+    EXPECT_EQ(StateOf("/n"), "changed on the server");
+    SaveFile(file, "theirs again, and mine\n", 3.5);
+    Answers->Answers = {mrShowTheirs};
+    MainForm->WatchTimerTick();
+    ASSERT_NE(MainForm->TheirsWindow, nullptr);
+    MainForm->TheirsWindow->MergeButton->click();
+    EXPECT_EQ(StateOf("/n"), "modified");
+    EXPECT_EQ(FileText(file), "theirs again, and mine\n");
+    SaveFile(file, "theirs again, and mine merged\n", 4.5);
+    const size_t asked = Answers->Messages.size();
+    MainForm->WatchTimerTick();
+    EXPECT_EQ(Answers->Messages.size(), asked);
+    EXPECT_EQ(StoredSource(Zope(), "/n"), "theirs again, and mine merged\n");
+    EXPECT_TRUE(StartsWith(StateOf("/n"), "stored ")) << StateOf("/n");
+
     // Both are watched again from there, by the main window's own look
     // once the user paused (the clicks above were input).
     ColleaguePuts("/m", "again\n", "text/plain");
