@@ -246,6 +246,8 @@ int main(int argc, char **argv) {
         sources = BenchLockedStore(zope.Port(), "/template", templateText, std::max(sourceRuns, 15));
     if (sources == 0)
         sources = BenchSaves(zope.Port(), "/saves", std::max(sourceRuns, 15));
+    if (sources == 0)
+        sources = BenchServerRound(zope.Port(), "/saves", std::max(sourceRuns, 15));
     }
     // The same saves on real servers, when named: QUILLET_BENCH_REAL is a
     // list of ports of real Zope servers on this machine (admin, admin),
@@ -278,6 +280,8 @@ int main(int argc, char **argv) {
                 sources = BenchKinds(port.toInt(), "/kinds", realRuns);
             if (sources == 0 && Part("saves"))
                 sources = BenchSaves(port.toInt(), "/saves", std::max(realRuns, 15));
+            if (sources == 0 && Part("saves"))
+                sources = BenchServerRound(port.toInt(), "/saves", std::max(realRuns, 15));
             if (sources == 0 && Part("find"))
                 sources = BenchFind(port.toInt(), "/find1000", "needle", realRuns);
         }

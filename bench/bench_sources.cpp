@@ -386,6 +386,55 @@ std::string KindText(const std::string &metaType, size_t bytes) {
 
 }  // namespace
 
+int BenchServerRound(int port, const std::string &folder, int runs) {
+    TWorkbench &bench = MainForm->Bench;
+    const char *const ids[] = {"qb_dtml", "qb_pt", "qb_file.css"};
+    const char *const types[] = {"DTML Method", "Page Template", "File"};
+    // The three objects open for editing, as windows of numbers no window
+    // has; each checked once, so that its history's mark is known.
+    std::vector<int> keys;
+    for (int i = 0; i < 3; ++i) {
+        bool isNew = false;
+        TItem *record = MainForm->Session.Records.RecordFor(folder + "/" + ids[i], isNew);
+        record->MetaType = types[i];
+        keys.push_back(bench.Edits.AddWindow(100000 + i, record->Serial, record->Path, types[i]));
+        MainForm->Session.CheckServer(record->Path, types[i]);
+    }
+    const int seconds = bench.ServerRoundSeconds;
+    bench.ServerRoundSeconds = 0;
+    std::vector<double> plain, quillet;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        Pause();
+        t.start();
+        bool plainDone = true;
+        for (const char *id : ids)
+            plainDone = PlainRequest("GET", port,
+                                     folder + "/" + id +
+                                         "/manage_change_history?first_transaction:int=0&last_transaction:int=1",
+                                     {}, "text/plain")
+                                .Status == 200 &&
+                        plainDone;
+        plain.push_back(Ms(t));
+        Pause();
+        t.restart();
+        bench.ServerRound();
+        quillet.push_back(Ms(t));
+        if (!plainDone) {
+            std::fprintf(stderr, "the history of an object in %s could not be read\n", folder.c_str());
+            return 1;
+        }
+    }
+    bench.ServerRoundSeconds = seconds;
+    for (int key : keys)
+        bench.Edits.Remove(key);
+    std::printf("The background look at 3 open sources (DTML Method, Page Template, File; each one history "
+                "request), %d runs, beside the same 3 GETs plain: medians (min-max) in ms\n",
+                runs);
+    PrintRow("background look, 3 sources", plain, quillet);
+    return 0;
+}
+
 int BenchKinds(int port, const std::string &folder, int runs) {
     TZopeSession &session = MainForm->Session;
     const bool xmlRpc = !session.OverHttp();

@@ -27,6 +27,10 @@ void BenchCredentials(const std::string &user, const std::string &password);
 // store of the same bytes and the requests a save sent before the check
 // asked the object's history; prints the figures.
 int BenchSaves(int port, const std::string &folder, int runs);
+// Times the workbench's background look (ServerRound) at the three
+// objects of BenchSaves open for editing, beside the plain history
+// requests it makes; prints the row.
+int BenchServerRound(int port, const std::string &folder, int runs);
 // Fetches and stores a DTML Method, Page Template, Script (Python) and File
 // of 10 KB, 100 KB and 826 KB through the main window's session, each
 // beside the plain request of the same bytes to a twin object (folder

@@ -18,6 +18,7 @@
 #include "forms/Quillet_Settings.h"
 #include "forms/Quillet_TheEditor.h"
 #include "lib/ProbeLib.h"
+#include "net/httplib.h"
 #include "session/Kinds.h"
 #include "support/TestCertificates.h"
 #include "support/ZopeDouble.h"
@@ -144,28 +145,86 @@ void ShowFind() {
     }
 }
 
-// Two sources open in TheEditor, one stored and one changed since, and the
-// open-edits panel listing them.
-void ShowOpenEdits() {
+// The open-edits scene's site: the shop with a few more sources to edit.
+QJsonObject OpenEditsSite() {
+    QJsonObject root = Site();
+    QJsonArray top = root[QStringLiteral("children")].toArray();
+    for (int i = 0; i < top.size(); ++i) {
+        QJsonObject shop = top[i].toObject();
+        if (shop[QStringLiteral("id")].toString() != QStringLiteral("shop"))
+            continue;
+        QJsonArray children = shop[QStringLiteral("children")].toArray();
+        children.append(PageTemplate("order_pt", "<form>\n  <input name=\"beans\">\n</form>", "Order"));
+        children.append(PageTemplate("hours_pt", "<p>Open daily from seven.</p>", "Opening hours"));
+        children.append(Method("specials", "<p>Today's specials</p>\n", "Specials"));
+        shop[QStringLiteral("children")] = children;
+        top[i] = shop;
+    }
+    root[QStringLiteral("children")] = top;
+    return root;
+}
+
+// Answers the message box that the next step shows, once it shows.
+void AnswerNextBox() {
+    QTimer::singleShot(400, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            static_cast<QDialog *>(w)->done(0);
+    });
+}
+
+// Six sources open in TheEditor, each come to another state by what
+// really happened to it: stored, changed since, refused (a byte that
+// cannot be sent; a colleague's lock), held back (the store stopped), and
+// changed on the server by a colleague (found by the background look,
+// without a store); the open-edits panel lists them.
+void ShowOpenEdits(ZopeDouble &zope) {
     FormObject->hide();
-    for (const char *path : {"/shop/prices", "/shop/index_html"}) {
+    const std::vector<std::string> paths = {"/shop/prices", "/shop/index_html", "/shop/specials",
+                                            "/shop/order_pt", "/shop/hours_pt", "/standard_html_footer"};
+    for (const std::string &path : paths) {
         MainForm->Select(MainForm->NodeByPath(path));
         MainForm->OpenInTheEditor(MainForm->NodeByPath(path));
     }
-    if (MainForm->Editors.size() == 2) {
-        TTheEditor *prices = MainForm->Editors[0];
-        prices->Memo->setPlainText(QStringLiteral("<p>Prices from Monday</p>\n"));
-        prices->SaveClick();
-        TTheEditor *page = MainForm->Editors[1];
-        page->Memo->moveCursor(QTextCursor::End);
-        page->Memo->insertPlainText(QStringLiteral("<p>Open daily from seven.</p>\n"));
-        const QRect s = MainForm->screen()->geometry();
-        prices->resize(520, 300);
-        prices->move(s.width() - 560, 60);
-        page->resize(560, 320);
-        page->move(s.width() - 600, 200);
-    }
+    if (MainForm->Editors.size() != paths.size())
+        return;
+    const auto editor = [](size_t i) { return MainForm->Editors[i]; };
+    editor(0)->Memo->setPlainText(QStringLiteral("<p>Prices from Monday</p>\n"));
+    editor(0)->SaveClick();
+    editor(1)->Memo->moveCursor(QTextCursor::End);
+    editor(1)->Memo->insertPlainText(QStringLiteral("<p>Open daily from seven.</p>\n"));
+    // A control character pasted in: XML-RPC cannot carry it.
+    editor(2)->Memo->setPlainText(QStringLiteral("<p>Today's specials</p>\n<p>Espresso \x01 2.50</p>\n"));
+    AnswerNextBox();
+    editor(2)->SaveClick();
+    // A colleague's editor holds a lock on the order form.
+    zope.LockAs("/shop/order_pt", "colleague", "Jane Doe (her editor)");
+    editor(3)->Memo->setPlainText(QStringLiteral("<form>\n  <input name=\"beans\" required>\n</form>"));
+    AnswerNextBox();
+    editor(3)->SaveClick();
+    MainForm->ShowLockMark("/shop/order_pt");
+    // The server takes long with the opening hours, and the user stops it.
+    zope.Craft("PUT", "/shop/hours_pt", "", ZopeDouble::TCraft::Hang, 1);
+    editor(4)->Memo->setPlainText(QStringLiteral("<p>Open daily from six.</p>"));
+    QTimer::singleShot(900, [] { MainForm->MenuItem_Stop->trigger(); });
+    editor(4)->SaveClick();
+    // A colleague changes the footer by a client of their own; the
+    // background look finds it.
+    THTTP colleague;
+    colleague.Server = MainForm->Session.Server();
+    colleague.Put("/standard_html_footer", "<hr><p><small>Served by Zope since 1999</small></p></body></html>\n",
+                  "text/plain");
+    MainForm->Bench.ServerRoundSeconds = 0;
+    MainForm->Bench.ServerRound();
+    // The panel is the scene: the editor windows step aside.
+    for (size_t i = 0; i < paths.size(); ++i)
+        editor(i)->hide();
+    const QRect s = MainForm->screen()->geometry();
+    MainForm->setGeometry(20, 30, s.width() - 40, s.height() - 70);
+    MainForm->Select(MainForm->NodeByPath("/shop/index_html"));
+    MainForm->TreeViewClick();
+    FormObject->hide();
     MainForm->MenuItem_OpenEdits->trigger();
+    MainForm->resizeDocks({MainForm->OpenEdits}, {220}, Qt::Vertical);
 }
 
 // A page a colleague holds a WebDAV lock on: its mark in the tree, the
@@ -191,7 +250,7 @@ int main(int argc, char **argv) {
     if (https)
         certs = std::make_unique<TTestCertificates>();
     auto zope = std::make_unique<ZopeDouble>(certs ? ServingHttps(certs->SelfSigned) : ZopeDouble::Options());
-    zope->Load(Site());
+    zope->Load(std::strcmp(scene, "openedits") == 0 ? OpenEditsSite() : Site());
 
     CreateWindows(temp.path().toStdString() + "/settings.ini");
     Settings->Hostname->setText(QStringLiteral("127.0.0.1"));
@@ -264,7 +323,7 @@ int main(int argc, char **argv) {
             FormObject->hide();
             ShowFind();
         } else if (std::strcmp(scene, "openedits") == 0) {
-            ShowOpenEdits();
+            ShowOpenEdits(*server);
         } else if (std::strcmp(scene, "locked") == 0) {
             ShowLocked(*server);
         } else if (std::strcmp(scene, "dragdrop") == 0) {

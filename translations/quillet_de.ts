@@ -630,6 +630,14 @@ Argumente nach --webEngineArgs gehen an die Web-Engine (Chromium).
         <source>&apos;%1&apos; is not a valid integer value</source>
         <translation>„%1“ ist keine gültige ganze Zahl</translation>
     </message>
+    <message>
+        <source>the server holds the lock no more (412 Precondition Failed): it ran out or was released elsewhere.</source>
+        <translation>der Server hält die Sperre nicht mehr (412 Precondition Failed): sie ist abgelaufen oder wurde anderswo aufgehoben.</translation>
+    </message>
+    <message>
+        <source>Renewing the lock on %1</source>
+        <translation>Die Sperre von %1 wird erneuert</translation>
+    </message>
 </context>
 <context>
     <name>TBrowserView</name>
@@ -1533,6 +1541,18 @@ Sind Sie sicher?</translation>
         <source>The object %1 was not deleted: %2</source>
         <translation>Das Objekt %1 wurde nicht gelöscht: %2</translation>
     </message>
+    <message>
+        <source>Replace the text of the working file %1 with the server&apos;s? What it holds now and was not stored is lost.</source>
+        <translation>Den Text der Arbeitsdatei %1 durch den des Servers ersetzen? Was sie jetzt enthält und nicht gespeichert wurde, geht verloren.</translation>
+    </message>
+    <message>
+        <source>The working file %1 could not be written; it keeps its text.</source>
+        <translation>Die Arbeitsdatei %1 konnte nicht geschrieben werden; sie behält ihren Text.</translation>
+    </message>
+    <message>
+        <source>The working file %1 holds the server&apos;s text of %2 now; your editor may have to load it again.</source>
+        <translation>Die Arbeitsdatei %1 enthält jetzt den Text des Servers von %2; Ihr Editor muss sie vielleicht neu laden.</translation>
+    </message>
 </context>
 <context>
     <name>TMoveCopyDialog</name>
@@ -2158,6 +2178,10 @@ Sind Sie sicher?</translation>
     <message>
         <source>The object %1 was not renamed to %2: %3</source>
         <translation>Das Objekt %1 wurde nicht in %2 umbenannt: %3</translation>
+    </message>
+    <message>
+        <source>The lock on %1 was not renewed: %2</source>
+        <translation>Die Sperre von %1 wurde nicht erneuert: %2</translation>
     </message>
 </context>
 </TS>

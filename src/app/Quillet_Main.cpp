@@ -206,7 +206,10 @@ void TMainForm::FormCreate() {
     WatchTimer = new QTimer(this);
     WatchTimer->setObjectName(QStringLiteral("WatchTimer"));
     WatchTimer->setInterval(3000);
-    connect(WatchTimer, &QTimer::timeout, this, [this] { WatchTimerTick(); });
+    connect(WatchTimer, &QTimer::timeout, this, [this] {
+        WatchTimerTick();
+        CheckOpenSources();
+    });
 
     WorkDir = CreateWorkDir(TempDirectory());
 }
@@ -232,8 +235,11 @@ void TMainForm::FormDestroy() {
 
 void TMainForm::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         FormActivate();
+        // Back from another program, perhaps the one that changed a source.
+        QTimer::singleShot(0, this, [this] { CheckOpenSources(); });
+    }
 }
 
 void TMainForm::showEvent(QShowEvent *event) {

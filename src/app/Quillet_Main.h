@@ -178,6 +178,13 @@ public:
     int32_t EditSource(QTreeWidgetItem *node);
     void EditExecute();
     void WatchTimerTick();
+    // The workbench's calm look at the open sources' server copies (and
+    // their editing locks), on the watcher's tick and when the window is
+    // activated: only while connected and nothing else runs or asks.
+    void CheckOpenSources();
+    // When the user last pressed a key or a button in any of Quillet's
+    // windows: the look waits until they paused (its request takes no input).
+    QObject *InputClock = nullptr;
     // Sends an escaped text as the object's source; false (after telling the
     // user) when the server did not take it.
     bool StoreSource(QTreeWidgetItem *node, const std::string &text);

@@ -17,6 +17,8 @@
 #include "net/xmlrpclib.h"
 
 #include <QCheckBox>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -163,6 +165,41 @@ void TMainForm::EditExecute() {
 }
 
 void TMainForm::WatchTimerTick() { Bench.WatchRound(); }
+
+namespace {
+
+// Notes the time of the user's every key, click and wheel turn.
+class TInputClock : public QObject {
+public:
+    explicit TInputClock(QObject *parent) : QObject(parent) { Since.start(); }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::Wheel)
+            Since.restart();
+        return QObject::eventFilter(watched, event);
+    }
+    bool Paused() const { return Since.elapsed() >= kPauseMs; }
+
+private:
+    static constexpr qint64 kPauseMs = 2000;
+    QElapsedTimer Since;
+};
+
+}  // namespace
+
+void TMainForm::CheckOpenSources() {
+    if (!InputClock) {
+        InputClock = new TInputClock(this);
+        qApp->installEventFilter(InputClock);
+    }
+    // A question or dialog on the screen waits for the user, who may be
+    // about to store; a user typing or clicking would lose input to the
+    // request's wait.
+    if (Busy() || RenamingSerial != 0 || QApplication::activeModalWidget() || TreeView->topLevelItemCount() == 0 ||
+        !TreeView->isEnabled() || !static_cast<TInputClock *>(InputClock)->Paused())
+        return;
+    Bench.ServerRound();
+}
 
 bool TMainForm::StoreSource(QTreeWidgetItem *node, const std::string &text) {
     TItem *record = RecordOf(node);

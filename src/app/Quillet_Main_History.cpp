@@ -115,21 +115,44 @@ bool TMainForm::RestoreRevision(QWidget *over, uint64_t serial, const std::strin
 void TMainForm::ShowTheirs(const std::string &path, const std::string &theirs, const std::string &mine) {
     const TItem *record = Session.Records.FindPath(path);
     QPointer<TTheEditor> editor = record ? EditorOf(*record) : nullptr;
-    // Beside the editor the user saved from; a working file's outside
-    // editor can only keep its text (or be changed there by hand).
+    // Without a window of it, a working file of the object's takes theirs.
+    std::string workFile;
+    if (!editor)
+        for (const TOpenEdit &edit : Bench.Edits.All())
+            if (edit.Outside && edit.Path == path)
+                workFile = edit.WorkFile;
+    // Beside the editor the user saved from.
     auto *w = new TTheirsDialog(editor ? static_cast<QWidget *>(editor.data()) : this, path, theirs, mine,
-                                editor != nullptr);
+                                editor != nullptr || !workFile.empty());
     TheirsWindow = w;
     connect(w, &QObject::destroyed, this, [this, w] {
         if (TheirsWindow == w)
             TheirsWindow = nullptr;
     });
-    w->OnTakeTheirs = [this, editor, path, theirs] {
-        Session.SeenTheirs(path, theirs);
+    w->OnTakeTheirs = [this, w, editor, workFile, path, theirs] {
+        if (!editor && !workFile.empty()) {
+            // The outside editor's file is overwritten: asked first.
+            const std::string file = WorkDir + "/" + workFile;
+            TPromptOwner owner(w);
+            if (AskYesNo(Fill(tr("Replace the text of the working file %1 with the server's? What it holds now "
+                                 "and was not stored is lost."),
+                              {file}),
+                         mrNo) != mrYes)
+                return false;
+            if (!Session.TakeIntoWorkFile(workFile, theirs)) {
+                ReportRefusal(Fill(tr("The working file %1 could not be written; it keeps its text."), {file}));
+                return false;
+            }
+            SetPanelText(4, Fill(tr("The working file %1 holds the server's text of %2 now; your editor may have to "
+                                    "load it again."),
+                                 {file, path}));
+        }
+        Bench.TheirsSeen(path, theirs, true);
         if (editor)
             editor->LoadSource(theirs);
+        return true;
     };
-    w->OnMerge = [this, path, theirs] { Session.SeenTheirs(path, theirs); };
+    w->OnMerge = [this, path, theirs] { Bench.TheirsSeen(path, theirs, false); };
     w->show();
     w->raise();
 }

@@ -180,8 +180,8 @@ TTheirsDialog::TTheirsDialog(QWidget *parent, const std::string &path, const std
 }
 
 void TTheirsDialog::TakeTheirsClick() {
-    if (OnTakeTheirs)
-        OnTakeTheirs();
+    if (OnTakeTheirs && !OnTakeTheirs())
+        return;
     accept();
 }
 

@@ -67,8 +67,8 @@ private:
 class TTheirsDialog : public QDialog {
     Q_OBJECT
 public:
-    // canTake: the user's text is in an editor window, which can take
-    // theirs or be merged into by hand.
+    // canTake: the user's text is in an editor window or a working file,
+    // which can take theirs or be merged into by hand.
     TTheirsDialog(QWidget *parent, const std::string &path, const std::string &theirs, const std::string &mine,
                   bool canTake);
 
@@ -78,8 +78,9 @@ public:
     QPushButton *KeepMineButton = nullptr;
     QPushButton *MergeButton = nullptr;
 
-    // The editor is to show theirs (and the dialog closes).
-    std::function<void()> OnTakeTheirs;
+    // The editor is to show theirs, and the dialog closes; false: nothing
+    // was taken (the user thought better of it), and it stays.
+    std::function<bool()> OnTakeTheirs;
     // The user merges by hand: their text stays in the editor, the
     // dialog stays open beside it.
     std::function<void()> OnMerge;

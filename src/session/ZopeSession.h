@@ -240,6 +240,22 @@ public:
     // left behind by a program that ended without giving it back).
     TChangeOutcome ReleaseLock(const std::string &path, const std::string &token);
 
+    // --- an open source kept up while it is edited ---
+    // Renews the editing lock of the object before its timeout runs out
+    // (ZopeSession_Locks.cpp): a LOCK without a body, its token in an If
+    // header tagged with the object's address (RFC 4918, 9.10.2), for
+    // EditLockSeconds again.  Why when it was not renewed; when the server
+    // no longer holds it (412: it ran out, or was released elsewhere), the
+    // editor holds none from then.
+    TChangeOutcome RefreshEditLock(const std::string &path);
+    // How long an editing lock lasts unless it is renewed.
+    long long EditLockSeconds = 3600;
+    // The working file takes the server's text (the user took theirs;
+    // ZopeSession_WorkFiles.cpp): written as a hand-out writes it, so that
+    // the watcher sends nothing for it and the bytes held back go.  False
+    // when it could not be written (it keeps what it held).
+    bool TakeIntoWorkFile(const std::string &name, const std::string &text);
+
     // --- exporting (ZopeSession_Export.cpp) ---
     // Downloads the server's export of the object at path (its folder's
     // manage_exportObject, a .zexp) and writes it to file: beside it first,

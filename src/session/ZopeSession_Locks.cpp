@@ -3,6 +3,7 @@
 // locks is read by one parser, ReadLockDiscovery.
 
 #include "session/ZopeSession.h"
+#include "session/ZopeSession_Parts.h"
 
 #include "lib/StringLib.h"
 #include "net/Reasons.h"
@@ -20,10 +21,11 @@ const char kXmlType[] = "text/xml; charset=\"utf-8\"";
 // What Zope shows of another user's lock instead of its token
 // (OFS/LockItem.py asLockDiscoveryProperty).
 const char kFakedToken[] = "this-is-a-faked-no-permission-token";
-// An hour, renewed by nothing: a lock left behind when Quillet could not
-// give it back (the program killed, the network gone) ends within it, and
+// An editing lock lasts EditLockSeconds (an hour) and is renewed while
+// its window stays open: one left behind when Quillet could not give it
+// back (the program killed, the network gone) ends within that time, and
 // the object window can release it sooner.
-const char kEditTimeout[] = "Timeout: Second-3600";
+std::string EditTimeout(long long seconds) { return "Timeout: Second-" + std::to_string(seconds); }
 
 // The element named local (any prefix) from at: the offsets of its content,
 // and of the end of its closing tag.  False when there is none.
@@ -249,7 +251,7 @@ TEditLock TZopeSession::LockForEditing(const std::string &path) {
         "<d:lockinfo xmlns:d=\"DAV:\"><d:lockscope><d:exclusive/></d:lockscope>"
         "<d:locktype><d:write/></d:locktype><d:owner>" +
         EscapeMarkup(Http.Server.UserName + " (Quillet)") + "</d:owner></d:lockinfo>";
-    const std::string answer = Send("LOCK", where, info, kXmlType, {"Depth: 0", kEditTimeout}, "Locking " + where);
+    const std::string answer = Send("LOCK", where, info, kXmlType, {"Depth: 0", EditTimeout(EditLockSeconds)}, "Locking " + where);
     if (Stopped()) {
         out.Why = TransferFaultText(TTransferFault::Cancelled);
         return out;
@@ -291,6 +293,41 @@ TChangeOutcome TZopeSession::ReleaseEditLock(const std::string &path) {
     const std::string token = held->second;
     EditLocks.erase(held);
     return ReleaseLock(path, token);
+}
+
+TChangeOutcome TZopeSession::RefreshEditLock(const std::string &path) {
+    const std::string where = path;
+    const auto held = EditLocks.find(where);
+    if (held == EditLocks.end())
+        return {};
+    const std::string token = held->second;
+    TOperation operation(*this);
+    // No body: Zope's webdav/Resource.py LOCK reads that as a refresh, looks
+    // for a token of the object's in the If header, sets the lock's timeout
+    // to the Timeout header's (which restarts it) and answers 200 with the
+    // lock; 412 when the object holds none of the tokens.
+    const std::string answer = Send("LOCK", where, {}, {}, {LockCondition(Http.Server, where, token),
+                                                             EditTimeout(EditLockSeconds)},
+                                    "Renewing the lock on " + where);
+    if (Http.Status == 200 && Http.Fault == TTransferFault::None) {
+        const auto found = ReadLockDiscovery(answer);
+        TLockInfo lock = found.empty() ? TLockInfo() : found.front().second;
+        lock.Locked = true;
+        lock.Token = token;
+        KnownLocks[where] = lock;
+        return {};
+    }
+    if (Stopped())
+        return TChangeOutcome{TransferFaultText(TTransferFault::Cancelled)};
+    if (Http.Status == 412) {
+        if (auto still = EditLocks.find(where); still != EditLocks.end() && still->second == token)
+            EditLocks.erase(still);
+        KnownLocks.erase(where);
+        return TChangeOutcome{"the server holds the lock no more (412 Precondition Failed): it ran out or was "
+                              "released elsewhere."};
+    }
+    TRefusalReading why = ReadRefusal(Http.Status, answer, Http.Fault, true);
+    return TChangeOutcome{why.Why.empty() ? "the server answered " + IntToText(Http.Status) + "." : why.Why};
 }
 
 std::vector<std::string> TZopeSession::EditLocksHeld() const {

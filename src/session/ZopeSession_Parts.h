@@ -15,3 +15,9 @@ std::string FormFailure(int status, const std::string &body, TTransferFault faul
 
 // The values of an answer; the reader's code.
 int32_t ReadValues(std::string answer, std::vector<std::string> &values, const TCallHooks &hooks);
+
+// The If header that names a lock's token for the object at path, tagged
+// with the object's address: a lock that ran out and was taken by someone
+// else meanwhile fails the condition (412) instead of letting an untagged
+// stale token past it, as Zope does.
+std::string LockCondition(const TServer &server, const std::string &path, const std::string &token);

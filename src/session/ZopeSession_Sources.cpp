@@ -192,15 +192,16 @@ std::string UnsendableWhy(const std::string &text, const std::string &metaType) 
                     "nothing was sent.");
 }
 
+std::string LockCondition(const TServer &server, const std::string &path, const std::string &token) {
+    return "If: <" + server.Origin() + RequestTarget(path) + "> (<" + token + ">)";
+}
+
 TStoreOutcome TZopeSession::StoreByPut(const std::string &path, const std::string &text, const std::string &metaType,
                                        const std::string &contentType, const TStoreLock &lock) {
     TStoreOutcome out;
-    // Tagged with the object's address: a lock that ran out and was taken
-    // by someone else meanwhile fails the condition (412) instead of
-    // letting an untagged stale token past it, as Zope does.
     std::vector<std::string> headers;
     if (!lock.Token.empty())
-        headers.push_back("If: <" + Http.Server.Origin() + RequestTarget(path) + "> (<" + lock.Token + ">)");
+        headers.push_back(LockCondition(Http.Server, path, lock.Token));
     const TKindOutcome put = ::StoreText(*this, path, metaType, contentType, text, headers);
     if (!put.Stored()) {
         out.Why = put.Why;

@@ -4,6 +4,7 @@
 #include "session/ZopeSession.h"
 
 #include "lib/Digest.h"
+#include "lib/Errors.h"
 #include "lib/ObjectKinds.h"
 #include "lib/StringLib.h"
 
@@ -299,4 +300,30 @@ void TZopeSession::ReleaseHold(const std::string &name) {
     it->second.Held.clear();
     it->second.Seen = TFileStamp{};
     it->second.SeenDigest.clear();
+}
+
+bool TZopeSession::TakeIntoWorkFile(const std::string &name, const std::string &text) {
+    auto it = WorkFiles.find(name);
+    if (it == WorkFiles.end())
+        return false;
+    // In place, as a hand-out writes it: the outside editor has the file
+    // open by its name.
+    TWorkFile &file = it->second;
+    const std::string path = WorkDir + "/" + name;
+    try {
+        WriteFileBytes(path, text);
+    } catch (const EFileError &) {
+        // What a write cut short left there is held back, never sent.
+        std::string left;
+        if (ReadWholeFile(path, left) == TReadState::Ok)
+            file.Held = ContentDigest(left);
+        return false;
+    }
+    file.Sent = ContentDigest(text);
+    file.SentSize = (long long)text.size();
+    file.Held.clear();
+    // Read once more by the watcher, which finds the bytes sent.
+    file.Seen = TFileStamp{};
+    file.SeenDigest.clear();
+    return true;
 }

@@ -53,6 +53,8 @@ const TReason kReasons[] = {
     {QT_TRANSLATE_NOOP("Reasons", "the server did not take it but redirected it (%1 to %2).")},
     {QT_TRANSLATE_NOOP("Reasons", "the server did not take it but redirected it (%1).")},
     {QT_TRANSLATE_NOOP("Reasons", "the server answered %1.")},
+    {QT_TRANSLATE_NOOP("Reasons", "the server holds the lock no more (412 Precondition Failed): it ran out or was "
+                                  "released elsewhere.")},
     {QT_TRANSLATE_NOOP("Reasons", "the server answered %1 (%2).")},
     {QT_TRANSLATE_NOOP("Reasons", "the server answered %1, which does not say it stored it.")},
     {QT_TRANSLATE_NOOP("Reasons", "the server answered %1 without the source.")},
@@ -136,6 +138,7 @@ const TReason kReasons[] = {
     {QT_TRANSLATE_NOOP("Reasons", "Fetching %1")},
     {QT_TRANSLATE_NOOP("Reasons", "Restoring %1")},
     {QT_TRANSLATE_NOOP("Reasons", "Locking %1")},
+    {QT_TRANSLATE_NOOP("Reasons", "Renewing the lock on %1")},
     {QT_TRANSLATE_NOOP("Reasons", "Unlocking %1")},
     {QT_TRANSLATE_NOOP("Reasons", "Asking who locked %1")},
     {QT_TRANSLATE_NOOP("Reasons", "Asking which objects in %1 are locked")},

@@ -3,7 +3,8 @@
 // working file of the user's own editor, with what became of it: stored
 // (when), modified, refused (why), held back, changed on the server.  The
 // workbench sets the states where it decides them (a store, the watcher's
-// round), the editor windows say when their text changes; the open-edits
+// round, the background look at the server's copies), the editor windows
+// say when their text changes; the open-edits
 // panel and the editor windows both read them here, so they never tell
 // two stories.
 

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // Sets a flag for as long as it lives, also when an exception ends the scope.
@@ -33,6 +35,7 @@ TStoreVerdict TWorkbench::StoreChecked(const std::string &path, const std::strin
     // Copies: the callers may pass a record's fields, and the record can go
     // while a call lets other handlers run.
     const std::string where = path, type = metaType, content = contentType;
+    TFlagGuard storing(InStore);
     // Refused before the server is asked anything.
     if (std::string why = UnsendableWhy(text, type); !why.empty())
         return Refused(where, TStoreOutcome{std::move(why)});
@@ -302,4 +305,98 @@ void TWorkbench::CallEnded() {
             RoundDeferred = false;
             WatchRound();
         });
+}
+
+// ---------------------------------------------------------------------------
+// The open sources' server copies
+
+namespace {
+
+// A check in the background waits no longer than this for the server: the
+// window takes no input meanwhile.
+constexpr long kServerRoundDeadlineMs = 15000;
+
+// Puts a value back when the scope ends.
+struct TDeadlineGuard {
+    long &Value;
+    long Old;
+    TDeadlineGuard(long &value, long now) : Value(value), Old(value) { Value = std::min(value, now); }
+    ~TDeadlineGuard() { Value = Old; }
+};
+
+}  // namespace
+
+void TWorkbench::ServerRound() {
+    if (InServerRound || InRound || InStore || Session.CallRunning())
+        return;
+    TFlagGuard inRound(InServerRound);
+    const auto now = std::chrono::steady_clock::now();
+    // The locks' times are noted on every call (no request), so that a
+    // lock taken between two rounds counts from about when it was taken.
+    const std::vector<std::string> held = Session.EditLocksHeld();
+    for (auto it = LocksRenewed.begin(); it != LocksRenewed.end();)
+        it = std::find(held.begin(), held.end(), it->first) == held.end() ? LocksRenewed.erase(it) : std::next(it);
+    for (const std::string &path : held)
+        LocksRenewed.try_emplace(path, now);
+    if (!LastServerRound)
+        LastServerRound = now;
+    if (now - *LastServerRound < std::chrono::seconds(ServerRoundWait * ServerRoundSeconds))
+        return;
+    LastServerRound = now;
+    ServerRoundWait = 1;
+    TDeadlineGuard deadline(Session.OperationDeadlineMs, kServerRoundDeadlineMs);
+    RenewEditLocks(now);
+    if (Session.Stopped())
+        return;
+
+    // Copies: the requests let other handlers run, which may close a
+    // window or forget a working file.
+    const std::vector<TOpenEdit> edits = Edits.All();
+    for (const TOpenEdit &edit : edits) {
+        // Told already: asked again only once the user stored or took theirs.
+        if (edit.State == TEditState::ChangedOnServer)
+            continue;
+        const TItem *record = Session.Records.Find(edit.Serial);
+        if (!record)
+            record = Session.Records.FindPath(edit.Path);
+        if (!record)
+            continue;
+        const std::string path = record->Path, type = record->MetaType;
+        const TServerCheck check = Session.CheckServer(path, type);
+        if (!check.Read) {
+            // Not reached, refused or stopped: the rest waits, and longer.
+            ServerRoundWait = 4;
+            return;
+        }
+        const TOpenEdit *still = Edits.Find(edit.Key);
+        if (check.Changed && still && still->Path == path && still->State != TEditState::ChangedOnServer)
+            Edits.Report(edit.Key, TEditState::ChangedOnServer);
+    }
+}
+
+void TWorkbench::RenewEditLocks(std::chrono::steady_clock::time_point now) {
+    const auto half = std::chrono::seconds(Session.EditLockSeconds / 2);
+    for (auto &[path, renewed] : std::map(LocksRenewed)) {
+        if (now - renewed < half)
+            continue;
+        const std::string where = path;
+        const TChangeOutcome done = Session.RefreshEditLock(where);
+        if (done.Done()) {
+            LocksRenewed[where] = std::chrono::steady_clock::now();
+            continue;
+        }
+        if (Session.Stopped())
+            return;
+        Host->Note(Fill(tr("The lock on %1 was not renewed: %2"), {where, ReasonText(done.Why)}));
+        const std::vector<std::string> held = Session.EditLocksHeld();
+        if (std::find(held.begin(), held.end(), where) == held.end())
+            LocksRenewed.erase(where);
+    }
+}
+
+void TWorkbench::TheirsSeen(const std::string &path, const std::string &theirs, bool taken) {
+    Session.SeenTheirs(path, theirs);
+    for (const TOpenEdit &edit : std::vector<TOpenEdit>(Edits.All()))
+        if (edit.Path == path && edit.State == TEditState::ChangedOnServer)
+            Edits.Report(edit.Key, taken ? TEditState::Opened : TEditState::Modified);
 }

@@ -16,7 +16,10 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <functional>
 #include <string>
 
@@ -185,6 +188,25 @@ public:
     // Says that a request ended; a round that had to wait runs soon after.
     void CallEnded();
 
+    // --- the open sources' server copies ---
+    // A calm round over the open edits, at most every ServerRoundSeconds:
+    // each source's copy on the server is checked as a store checks it
+    // (CheckServer; where the server keeps a history, one small request
+    // tells that nobody else changed the object), and one that someone
+    // changed since it was fetched or last stored says "changed on the
+    // server" until the user stores or takes theirs.  Editing locks are
+    // renewed once half their time is gone.  Nothing is stored; the round
+    // never begins inside a request, a store or another round, and after
+    // one that could not read the server the next waits four times as long.
+    // The first comes ServerRoundSeconds after the first call.  The caller
+    // makes it only while connected and idle.
+    void ServerRound();
+    int ServerRoundSeconds = 30;
+    // The user saw the server's text that a check found changed, took it
+    // (taken) or merges it by hand: later stores are checked against it,
+    // and the entries of path say so no more.
+    void TheirsSeen(const std::string &path, const std::string &theirs, bool taken);
+
 private:
     TStoreVerdict StoreCheckedUnder(const TStoreLock &lock, const std::string &path, const std::string &metaType,
                                     const std::string &text, const std::string &contentType, TStoreOutcome *stored);
@@ -200,6 +222,15 @@ private:
     uint64_t CutFolder = 0;   // the folder a pending move takes its object from
     bool InRound = false;
     bool RoundDeferred = false;   // a round came while a request ran
+    bool InStore = false;
+    bool InServerRound = false;
+    // The last round's start (the first call's, before any round), and
+    // how many of ServerRoundSeconds the next one waits.
+    std::optional<std::chrono::steady_clock::time_point> LastServerRound;
+    int ServerRoundWait = 1;
+    // When each editing lock was taken or last renewed, as first seen.
+    std::map<std::string, std::chrono::steady_clock::time_point> LocksRenewed;
+    void RenewEditLocks(std::chrono::steady_clock::time_point now);
 };
 
 // Whether a reason given for a failed call is that the user stopped it.

@@ -11,7 +11,9 @@
 #include "lib/ObjectKinds.h"
 #include "net/httplib.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QTest>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -181,6 +183,65 @@ TEST_F(LocksExportTest, TheSettingLocksWhileTheEditorHasTheObjectOpenAndGivesThe
     ASSERT_NE(locked, nullptr);
     EXPECT_TRUE(locked->Memo->isReadOnly());
     EXPECT_TRUE(Said("locked through WebDAV by \"Jane\""));
+}
+
+TEST_F(LocksExportTest, TheEditorsLockIsRenewedBeforeItRunsOutAndALostOneIsTold) {
+    Start();
+    MainForm->Bench.Settings.LockWhileEditing = true;
+    // A lock of a few seconds, so that its end comes within the test.
+    MainForm->Session.EditLockSeconds = 4;
+    MainForm->Bench.ServerRoundSeconds = 0;
+    ExpandFolder("/a");
+    TTheEditor *w = OpenInWindow("/a/m");
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(ServerLocks("/a/m").find("Second-4<"), std::string::npos) << ServerLocks("/a/m");
+    const std::string token = MainForm->Session.KnownLock("/a/m").Token;
+    ASSERT_FALSE(token.empty());
+
+    // Past twice its time, kept by the rounds: each renews it once half of
+    // it is gone, with a LOCK that has no body and names the token.
+    Zope().ResetLog();
+    const QDeadlineTimer past(8000);
+    while (!past.hasExpired()) {
+        MainForm->Bench.ServerRound();
+        QTest::qWait(250);
+    }
+    EXPECT_TRUE(LockedOnServer("/a/m"));
+    EXPECT_EQ(MainForm->Session.KnownLock("/a/m").Token, token);
+    int renewals = 0;
+    for (const QJsonValue &v : Zope().Requests()) {
+        const QJsonObject r = v.toObject();
+        if (r[QStringLiteral("method")].toString() != QStringLiteral("LOCK"))
+            continue;
+        ++renewals;
+        EXPECT_TRUE(r[QStringLiteral("body")].toString().isEmpty());
+        EXPECT_EQ(r[QStringLiteral("status")].toInt(), 200);
+        EXPECT_NE(r[QStringLiteral("headers")].toObject()[QStringLiteral("If")].toString().toStdString().find("(<" + token + ">)"),
+                  std::string::npos);
+    }
+    EXPECT_GE(renewals, 2);
+    // A store still goes under it.
+    Type(w, "<p>after a long edit</p>\n");
+    w->Save->trigger();
+    EXPECT_FALSE(w->Modified);
+    EXPECT_EQ(StoredSource(Zope(), "/a/m"), "<p>after a long edit</p>\n");
+
+    // Without the rounds (Quillet held up, the machine asleep) it runs out
+    // on the server; the next round finds it gone, says so, and the
+    // editor holds none from then.
+    QTest::qWait(4500);
+    EXPECT_FALSE(LockedOnServer("/a/m"));
+    MainForm->Bench.ServerRound();
+    EXPECT_TRUE(MainForm->Session.EditLocksHeld().empty());
+    EXPECT_NE(MainForm->PanelText(4).find("The lock on /a/m was not renewed: the server holds the lock no more"),
+              std::string::npos)
+        << MainForm->PanelText(4);
+    // A store then goes as any other: under a lock of its own, given back.
+    Type(w, "<p>later</p>\n");
+    w->Save->trigger();
+    EXPECT_FALSE(w->Modified);
+    EXPECT_EQ(StoredSource(Zope(), "/a/m"), "<p>later</p>\n");
+    EXPECT_FALSE(LockedOnServer("/a/m"));
 }
 
 TEST_F(LocksExportTest, AStaleLockOfOnesOwnIsReleasedFromTheObjectWindow) {

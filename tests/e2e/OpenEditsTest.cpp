@@ -5,7 +5,9 @@
 
 #include "EditFixture.h"
 
+#include "forms/Quillet_History.h"
 #include "forms/Quillet_OpenEdits.h"
+#include "net/httplib.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -126,4 +128,134 @@ TEST_F(EditTest, TheOpenEditsPanelFollowsEveryEditorsStores) {
     EXPECT_TRUE(MainForm->Editors.empty());
     EXPECT_TRUE(ShownRows().empty());
     EXPECT_EQ(StoredSource(Zope(), "/m"), "third\n");
+}
+
+namespace {
+
+// A colleague's change by a plain HTTP client of their own: a PUT of the
+// object's new source, as a WebDAV client or another program stores it.
+void ColleaguePuts(const std::string &path, const std::string &text, const std::string &type) {
+    THTTP colleague;
+    colleague.Server = MainForm->Session.Server();
+    colleague.Agent = "Colleague";
+    colleague.Put(path, text, type);
+    EXPECT_TRUE(colleague.Status == 204 || colleague.Status == 200) << path << " " << colleague.Status;
+}
+
+// Quillet's requests that change something on the server.
+std::vector<std::string> Writes(ZopeDouble &zope) {
+    std::vector<std::string> out;
+    for (const std::string &line : QuilletRequests(zope))
+        if (line.rfind("PUT ", 0) == 0 || line.find("manage_edit") != std::string::npos)
+            out.push_back(line);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(EditTest, AColleaguesChangeTurnsTheRowToChangedOnTheServerWithoutAStore) {
+    Zope().Load(Served({Method("m", "first\n"), PageTemplate("pt", "<p>first</p>"), Method("n", "outside\n")}));
+    Connect();
+    MainForm->Bench.ServerRoundSeconds = 0;
+    const auto round = [this] {
+        Zope().ResetLog();
+        MainForm->Bench.ServerRound();
+    };
+    struct Case {
+        std::string Path, Theirs, Type;
+        bool Outside;
+    };
+    const std::vector<Case> cases = {
+        {"/m", "theirs\n", "text/plain", false},
+        {"/pt", "<p>theirs</p>", "text/html", false},
+        {"/n", "theirs outside\n", "text/plain", true},
+    };
+    for (const Case &c : cases) {
+        if (c.Outside) {
+            UseOutsideEditor("true");
+            ASSERT_NE(OpenOutside(c.Path), 0u);
+        } else {
+            MainForm->Bench.Settings.EditBy = TEditBy::TheEditor;
+            ASSERT_NE(OpenInWindow(c.Path), nullptr);
+        }
+    }
+    // Unchanged on the server: the rows stay as they are, and nothing is
+    // written.
+    round();
+    for (const Case &c : cases)
+        EXPECT_EQ(StateOf(c.Path), "unchanged") << c.Path;
+    EXPECT_TRUE(Writes(Zope()).empty());
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Path);
+        ColleaguePuts(c.Path, c.Theirs, c.Type);
+        round();
+        EXPECT_EQ(StateOf(c.Path), "changed on the server");
+        EXPECT_TRUE(Writes(Zope()).empty());
+        EXPECT_EQ(StoredSource(Zope(), c.Path), c.Theirs);
+    }
+    // Told once: the next round leaves those objects alone.
+    round();
+    EXPECT_TRUE(QuilletRequests(Zope()).empty());
+
+    // Taking theirs in the diff view clears the row; storing over theirs
+    // does too, after the question.
+    TTheEditor *m = MainForm->Editors[0];
+    ClickOnRow("/m", MainForm->OpenEdits->DiffButton);
+    ASSERT_NE(MainForm->TheirsWindow, nullptr);
+    MainForm->TheirsWindow->TakeTheirsButton->click();
+    EXPECT_EQ(StateOf("/m"), "unchanged");
+    EXPECT_EQ(m->SourceText(), "theirs\n");
+    TTheEditor *pt = MainForm->Editors[1];
+    Type(pt, "<p>mine</p>");
+    Answers->Answers = {mrOverwriteTheirs};
+    pt->Save->trigger();
+    EXPECT_TRUE(StartsWith(StateOf("/pt"), "stored ")) << StateOf("/pt");
+    EXPECT_EQ(StoredSource(Zope(), "/pt"), "<p>mine</p>");
+    // A working file takes theirs too, after the question (No keeps the
+    // file and the dialog); the watcher then has nothing to send.
+    const std::string file = MainForm->WorkDir + "/" + MainForm->Bench.Edits.All()[2].WorkFile;
+    SaveFile(file, "mine outside\n");
+    ClickOnRow("/n", MainForm->OpenEdits->DiffButton);
+    ASSERT_NE(MainForm->TheirsWindow, nullptr);
+    TTheirsDialog *theirs = MainForm->TheirsWindow;
+    ASSERT_TRUE(theirs->TakeTheirsButton->isVisibleTo(theirs));
+    Answers->Answers = {mrNo};
+    theirs->TakeTheirsButton->click();
+    EXPECT_EQ(FileText(file), "mine outside\n");
+    ASSERT_EQ(MainForm->TheirsWindow, theirs);
+    Answers->Answers = {mrYes};
+    theirs->TakeTheirsButton->click();
+    EXPECT_EQ(FileText(file), "theirs outside\n");
+    EXPECT_EQ(StateOf("/n"), "unchanged");
+    Zope().ResetLog();
+    MainForm->WatchTimerTick();
+    EXPECT_TRUE(Writes(Zope()).empty());
+    // Or merges by hand: the file keeps the user's text, and its next store
+    // asks nothing more about that change.
+    ColleaguePuts("/n", "theirs again\n", "text/plain");
+    round();
+    EXPECT_EQ(StateOf("/n"), "changed on the server");
+    SaveFile(file, "theirs again, and mine\n", 3.5);
+    Answers->Answers = {mrShowTheirs};
+    MainForm->WatchTimerTick();
+    ASSERT_NE(MainForm->TheirsWindow, nullptr);
+    MainForm->TheirsWindow->MergeButton->click();
+    EXPECT_EQ(StateOf("/n"), "modified");
+    EXPECT_EQ(FileText(file), "theirs again, and mine\n");
+    SaveFile(file, "theirs again, and mine merged\n", 4.5);
+    const size_t asked = Answers->Messages.size();
+    MainForm->WatchTimerTick();
+    EXPECT_EQ(Answers->Messages.size(), asked);
+    EXPECT_EQ(StoredSource(Zope(), "/n"), "theirs again, and mine merged\n");
+    EXPECT_TRUE(StartsWith(StateOf("/n"), "stored ")) << StateOf("/n");
+
+    // Both are watched again from there, by the main window's own look
+    // once the user paused (the clicks above were input).
+    ColleaguePuts("/m", "again\n", "text/plain");
+    ASSERT_TRUE(WaitFor([] {
+        MainForm->CheckOpenSources();
+        return StateOf("/m") == "changed on the server";
+    }));
+    EXPECT_TRUE(StartsWith(StateOf("/pt"), "stored ")) << StateOf("/pt");
 }

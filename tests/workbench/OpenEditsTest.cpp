@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -133,4 +135,52 @@ TEST_F(OpenEditsTest, AnEntryFollowsItsObjectWhenItIsRenamed) {
     const int key = Bench.Edits.AddWindow(3, m, "/m", "DTML Method");
     ASSERT_TRUE(Bench.Rename(TRenameRequest{m, root, "/m", "renamed"}));
     EXPECT_EQ(Bench.Edits.Find(key)->Path, "/renamed");
+}
+
+TEST_F(OpenEditsTest, TheBackgroundLookKeepsItsPaceWaitsLongerAfterAFailureAndStoresNothing) {
+    Zope().Load(Root({Method("m", "first")}));
+    ConnectBench();
+    const uint64_t serial = ShowRecord("/m", "DTML Method");
+    ASSERT_EQ(Bench.Session.FetchSource("/m", "DTML Method").Result, xrOk);
+    const int key = Bench.Edits.AddWindow(7, serial, "/m", "DTML Method");
+    Bench.ServerRoundSeconds = 1;
+    const auto look = [this] {
+        Zope().ResetLog();
+        Bench.ServerRound();
+        return Zope().RequestLines();
+    };
+    const auto later = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    // The first look comes a pace after the first call, and none sooner
+    // than a pace after the last.
+    EXPECT_TRUE(look().empty());
+    later(1100);
+    EXPECT_FALSE(look().empty());
+    EXPECT_TRUE(look().empty());
+    EXPECT_EQ(State(key), "unchanged");
+
+    // A look that cannot reach the server puts the next off four paces.
+    // (The history and then the source, which the check reads when the
+    // history cannot tell.)
+    Zope().Craft("GET", "/m/manage_change_history", "", ZopeDouble::TCraft::Reset, 1);
+    Zope().Craft("/m", "", ZopeDouble::TCraft::Reset, 1);
+    later(1100);
+    EXPECT_FALSE(look().empty());
+    EXPECT_EQ(State(key), "unchanged");
+    later(1100);
+    EXPECT_TRUE(look().empty());
+    later(3000);
+    EXPECT_FALSE(look().empty());
+
+    // A colleague's change is found, and nothing is sent to the server but
+    // the look's reads.
+    Zope().Load(Root({Method("m", "theirs")}));
+    later(1100);
+    for (const std::string &line : look())
+        EXPECT_TRUE(line.rfind("GET ", 0) == 0 || line.find("manage_DAVget") != std::string::npos ||
+                    line.find("title_and_id") != std::string::npos)
+            << line;
+    EXPECT_EQ(State(key), "changed on the server");
+    EXPECT_EQ(Zope().Source("/m"), "theirs");
+    EXPECT_TRUE(Host.Asked.empty());
+    EXPECT_TRUE(Host.Warnings.empty());
 }

@@ -41,6 +41,16 @@ class Lock:
         self.owner = owner        # the lockinfo's owner element, as sent
         self.depth = depth
         self.timeout = timeout
+        self.modified = time.time()
+
+    def set_timeout(self, seconds):
+        # As OFS/LockItem.py setTimeout: the new timeout counts from now.
+        self.timeout = seconds
+        self.modified = time.time()
+
+    def valid(self):
+        # As OFS/LockItem.py isValid.
+        return self.modified + self.timeout > time.time()
 
 
 def new_token():
@@ -267,7 +277,13 @@ def lock(double, request, env, node, url):
         a = dav_answer(200, node, request, lock_xml(node.lock).encode('utf-8'), 'text/xml; charset="utf-8"')
         a.headers.append(('Lock-Token', node.lock.token))
         return a
-    # A refresh: no body, the token in an If header.
+    # A refresh, as webdav/Resource.py LOCK answers a request without a
+    # body: no If header is PreconditionFailed('If Header Missing'); a token
+    # of the object's in any of the If header's lists gets setTimeout with
+    # the Timeout header (none: 'Infinite', which OFS/LockItem.py
+    # validateTimeout makes DEFAULTTIMEOUT), which restarts the lock's time,
+    # and 200 with LockItem.asXML; no such token, or a lock that ran out
+    # (Lockable.wl_getLock drops it), 412 with an empty body.
     header = request.headers.get('if')
     if not header:
         raise HTTPError(412, 'If Header Missing')
@@ -276,7 +292,7 @@ def lock(double, request, env, node, url):
         return dav_answer(412, node, request)
     seconds = re.search(r'Second-(\d+)', request.headers.get('timeout', ''))
     dav_init(node)
-    node.lock.timeout = int(seconds.group(1)) if seconds else DEFAULT_TIMEOUT
+    node.lock.set_timeout(int(seconds.group(1)) if seconds else DEFAULT_TIMEOUT)
     return dav_answer(200, node, request, lock_xml(node.lock).encode('utf-8'), 'text/xml; charset="utf-8"')
 
 

@@ -49,7 +49,7 @@ class Node:
         self.content_type = content_type
         self.params = params           # a Script's parameters
         self.binds = binds             # a Script's bindings, None for the default ones
-        self.lock = None               # a WebDAV lock (dav.Lock)
+        self.lock = None               # a WebDAV lock (dav.Lock); see the property
         # As OFS/Lockable.py wl_lockmapping: the first lock makes the
         # object's lock mapping, a change of the object; later locks change
         # only that mapping, a persistent object of its own.
@@ -70,6 +70,20 @@ class Node:
         object.__setattr__(self, name, value)
         if name in STATE:
             self.touch()
+
+    @property
+    def lock(self):
+        # As OFS/Lockable.py wl_lockmapping(killinvalids=1), which every
+        # look at an object's locks goes through (wl_isLocked, the lock
+        # discovery, wl_getLock): a lock whose time ran out is dropped.
+        held = self.__dict__.get('_lock')
+        if held is not None and not held.valid():
+            self.__dict__['_lock'] = held = None
+        return held
+
+    @lock.setter
+    def lock(self, value):
+        self.__dict__['_lock'] = value
 
     def touch(self):
         """As a commit of a change: the object's modification time is now,
