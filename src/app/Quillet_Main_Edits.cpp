@@ -98,7 +98,9 @@ void TMainForm::OpenEditsDiff(int key) {
         mine = window->SourceText();
     }
     const std::string path = edit->Path;
-    const TSource theirs = Session.FetchSource(path, edit->MetaType);
+    // Only shown: what later stores are checked against stays as it was,
+    // so that "Keep mine" leaves the next store's question to come.
+    const TSource theirs = Session.ReadSource(path, edit->MetaType);
     if (theirs.Result != 0) {
         if (!theirs.Why.empty())
             ReportRefusal(Fill(tr("The source of %1 could not be read: %2"), {path, ReasonText(theirs.Why)}));

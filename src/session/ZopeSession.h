@@ -165,6 +165,9 @@ public:
     // one later stores are checked against (the object's mark stays: what
     // came is as new as what the mark says, or newer).
     TSource FetchSource(const std::string &path, const std::string &metaType);
+    // The same source, read without becoming what later stores are
+    // checked against: for showing it (a diff against the user's text).
+    TSource ReadSource(const std::string &path, const std::string &metaType);
     // Sends an escaped text as the source of the object at path, with its
     // title.
     TStoreOutcome StoreSource(const std::string &path, const std::string &title, const std::string &escapedText);
@@ -357,6 +360,8 @@ private:
     // Runs send (which fills client) on a worker thread, waiting through
     // the hooks.
     void RunRequest(TCallKind kind, THttpClient &client, const std::string &what, const std::function<void()> &send);
+    // A DTML source over XML-RPC: document_src, else manage_DAVget.
+    TSource ReadDtmlByRpc(const std::string &path, const std::string &metaType);
     // Call for an answer that is one long text, a source: stream reads and
     // unescapes the text as it arrives.  Returns what ParsRawToParams is to
     // read (TAnswerStream::ReaderInput).

@@ -104,12 +104,19 @@ void TZopeSession::NoteOwnStore(const std::string &path, const std::string *titl
 }
 
 TSource TZopeSession::FetchSource(const std::string &path, const std::string &metaType) {
-    TSource out;
+    TSource out = ReadSource(path, metaType);
+    if (out.Result == xrOk)
+        SourceDigests[path] = TLaterDigest([text = out.Text] { return text; });
+    return out;
+}
+
+TSource TZopeSession::ReadSource(const std::string &path, const std::string &metaType) {
     TOperation operation(*this);
     const TSourceKind kind = SourceKindOf(metaType);
     if (kind == TSourceKind::PageTemplate || kind == TSourceKind::Script || kind == TSourceKind::File ||
         (Plain && kind == TSourceKind::Dtml)) {
         // The stored bytes of every other kind come with a plain GET.
+        TSource out;
         TTextRead read = ReadText(*this, path);
         if (!read.Read) {
             out.Why = read.Why;
@@ -117,12 +124,16 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         }
         out.Result = xrOk;
         out.Text = std::move(read.Text);
-        SourceDigests[path] = TLaterDigest([text = out.Text] { return text; });
         return out;
     }
     // Over plain HTTP the other kinds have no source to ask for.
     if (Plain)
-        return out;
+        return {};
+    return ReadDtmlByRpc(path, metaType);
+}
+
+TSource TZopeSession::ReadDtmlByRpc(const std::string &path, const std::string &metaType) {
+    TSource out;
     std::vector<std::string> values;
     bool answered = false;
     // The source is unescaped while it arrives; the reader reads the rest.
@@ -130,7 +141,7 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
     if (!DocumentSrcMissing) {
         std::string answer = CallForText(path, BuildMethodCall({"document_src"}), "Fetching " + path, stream);
         if (FoundXmlRpcOff())
-            return FetchSource(path, metaType);
+            return ReadSource(path, metaType);
         answered = IsXmlRpcAnswer(answer);
         out.Result = ReadValues(std::move(answer), values, Hooks);
         if (Stopped()) {
@@ -147,7 +158,7 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
             return out;
         std::string answer = CallForText(path, BuildMethodCall({"manage_DAVget"}), "Fetching " + path, stream);
         if (FoundXmlRpcOff())
-            return FetchSource(path, metaType);
+            return ReadSource(path, metaType);
         answered = IsXmlRpcAnswer(answer);
         out.Result = ReadValues(std::move(answer), values, Hooks);
         if (answered && out.Result == xrOk)
@@ -166,7 +177,6 @@ TSource TZopeSession::FetchSource(const std::string &path, const std::string &me
         return out;
     }
     out.Text = stream.Cut() ? std::move(stream.Text) : UnescapeMarkup(values.front());
-    SourceDigests[path] = TLaterDigest([text = out.Text] { return text; });
     return out;
 }
 

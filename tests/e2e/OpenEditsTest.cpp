@@ -130,6 +130,29 @@ TEST_F(EditTest, TheOpenEditsPanelFollowsEveryEditorsStores) {
     EXPECT_EQ(StoredSource(Zope(), "/m"), "third\n");
 }
 
+TEST_F(EditTest, ADiffFromThePanelThatKeepsMineLeavesTheNextStoreItsQuestion) {
+    Zope().Load(Served({Method("m", "first\n")}));
+    Connect();
+    TTheEditor *w = OpenInWindow("/m");
+    ASSERT_NE(w, nullptr);
+    Type(w, "mine\n");
+    Zope().Load(Served({Method("m", "theirs\n")}));
+    // The panel's diff shows theirs against mine; the user keeps mine.
+    ClickOnRow("/m", MainForm->OpenEdits->DiffButton);
+    TTheirsDialog *diff = MainForm->TheirsWindow;
+    ASSERT_NE(diff, nullptr);
+    diff->KeepMineButton->click();
+    // Having looked is no answer: the store still asks, and keeping mine
+    // leaves theirs on the server.
+    Answers->Messages.clear();
+    Answers->Answers = {mrKeepMine};
+    EXPECT_FALSE(MainForm->EditorSave(w));
+    ASSERT_EQ(Answers->Messages.size(), 1u);
+    EXPECT_EQ(Answers->Messages[0].Buttons,
+              (std::vector<int>{mrOverwriteTheirs, mrKeepMine, mrShowTheirs}));
+    EXPECT_EQ(StoredSource(Zope(), "/m"), "theirs\n");
+}
+
 namespace {
 
 // A colleague's change by a plain HTTP client of their own: a PUT of the
