@@ -360,6 +360,9 @@ private:
     // Runs send (which fills client) on a worker thread, waiting through
     // the hooks.
     void RunRequest(TCallKind kind, THttpClient &client, const std::string &what, const std::function<void()> &send);
+    // The title as the server holds it now, into the check; false with the
+    // check's reason when it could not be read.
+    bool ReadTitleInto(const std::string &path, TServerCheck &check);
     // A DTML source over XML-RPC: document_src, else manage_DAVget.
     TSource ReadDtmlByRpc(const std::string &path, const std::string &metaType);
     // Call for an answer that is one long text, a source: stream reads and

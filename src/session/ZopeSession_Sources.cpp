@@ -295,6 +295,13 @@ bool TZopeSession::CurrentTitle(const std::string &path, std::string &title) {
     return true;
 }
 
+bool TZopeSession::ReadTitleInto(const std::string &path, TServerCheck &check) {
+    if (CurrentTitle(path, check.Title))
+        return true;
+    check.Why = Stopped() ? TransferFaultText(TTransferFault::Cancelled) : "its title could not be read.";
+    return false;
+}
+
 TServerCheck TZopeSession::CheckServer(const std::string &path, const std::string &metaType) {
     TServerCheck out;
     TOperation operation(*this);
@@ -323,10 +330,8 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
         if (dtmlTitle) {
             if (mark.HasTitle)
                 out.Title = mark.Title;
-            else if (!CurrentTitle(path, out.Title)) {
-                out.Why = Stopped() ? TransferFaultText(TTransferFault::Cancelled) : "its title could not be read.";
+            else if (!ReadTitleInto(path, out))
                 return out;
-            }
         }
         ChangeMarks[path] = TChangeMark{keys.front(), 0, dtmlTitle, out.Title};
         out.Read = true;
@@ -340,10 +345,8 @@ TServerCheck TZopeSession::CheckServer(const std::string &path, const std::strin
     }
     // Only manage_edit sends a title back: DTML's is read as it is now.  A
     // PUT leaves the title as it is.
-    if (dtmlTitle && !CurrentTitle(path, out.Title)) {
-        out.Why = Stopped() ? TransferFaultText(TTransferFault::Cancelled) : "its title could not be read.";
+    if (dtmlTitle && !ReadTitleInto(path, out))
         return out;
-    }
     out.Read = true;
     // The fetch just made worked out the digest of what came.
     out.Changed = !before.Empty() && SourceDigests[path].Get() != before.Get();
