@@ -237,6 +237,68 @@ void ShowLocked(ZopeDouble &zope) {
     FormObject->PageControl1->setCurrentIndex(2);
 }
 
+// The settings window filled in for the double (or, for the Page Template
+// scene, a real Zope on QUILLET_DEMO_PORT), as the user would type them.
+void EnterSettings(const ZopeDouble &zope, bool https, bool pageTemplate) {
+    Settings->Hostname->setText(QStringLiteral("127.0.0.1"));
+    Settings->Port->setText(QString::number(zope.Port()));
+    Settings->Username->setText(QStringLiteral("admin"));
+    Settings->Password->setText(QString::fromStdString(zope.Opts().Password));
+    Settings->UseHttps->setChecked(https);
+    if (pageTemplate && std::getenv("QUILLET_DEMO_PORT")) {
+        Settings->Port->setText(QString::fromLocal8Bit(std::getenv("QUILLET_DEMO_PORT")));
+        Settings->Password->setText(QStringLiteral("admin"));
+    }
+    // What the window shows is what the connection uses.
+    MainForm->Bench.Settings = Settings->Value();
+}
+
+// Connected, the shop opened and its page selected, then the scene's own
+// windows.
+void ShowScene(const char *scene, ZopeDouble &server) {
+    MainForm->ConnectToServer();
+    MainForm->ShowHelpPage();
+    QTreeWidgetItem *shop = MainForm->NodeByPath("/shop");
+    MainForm->Select(shop);
+    MainForm->TreeViewDblClick();
+    MainForm->Select(MainForm->NodeByPath("/shop/images"));
+    MainForm->TreeViewDblClick();
+    MainForm->Select(MainForm->NodeByPath("/shop/index_html"));
+    MainForm->TreeViewClick();
+    const QRect s = MainForm->screen()->geometry();
+    FormObject->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    FormObject->show();
+    FormObject->move(s.width() - FormObject->frameGeometry().width() - 20,
+                     s.height() - FormObject->frameGeometry().height() - 20);
+    if (std::strcmp(scene, "editor") == 0) {
+        MainForm->Select(MainForm->NodeByPath("/shop/index_html"));
+        MainForm->EditSource(MainForm->NodeByPath("/shop/index_html"));
+        if (!MainForm->Editors.empty()) {
+            TTheEditor *e = MainForm->Editors.back();
+            e->resize(620, 440);
+            e->move(s.width() - 660, 120);
+        }
+    } else if (std::strcmp(scene, "properties") == 0) {
+        MainForm->Select(MainForm->NodeByPath("/shop"));
+        MainForm->TreeViewClick();
+        FormObject->PageControl1->setCurrentIndex(1);
+        FormObject->PropertiesGrid->selectRow(1);
+    } else if (std::strcmp(scene, "history") == 0) {
+        ShowHistory();
+    } else if (std::strcmp(scene, "find") == 0) {
+        FormObject->hide();
+        ShowFind();
+    } else if (std::strcmp(scene, "openedits") == 0) {
+        ShowOpenEdits(server);
+    } else if (std::strcmp(scene, "locked") == 0) {
+        ShowLocked(server);
+    } else if (std::strcmp(scene, "dragdrop") == 0) {
+        MainForm->Select(MainForm->NodeByPath("/shop/prices"));
+        MoveCopyDialog->show();
+        MoveCopyDialog->move(MainForm->TreeView->mapToGlobal(QPoint(40, 120)));
+    }
+}
+
 int main(int argc, char **argv) {
     const char *scene = argc > 1 ? argv[1] : "connected";
     PrepareProcess();
@@ -253,18 +315,8 @@ int main(int argc, char **argv) {
     zope->Load(std::strcmp(scene, "openedits") == 0 ? OpenEditsSite() : Site());
 
     CreateWindows(temp.path().toStdString() + "/settings.ini");
-    Settings->Hostname->setText(QStringLiteral("127.0.0.1"));
-    Settings->Port->setText(QString::number(zope->Port()));
-    Settings->Username->setText(QStringLiteral("admin"));
-    Settings->Password->setText(QString::fromStdString(zope->Opts().Password));
-    Settings->UseHttps->setChecked(https);
     const bool pageTemplate = std::strcmp(scene, "pagetemplate") == 0;
-    if (pageTemplate && std::getenv("QUILLET_DEMO_PORT")) {
-        Settings->Port->setText(QString::fromLocal8Bit(std::getenv("QUILLET_DEMO_PORT")));
-        Settings->Password->setText(QStringLiteral("admin"));
-    }
-    // What the window shows is what the connection uses.
-    MainForm->Bench.Settings = Settings->Value();
+    EnterSettings(*zope, https, pageTemplate);
 
     if (std::strcmp(scene, "startup") == 0) {
         // The settings window of the first activation, answered with Exit.
@@ -289,48 +341,6 @@ int main(int argc, char **argv) {
         return app.exec();
     }
     ZopeDouble *server = zope.get();
-    QTimer::singleShot(300, [scene, server] {
-        MainForm->ConnectToServer();
-        MainForm->ShowHelpPage();
-        QTreeWidgetItem *shop = MainForm->NodeByPath("/shop");
-        MainForm->Select(shop);
-        MainForm->TreeViewDblClick();
-        MainForm->Select(MainForm->NodeByPath("/shop/images"));
-        MainForm->TreeViewDblClick();
-        MainForm->Select(MainForm->NodeByPath("/shop/index_html"));
-        MainForm->TreeViewClick();
-        const QRect s = MainForm->screen()->geometry();
-        FormObject->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        FormObject->show();
-        FormObject->move(s.width() - FormObject->frameGeometry().width() - 20,
-                         s.height() - FormObject->frameGeometry().height() - 20);
-        if (std::strcmp(scene, "editor") == 0) {
-            MainForm->Select(MainForm->NodeByPath("/shop/index_html"));
-            MainForm->EditSource(MainForm->NodeByPath("/shop/index_html"));
-            if (!MainForm->Editors.empty()) {
-                TTheEditor *e = MainForm->Editors.back();
-                e->resize(620, 440);
-                e->move(s.width() - 660, 120);
-            }
-        } else if (std::strcmp(scene, "properties") == 0) {
-            MainForm->Select(MainForm->NodeByPath("/shop"));
-            MainForm->TreeViewClick();
-            FormObject->PageControl1->setCurrentIndex(1);
-            FormObject->PropertiesGrid->selectRow(1);
-        } else if (std::strcmp(scene, "history") == 0) {
-            ShowHistory();
-        } else if (std::strcmp(scene, "find") == 0) {
-            FormObject->hide();
-            ShowFind();
-        } else if (std::strcmp(scene, "openedits") == 0) {
-            ShowOpenEdits(*server);
-        } else if (std::strcmp(scene, "locked") == 0) {
-            ShowLocked(*server);
-        } else if (std::strcmp(scene, "dragdrop") == 0) {
-            MainForm->Select(MainForm->NodeByPath("/shop/prices"));
-            MoveCopyDialog->show();
-            MoveCopyDialog->move(MainForm->TreeView->mapToGlobal(QPoint(40, 120)));
-        }
-    });
+    QTimer::singleShot(300, [scene, server] { ShowScene(scene, *server); });
     return app.exec();
 }
