@@ -638,6 +638,22 @@ Argumente nach --webEngineArgs gehen an die Web-Engine (Chromium).
         <source>Renewing the lock on %1</source>
         <translation>Die Sperre von %1 wird erneuert</translation>
     </message>
+    <message>
+        <source>%1.%2 KB</source>
+        <translation>%1,%2 KB</translation>
+    </message>
+    <message>
+        <source>%1.%2 MB</source>
+        <translation>%1,%2 MB</translation>
+    </message>
+    <message>
+        <source>%1.%2 GB</source>
+        <translation>%1,%2 GB</translation>
+    </message>
+    <message>
+        <source>%1.%2 TB</source>
+        <translation>%1,%2 TB</translation>
+    </message>
 </context>
 <context>
     <name>TBrowserView</name>

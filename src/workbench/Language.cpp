@@ -38,6 +38,11 @@ const TReason kReasons[] = {
     {QT_TRANSLATE_NOOP("Reasons", "%1 ... %2 received"), "12"},
     {QT_TRANSLATE_NOOP("Reasons", "%1 bytes")},
     {QT_TRANSLATE_NOOP("Reasons", "%1 byte")},
+    // Sizes in tenths of a unit (SizeText): the decimal sign is the language's.
+    {QT_TRANSLATE_NOOP("Reasons", "%1.%2 KB")},
+    {QT_TRANSLATE_NOOP("Reasons", "%1.%2 MB")},
+    {QT_TRANSLATE_NOOP("Reasons", "%1.%2 GB")},
+    {QT_TRANSLATE_NOOP("Reasons", "%1.%2 TB")},
     // Answers that are no success (net/Reasons).
     {QT_TRANSLATE_NOOP("Reasons", "the server refused the login (401 Unauthorized).")},
     {QT_TRANSLATE_NOOP("Reasons", "the server answered %1 without a body.")},
@@ -71,7 +76,8 @@ const TReason kReasons[] = {
     {QT_TRANSLATE_NOOP("Reasons", "its title could not be read.")},
     {QT_TRANSLATE_NOOP("Reasons", "its source could not be read back.")},
     {QT_TRANSLATE_NOOP("Reasons", "its working file %1 holds %2, more than the server takes for a %3 (%4 at most). "
-                                 "The file stays as it is; a smaller version of it is stored as usual.")},
+                                 "The file stays as it is; a smaller version of it is stored as usual."),
+     "24"},
     {QT_TRANSLATE_NOOP("Reasons", "the object is no longer known.")},
     {QT_TRANSLATE_NOOP("Reasons", "stopped.")},
     {QT_TRANSLATE_NOOP("Reasons", "the listing ended inside an object's lines.")},

@@ -218,6 +218,13 @@ TEST_F(LanguageTest, ReasonsAreToldInTheWindowsLanguageAndTheServersWordsStay) {
         {"Listing /a/b ... 12 KB of 40 KB received", "/a/b wird aufgelistet ... 12 KB von 40 KB empfangen"},
         {"Reading /a [x] (y) ... 812 bytes received", "/a [x] (y) wird gelesen ... 812 Bytes empfangen"},
         {"Zope said something of its own.", "Zope said something of its own."},
+        // Sizes with the language's decimal sign, alone and inside a reason.
+        {"1.9 KB", "1,9 KB"},
+        {"Listing /a/b ... 1.5 MB received", "/a/b wird aufgelistet ... 1,5 MB empfangen"},
+        {"its working file 3-m.dtml holds 1.2 MB, more than the server takes for a DTML Method (1.0 MB at most). "
+         "The file stays as it is; a smaller version of it is stored as usual.",
+         "seine Arbeitsdatei 3-m.dtml enthält 1,2 MB, mehr als der Server für ein DTML Method annimmt (höchstens "
+         "1,0 MB). Die Datei bleibt, wie sie ist; eine kleinere Fassung davon wird wie üblich gespeichert."},
     };
     ASSERT_TRUE(Restart(QLocale(QLocale::German, QLocale::Germany)));
     for (const auto &[english, german] : reasons)
