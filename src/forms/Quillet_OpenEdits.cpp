@@ -24,8 +24,9 @@ QPushButton *RowButton(QWidget *parent, QHBoxLayout *row, const char *name, cons
 
 }  // namespace
 
-TOpenEditsPanel::TOpenEditsPanel(QWidget *parent) : QDockWidget(QStringLiteral("Open edits"), parent) {
+TOpenEditsPanel::TOpenEditsPanel(QWidget *parent) : QDockWidget(parent) {
     setObjectName(QStringLiteral("OpenEdits"));
+    setWindowTitle(tr("Open edits"));
     auto *body = new QWidget(this);
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(4, 4, 4, 4);
