@@ -53,6 +53,7 @@ std::vector<TCaption> WindowCaptions() {
         {"save button", [] { return Settings->Save->text(); }, "&Save", "&Speichern"},
         {"exit button", [] { return Settings->Exit->text(); }, "E&xit", "&Beenden"},
         {"HTTPS box", [] { return Settings->UseHttps->text(); }, "Use HTTPS", "HTTPS verwenden"},
+        {"open edits dock", [] { return MainForm->OpenEdits->windowTitle(); }, "Open edits", "Offene Bearbeitungen"},
         {"editor page", [] { return Settings->PageControl->tabText(2); }, "TheEditor", "TheEditor"},
         {"help page's first heading",
          [] {
