@@ -94,8 +94,8 @@ TKindOutcome PutText(TZopeSession &session, const std::string &path, const std::
     return FromReading(ReadStoreAnswer(http.Status, answer, http.Fault, http.Location));
 }
 
-TKindOutcome StoreText(TZopeSession &session, const std::string &path, const std::string &metaType,
-                       const std::string &contentType, const std::string &text,
+TKindOutcome PutSource(TZopeSession &session, const std::string &path, const std::string &text,
+                       const std::string &metaType, const std::string &contentType,
                        const std::vector<std::string> &headers) {
     return PutText(session, path, text, PutContentType(metaType, contentType), headers);
 }

@@ -48,8 +48,8 @@ struct TKindOutcome {
 TKindOutcome PutText(TZopeSession &session, const std::string &path, const std::string &text,
                      const std::string &contentType, const std::vector<std::string> &headers = {});
 // The same with the Content-Type the object's kind needs.
-TKindOutcome StoreText(TZopeSession &session, const std::string &path, const std::string &metaType,
-                       const std::string &contentType, const std::string &text,
+TKindOutcome PutSource(TZopeSession &session, const std::string &path, const std::string &text,
+                       const std::string &metaType, const std::string &contentType,
                        const std::vector<std::string> &headers = {});
 
 // Creating, each through its product's dispatcher in the folder at

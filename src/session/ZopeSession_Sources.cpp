@@ -212,7 +212,7 @@ TStoreOutcome TZopeSession::StoreByPut(const std::string &path, const std::strin
     std::vector<std::string> headers;
     if (!lock.Token.empty())
         headers.push_back(LockCondition(Http.Server, path, lock.Token));
-    const TKindOutcome put = ::StoreText(*this, path, metaType, contentType, text, headers);
+    const TKindOutcome put = PutSource(*this, path, text, metaType, contentType, headers);
     if (!put.Stored()) {
         out.Why = put.Why;
         return out;

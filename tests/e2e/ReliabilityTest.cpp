@@ -327,7 +327,7 @@ TEST_F(ReliabilityTest, NoEditIsLostInASessionOfRefusalsRedirectsCutAnswersColle
     EXPECT_EQ(Zope().Source("/pt"), "<p>pt</p>");
 
     // A colleague stores meanwhile: asked, and kept back until the user says.
-    ASSERT_TRUE(StoreText(colleague, "/pt", "Page Template", "", "<p>theirs</p>").Stored());
+    ASSERT_TRUE(PutSource(colleague, "/pt", "<p>theirs</p>", "Page Template", "").Stored());
     Answers->Answers = {mrKeepMine};
     pt->Save->trigger();
     EXPECT_TRUE(said(kConflictText));

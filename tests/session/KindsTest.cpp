@@ -197,14 +197,14 @@ TEST_F(KindsTest, aStoreHoldsALockFromItsCheckToItsEnd) {
     ASSERT_FALSE(lock.Refused()) << lock.Why;
     ASSERT_FALSE(lock.Token.empty());
     // Meanwhile the colleague's store is refused, and changes nothing.
-    EXPECT_EQ(StoreText(colleague, "/k/pt", "Page Template", "", "<p>theirs</p>").Refusal, TRefusal::Locked);
+    EXPECT_EQ(PutSource(colleague, "/k/pt", "<p>theirs</p>", "Page Template", "").Refusal, TRefusal::Locked);
     EXPECT_FALSE(Session.CheckServer("/k/pt", "Page Template").Changed);
     const TStoreOutcome stored = Session.StoreText("/k/pt", "<p>mine</p>", "", "Page Template", "", lock);
     EXPECT_TRUE(stored.Stored()) << stored.Why;
     EXPECT_TRUE(Session.UnlockAfterStore("/k/pt", lock).Done());
     EXPECT_EQ(Zope().Source("/k/pt"), "<p>mine</p>");
     // Given back: the colleague stores again.
-    EXPECT_TRUE(StoreText(colleague, "/k/pt", "Page Template", "", "<p>theirs</p>").Stored());
+    EXPECT_TRUE(PutSource(colleague, "/k/pt", "<p>theirs</p>", "Page Template", "").Stored());
 
     std::vector<std::string> lines;
     std::string ifHeader;
@@ -253,7 +253,7 @@ TEST_F(KindsTest, theViewerReadsButMayNotReadAScriptNorChangeAnything) {
     EXPECT_EQ(script.Refusal, TRefusal::NotAllowed);
     EXPECT_EQ(script.Why, "this user may not read it (401 Unauthorized).");
 
-    const TKindOutcome put = StoreText(viewer, "/k/pt", "Page Template", "", "<p>mine</p>");
+    const TKindOutcome put = PutSource(viewer, "/k/pt", "<p>mine</p>", "Page Template", "");
     EXPECT_EQ(put.Refusal, TRefusal::NotAllowed);
     EXPECT_EQ(put.Why, "this user may not change it (401 Unauthorized).");
     const TKindOutcome created = CreatePageTemplate(viewer, "/k", "mine", "", "<p>mine</p>");
@@ -295,7 +295,7 @@ TEST_F(KindsTest, storedTextsFollowEachKindsRules) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         Zope().ResetLog();
-        const TKindOutcome outcome = StoreText(Session, c.Path, c.MetaType, c.ContentType, c.Text);
+        const TKindOutcome outcome = PutSource(Session, c.Path, c.Text, c.MetaType, c.ContentType);
         EXPECT_TRUE(outcome.Stored()) << outcome.Why;
         EXPECT_EQ(LastPutType(Zope()), c.PutType);
         c.Check(Zope());
@@ -325,7 +325,7 @@ TEST_F(KindsTest, refusedStoresSayWhyAndChangeNothing) {
         if (c.Before)
             c.Before(Zope());
         const QJsonObject before = Zope().Tree();
-        const TKindOutcome outcome = StoreText(Session, c.Path, c.MetaType, "", c.Text);
+        const TKindOutcome outcome = PutSource(Session, c.Path, c.Text, c.MetaType, "");
         EXPECT_FALSE(outcome.Stored());
         EXPECT_EQ(outcome.Refusal, c.Refusal);
         EXPECT_EQ(outcome.Why, c.Why);
@@ -397,7 +397,7 @@ TEST_F(KindsTest, zopesDiagnosticsAreFoundInTheTextItSendsBack) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Text);
-        ASSERT_TRUE(StoreText(Session, c.Path, c.MetaType, "", c.Text).Stored());
+        ASSERT_TRUE(PutSource(Session, c.Path, c.Text, c.MetaType, "").Stored());
         const TTextRead read = ReadText(Session, c.Path);
         ASSERT_TRUE(read.Read);
         const std::string diagnostic = FindDiagnostic(c.MetaType, read.Text);
