@@ -1,5 +1,6 @@
 #include "lib/ProbeLib.h"
 
+#include "lib/ObjectPath.h"
 #include "lib/StringLib.h"
 
 #include <algorithm>
@@ -387,7 +388,7 @@ int ParseObjectList(std::string_view body, const std::string &folderPath, std::v
         if (!ReadObjectDict(r, id, object))
             return -3;
         std::string_view className;
-        const TPlace place = ReadRepr(object, base + "/" + id, className);
+        const TPlace place = ReadRepr(object, ChildPath(base, id), className);
         if (place == TPlace::Elsewhere)
             return -3;
         placed = placed || place == TPlace::Here;

@@ -2,7 +2,7 @@
 
 #include "lib/StringLib.h"
 #include "net/Reasons.h"
-#include "session/ObjectPath.h"
+#include "lib/ObjectPath.h"
 
 #include <string>
 #include <vector>

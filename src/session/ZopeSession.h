@@ -20,7 +20,7 @@
 #include "net/httplib.h"
 #include "net/xmlrpclib.h"
 #include "session/Locks.h"
-#include "session/ObjectPath.h"
+#include "lib/ObjectPath.h"
 #include "session/Outcomes.h"
 #include "session/RecordTable.h"
 #include "session/WorkFileRecords.h"

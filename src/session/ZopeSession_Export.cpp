@@ -7,7 +7,7 @@
 #include "lib/StringLib.h"
 #include "lib/WorkFiles.h"
 #include "net/Reasons.h"
-#include "session/ObjectPath.h"
+#include "lib/ObjectPath.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "lib/StringLib.h"
 #include "net/Reasons.h"
-#include "session/ObjectPath.h"
+#include "lib/ObjectPath.h"
 #include "session/PageAddress.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include "lib/ProbeLib.h"
 #include "lib/StringLib.h"
-#include "session/ObjectPath.h"
+#include "lib/ObjectPath.h"
 #include "session/ZopeSession.h"
 
 TItem *TTreeModel::TakeUp(const std::string &path, const std::string &id) {

@@ -5,7 +5,7 @@
 #include "EditFixture.h"
 
 #include "forms/Quillet_FindInFolder.h"
-#include "session/ObjectPath.h"
+#include "lib/ObjectPath.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // Zope test double, with folders listed as the tree lists them.
 
 #include "lib/WorkFiles.h"
-#include "session/ObjectPath.h"
+#include "lib/ObjectPath.h"
 #include "WorkbenchFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "session/ObjectPath.h"
+#include "lib/ObjectPath.h"
 
 #include "lib/ProbeLib.h"
 
