@@ -344,13 +344,16 @@ public:
     // (ZopeSession_Find.cpp).
     TFindOutcome FindObjects(const std::string &folderPath, const std::string &term,
                              const std::vector<std::string> &metaTypes, const std::string &expression = {});
-    // GETs of several paths, one after another in one call: one worker and
-    // one wait for the window, and Stop ends the call, the GET that runs
-    // and the ones still to come (ZopeSession_Find.cpp).  Each answer, in
+    // GETs of several paths in one call, two at a time: one wait for the
+    // window, and Stop ends the call, the GETs that run and the ones still
+    // to come (ZopeSession_Find.cpp).  Each answer, in
     // the paths' order, is a client as Http is after one Get (one not sent
     // after a Stop says Cancelled); Http itself tells of the call as a
     // whole (a stop, else the first answer that failed, else the last).
     std::vector<THTTP> GetSeveral(const std::vector<std::string> &paths, const std::string &what);
+    // One GET of GetSeveral's into answer, with Http's settings and what is
+    // left of the call's time since start; none after a Stop.
+    void GetInto(THTTP &answer, const std::string &path, std::chrono::steady_clock::time_point start);
     // The object at path and everything below it were deleted through the
     // program: their records go, and their working files are watched no
     // more (an object made later under the same name is another one).

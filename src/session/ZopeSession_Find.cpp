@@ -9,7 +9,12 @@
 #include "session/PageAddress.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <exception>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -37,6 +42,31 @@ std::string DestinationPath(const std::string &path) {
 std::string FolderOf(const std::string &path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Runs work on this thread and on threads more, count in all, and returns
+// once each has returned; what one of them threw is thrown here.
+void RunTogether(size_t count, const std::function<void()> &work) {
+    std::vector<std::exception_ptr> failed(count);
+    std::vector<std::thread> others;
+    for (size_t k = 1; k < count; ++k)
+        others.emplace_back([&work, &failed, k] {
+            try {
+                work();
+            } catch (...) {
+                failed[k] = std::current_exception();
+            }
+        });
+    try {
+        work();
+    } catch (...) {
+        failed[0] = std::current_exception();
+    }
+    for (std::thread &t : others)
+        t.join();
+    for (const std::exception_ptr &e : failed)
+        if (e)
+            std::rethrow_exception(e);
 }
 
 }  // namespace
@@ -118,40 +148,48 @@ TFindOutcome TZopeSession::FindObjects(const std::string &folderPath, const std:
     return out;
 }
 
+void TZopeSession::GetInto(THTTP &answer, const std::string &path, std::chrono::steady_clock::time_point start) {
+    if (TransferStopped(Http.Progress)) {
+        answer.Fault = TTransferFault::Cancelled;
+        answer.FaultReason = "stopped before it was sent";
+        return;
+    }
+    answer.Server = Http.Server;
+    answer.Agent = Http.Agent;
+    answer.CaFile = Http.CaFile;
+    answer.ConnectTimeoutMs = Http.ConnectTimeoutMs;
+    answer.HandshakeTimeoutMs = Http.HandshakeTimeoutMs;
+    answer.StallTimeoutMs = Http.StallTimeoutMs;
+    answer.MaxAnswerBytes = Http.MaxAnswerBytes;
+    // What is left of the call's time, as RunRequest set it.
+    const long spent = long(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    answer.DeadlineMs = std::max(1L, Http.DeadlineMs - spent);
+    // The call's progress: its Stop ends the reads that run.
+    answer.Progress = Http.Progress;
+    answer.Get(path);
+    answer.Progress = nullptr;
+}
+
 std::vector<THTTP> TZopeSession::GetSeveral(const std::vector<std::string> &paths, const std::string &what) {
     std::vector<THTTP> answers(paths.size());
     if (paths.empty())
         return answers;
-    // One after another on one worker: against one Zope, two, four or
-    // eight at once took longer (its threads take turns on Python's
-    // interpreter lock).  What a call costs here besides its request (the
+    // Two at a time, each on a thread of its own: against one Zope that
+    // costs about what one after another costs (its threads take turns on
+    // Python's interpreter lock; four or eight at once took longer), and
+    // against instances behind a balancer, as production sites run them,
+    // it halves the time.  What a call costs here besides its requests (the
     // worker, the window's wait) comes once for them all.
+    constexpr size_t kAtOnce = 2;
     RunRequest(TCallKind::Http, Http, what, [&] {
         const auto start = std::chrono::steady_clock::now();
-        for (size_t i = 0; i < paths.size(); ++i) {
-            THTTP &a = answers[i];
-            if (TransferStopped(Http.Progress)) {
-                a.Fault = TTransferFault::Cancelled;
-                a.FaultReason = "stopped before it was sent";
-                continue;
-            }
-            a.Server = Http.Server;
-            a.Agent = Http.Agent;
-            a.CaFile = Http.CaFile;
-            a.ConnectTimeoutMs = Http.ConnectTimeoutMs;
-            a.HandshakeTimeoutMs = Http.HandshakeTimeoutMs;
-            a.StallTimeoutMs = Http.StallTimeoutMs;
-            a.MaxAnswerBytes = Http.MaxAnswerBytes;
-            // What is left of the call's time, as RunRequest set it.
-            const long spent = long(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now() - start)
-                                        .count());
-            a.DeadlineMs = std::max(1L, Http.DeadlineMs - spent);
-            // The call's progress: its Stop ends the read that runs.
-            a.Progress = Http.Progress;
-            a.Get(paths[i]);
-            a.Progress = nullptr;
-        }
+        std::atomic<size_t> next{0};
+        const auto readNext = [&] {
+            for (size_t i; (i = next++) < paths.size();)
+                GetInto(answers[i], paths[i], start);
+        };
+        RunTogether(std::min(kAtOnce, paths.size()), readNext);
         // Http tells of the call: a stop first, else the first answer that
         // failed, else the last one.
         size_t told = answers.size() - 1;

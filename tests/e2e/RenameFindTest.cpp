@@ -362,10 +362,12 @@ TEST_F(RenameFindTest, StopEndsTheSearchAndKeepsWhatWasFound_DoubleOnly) {
         // lines are in the list when the reading of /shop/sub/app.js hangs.
         Zope().Craft("/shop/sub/app.js/manage_DAVget", "", ZopeDouble::TCraft::Hang);
         bool stopped = false;
+        size_t sentAtStop = 0;
         QTimer::singleShot(800, w, [&] {
             EXPECT_TRUE(w->Running());
             EXPECT_EQ(Rows(w).size(), 4u) << "the list fills as lines are found";
             stopped = true;
+            sentAtStop = QuilletRequests(Zope()).size();
             c.stop(w);
         });
         FindByKeys(w, "hello", false, false);
@@ -375,10 +377,10 @@ TEST_F(RenameFindTest, StopEndsTheSearchAndKeepsWhatWasFound_DoubleOnly) {
         EXPECT_EQ(Rows(w), (std::vector<std::string>{"/shop/page: Hello world", "/shop/page: hello",
                                                      "/shop/page: say HELLO there", "/shop/page: helloworld"}));
         EXPECT_EQ(w->Status->text().toStdString(), "Stopped: 4 lines found so far.");
-        // Nothing was read after the stopped request.
+        // The stopped request was sent, and nothing after the Stop.
         const std::vector<std::string> sent = QuilletRequests(Zope());
-        ASSERT_FALSE(sent.empty());
-        EXPECT_EQ(sent.back(), "GET /shop/sub/app.js/manage_DAVget");
+        EXPECT_NE(std::find(sent.begin(), sent.end(), "GET /shop/sub/app.js/manage_DAVget"), sent.end());
+        EXPECT_EQ(sent.size(), sentAtStop);
         EXPECT_TRUE(Answers->Messages.empty()) << Answers->Messages.front().Text;
         w->close();
     }
@@ -408,12 +410,13 @@ TEST_F(RenameFindTest, SourcesReadSeveralInACallAreListedInOrderAndAStopAmongThe
         Start(Served({Folder("many", methods)}));
         TFindInFolder *w = OpenFind("/many");
         ASSERT_NE(w, nullptr);
-        size_t shownAtStop = 0;
+        size_t shownAtStop = 0, sentAtStop = 0;
         if (c.hangs) {
             Zope().Craft(std::string("/many/") + c.hangs + "/manage_DAVget", "", ZopeDouble::TCraft::Hang);
             QTimer::singleShot(800, w, [&] {
                 EXPECT_TRUE(w->Running());
                 shownAtStop = Rows(w).size();
+                sentAtStop = QuilletRequests(Zope()).size();
                 QTest::keyClick(w->FindText, Qt::Key_Escape);
             });
         }
@@ -424,22 +427,27 @@ TEST_F(RenameFindTest, SourcesReadSeveralInACallAreListedInOrderAndAStopAmongThe
         for (const std::string &line : sent)
             if (line.find("/manage_DAVget") != std::string::npos)
                 sourcesRead.push_back(line);
+        // Read two at a time: in what order the server gets them is not
+        // the list's, which is the paths'.
+        std::vector<std::string> readSorted = sourcesRead;
+        std::sort(readSorted.begin(), readSorted.end());
         if (!c.hangs) {
             EXPECT_EQ(rows, all);
-            EXPECT_EQ(sourcesRead, reads) << "each source once, in the order of the paths";
+            EXPECT_EQ(readSorted, reads) << "each source once";
             EXPECT_EQ(w->Status->text().toStdString(), "40 lines found.");
         } else {
             // What was listed before the Stop stays, in order, and holds
-            // only sources read before the one that hung; that one was
-            // the last request.
+            // only sources read before the one that hung; each source was
+            // read once at most, the hung one among them, and nothing was
+            // sent after the Stop.
             const size_t hung = 9;
             EXPECT_GT(shownAtStop, 0u);
             EXPECT_EQ(rows.size(), shownAtStop);
             EXPECT_LE(rows.size(), hung);
             EXPECT_EQ(rows, std::vector<std::string>(all.begin(), all.begin() + long(rows.size())));
-            EXPECT_EQ(sourcesRead, std::vector<std::string>(reads.begin(), reads.begin() + long(hung) + 1));
-            ASSERT_FALSE(sent.empty());
-            EXPECT_EQ(sent.back(), reads[hung]);
+            EXPECT_EQ(std::unique(readSorted.begin(), readSorted.end()), readSorted.end());
+            EXPECT_NE(std::find(sourcesRead.begin(), sourcesRead.end(), reads[hung]), sourcesRead.end());
+            EXPECT_EQ(sent.size(), sentAtStop);
             EXPECT_EQ(w->Status->text().toStdString(),
                       "Stopped: " + std::to_string(rows.size()) + " lines found so far.");
             // No request is left running: the next find reads everything
