@@ -574,6 +574,29 @@ const std::string &THttpClient::Send(const std::string &verb, std::string_view b
     return Response;
 }
 
+void THttpClient::TakeSettings(const THttpClient &from) {
+    Server = from.Server;
+    Agent = from.Agent;
+    CaFile = from.CaFile;
+    ConnectTimeoutMs = from.ConnectTimeoutMs;
+    HandshakeTimeoutMs = from.HandshakeTimeoutMs;
+    StallTimeoutMs = from.StallTimeoutMs;
+    DeadlineMs = from.DeadlineMs;
+    MaxAnswerBytes = from.MaxAnswerBytes;
+}
+
+void THttpClient::TakeAnswer(const THttpClient &from) {
+    Path = from.Path;
+    Response = from.Response;
+    Status = from.Status;
+    Fault = from.Fault;
+    FaultReason = from.FaultReason;
+    Fingerprint = from.Fingerprint;
+    Announced = from.Announced;
+    Location = from.Location;
+    LockToken = from.LockToken;
+}
+
 const std::string &THTTP::Get(const std::string &path) {
     Path = path;
     return Send("GET", {});

@@ -162,6 +162,14 @@ public:
     // Reads the running request's answer as it arrives, when set.
     TBodyReader *Reader = nullptr;
 
+    // Takes another client's settings (server, agent, certificate
+    // authorities, time limits, the largest answer), not what its last
+    // request left.
+    void TakeSettings(const THttpClient &from);
+    // Takes what another client's last request left (its path, answer,
+    // status, fault and head), as if the request had been this one's.
+    void TakeAnswer(const THttpClient &from);
+
 protected:
     // One request to Path with the client's settings; fills the fields.
     const std::string &Send(const std::string &verb, std::string_view body, const std::string &contentType = {},

@@ -154,13 +154,7 @@ void TZopeSession::GetInto(THTTP &answer, const std::string &path, std::chrono::
         answer.FaultReason = "stopped before it was sent";
         return;
     }
-    answer.Server = Http.Server;
-    answer.Agent = Http.Agent;
-    answer.CaFile = Http.CaFile;
-    answer.ConnectTimeoutMs = Http.ConnectTimeoutMs;
-    answer.HandshakeTimeoutMs = Http.HandshakeTimeoutMs;
-    answer.StallTimeoutMs = Http.StallTimeoutMs;
-    answer.MaxAnswerBytes = Http.MaxAnswerBytes;
+    answer.TakeSettings(Http);
     // What is left of the call's time, as RunRequest set it.
     const long spent = long(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
@@ -201,16 +195,7 @@ std::vector<THTTP> TZopeSession::GetSeveral(const std::vector<std::string> &path
                 told = i;
                 break;
             }
-        const THTTP &a = answers[told];
-        Http.Path = a.Path;
-        Http.Response = a.Response;
-        Http.Status = a.Status;
-        Http.Fault = a.Fault;
-        Http.FaultReason = a.FaultReason;
-        Http.Fingerprint = a.Fingerprint;
-        Http.Announced = a.Announced;
-        Http.Location = a.Location;
-        Http.LockToken.clear();
+        Http.TakeAnswer(answers[told]);
         Http.Total = Http.Elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     });
